@@ -1,0 +1,4 @@
+#include "edit/random.h"
+
+int fillcol = 72;
+int tabsize = 4;

@@ -1,0 +1,180 @@
+#include "input/input.h"
+
+#include "input/names.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+
+void outstring(std::string_view s) {
+    for (unsigned char c : s)
+        term.putchar(c);
+}
+
+int mlyesno(std::string_view question) {
+    std::string prompt(question.substr(0, 119));
+    prompt += " [y/n]? ";
+    for (;;) {
+        mlwrite(prompt);
+        int c = tgetc();
+        if (c == ectoc(abortc))
+            return STATUS_ABORT;
+        if (c == 'y' || c == 'Y')
+            return STATUS_TRUE;
+        if (c == 'n' || c == 'N')
+            return STATUS_FALSE;
+    }
+}
+
+// Columns that a reply character takes when echoed.
+static int echowidth(int c) {
+    if (c == '\n')
+        return 4;
+    return c < 0x20 || c == 0x7F ? 2 : 1;
+}
+
+static void echoreplychar(int c) {
+    if (c == '\n') {
+        outstring("<NL>");
+    } else if (c < 0x20 || c == 0x7F) {
+        term.putchar('^');
+        term.putchar(c ^ 0x40);
+    } else {
+        term.putchar(c);
+    }
+    ttcol += echowidth(c);
+}
+
+// Removes the last character of a reply and its echo.
+static void unechoreplychar(std::string& buf) {
+    int width = echowidth(static_cast<unsigned char>(buf.back()));
+    buf.pop_back();
+    for (int i = 0; i < width; ++i)
+        outstring("\b \b");
+    ttcol -= width;
+}
+
+int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) {
+    mlwrite(prompt);
+    buf.clear();
+    bool quoted = false;
+    for (;;) {
+        int key = get1key();
+        if (key == (KEY_CTRL | 'M'))
+            key = KEY_CTRL | 'J';
+        if (key == eolchar && !quoted) {
+            mlwrite("");
+            term.flush();
+            return buf.empty() ? STATUS_FALSE : STATUS_TRUE;
+        }
+        int c = ectoc(key);
+        if (!quoted) {
+            if (c == ectoc(abortc)) {
+                ctrlg(STATUS_FALSE, 0);
+                term.flush();
+                return STATUS_ABORT;
+            }
+            if (c == 0x7F || c == 0x08) {
+                if (!buf.empty())
+                    unechoreplychar(buf);
+                term.flush();
+                continue;
+            }
+            if (c == 0x15) {
+                while (!buf.empty())
+                    unechoreplychar(buf);
+                term.flush();
+                continue;
+            }
+            if (c == quotec) {
+                quoted = true;
+                continue;
+            }
+        }
+        quoted = false;
+        if (static_cast<int>(buf.size()) < size - 1) {
+            buf += static_cast<char>(c);
+            echoreplychar(c);
+            term.flush();
+        }
+    }
+}
+
+int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar) {
+    return getstring(prompt, buf, size, eolchar);
+}
+
+int mlreply(std::string_view prompt, std::string& buf, int size) {
+    return mlreplyt(prompt, buf, size, ctoec('\n'));
+}
+
+static bool startswith(std::string_view name, std::string_view prefix) {
+    return name.substr(0, prefix.size()) == prefix;
+}
+
+static void echoname(std::string_view s) {
+    outstring(s);
+    ttcol += static_cast<int>(s.size());
+}
+
+// Completes a typed command name on a space. Returns the command when the
+// name became unique, else null (the name may have been extended).
+static CommandFn complete(std::string& name) {
+    const CommandName* found = names;
+    while (found->name != nullptr && !startswith(found->name, name))
+        ++found;
+    if (found->name == nullptr) {
+        term.beep();
+        return nullptr;
+    }
+    const CommandName* after = found + 1;
+    if (after->name == nullptr || !startswith(after->name, name)) {
+        echoname(found->name + name.size());
+        return found->function;
+    }
+    const CommandName* last = after;
+    while ((last + 1)->name != nullptr && startswith((last + 1)->name, name))
+        ++last;
+    std::string_view full = found->name;
+    for (size_t pos = name.size(); pos < full.size(); ++pos) {
+        for (const CommandName* cp = found + 1; cp <= last; ++cp)
+            if (std::string_view(cp->name).size() <= pos || cp->name[pos] != full[pos])
+                return nullptr;
+        name += full[pos];
+        echoname(full.substr(pos, 1));
+    }
+    return nullptr;
+}
+
+CommandFn getname() {
+    std::string name;
+    for (;;) {
+        int c = tgetc();
+        if (c == 0x0D)
+            return fncmatch(name);
+        if (c == ectoc(abortc)) {
+            ctrlg(STATUS_FALSE, 0);
+            term.flush();
+            return nullptr;
+        }
+        if (c == 0x7F || c == 0x08 || c == 0x15) {
+            do {
+                if (name.empty())
+                    break;
+                name.pop_back();
+                outstring("\b \b");
+                --ttcol;
+            } while (c == 0x15);
+            term.flush();
+        } else if (c == ' ') {
+            CommandFn fn = complete(name);
+            term.flush();
+            if (fn != nullptr)
+                return fn;
+        } else if (c > ' ') {
+            if (name.size() < 127) {
+                name += static_cast<char>(c);
+                echoname(name.substr(name.size() - 1));
+            }
+            term.flush();
+        }
+    }
+}

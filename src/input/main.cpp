@@ -1,0 +1,284 @@
+// Start-up, the command loop, key reading with prefixes, numeric
+// arguments, and the small commands of the loop itself.
+#include "input/main.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "edit/basic.h"
+#include "edit/random.h"
+#include "file/file.h"
+#include "input/input.h"
+#include "input/names.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+int thisflag = 0, lastflag = 0;
+int restflag = 0;
+int metac = KEY_CTRL | '[';
+int ctlxc = KEY_CTRL | 'X';
+int reptc = KEY_CTRL | 'U';
+int abortc = KEY_CTRL | 'G';
+int quotec = 0x11;
+
+int ectoc(int c) {
+    if (c & KEY_CTRL)
+        c = c & ~(KEY_CTRL | 0x40);
+    if (c & KEY_FN)
+        c &= 0xFF;
+    return c;
+}
+
+int ctoec(int c) {
+    if (c >= 0x00 && c <= 0x1F)
+        c = KEY_CTRL | (c + 0x40);
+    return c;
+}
+
+int tgetc() { return term.getchar(); }
+
+int get1key() {
+    int c = tgetc();
+    if (c >= 0x00 && c <= 0x1F)
+        return KEY_CTRL | (c + 0x40);
+    return c;
+}
+
+static int upperkey(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+
+int getcmd() {
+    int c = get1key();
+    if (c == metac) {
+        c = get1key();
+        if (c == '[')
+            return KEY_FN | upperkey(get1key());
+        return KEY_META | upperkey(c);
+    }
+    if (c == ctlxc)
+        return KEY_CTLX | upperkey(get1key());
+    return c;
+}
+
+int rdonly() {
+    term.beep();
+    mlwrite("[Key illegal in VIEW mode]");
+    return STATUS_FALSE;
+}
+
+int resterr() {
+    term.beep();
+    mlwrite("[That command is RESTRICTED]");
+    return STATUS_FALSE;
+}
+
+static bool selfinserting(int c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE); }
+
+// Whether typing a space now must first run the word-wrap hook.
+static bool wrapdue(int c, int n) {
+    return c == ' ' && (curbp->modes & MODE_WRAP) && fillcol > 0 && n >= 0 && getccol(false) > fillcol &&
+           (curbp->modes & MODE_VIEW) == 0;
+}
+
+// In OVER mode the character under dot goes, except a tab before its last column.
+static void overwrite() {
+    Line* lp = curwp->dot_line;
+    int doto = curwp->dot_offset;
+    if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
+        return;
+    if (lgetc(lp, doto) != '\t' || doto % 8 == 7)
+        ldelete(1, false);
+}
+
+int execute(int c, int f, int n) {
+    if (CommandFn fn = getbind(c)) {
+        thisflag = 0;
+        int status = fn(f, n);
+        lastflag = thisflag;
+        return status;
+    }
+    if (wrapdue(c, n))
+        execute(KEY_WRAP_HOOK, STATUS_FALSE, 1);
+    if (!selfinserting(c)) {
+        term.beep();
+        mlwrite("[Key not bound]");
+        lastflag = 0;
+        return STATUS_FALSE;
+    }
+    if (n <= 0) {
+        lastflag = 0;
+        return n == 0 ? STATUS_TRUE : STATUS_FALSE;
+    }
+    thisflag = 0;
+    overwrite();
+    int status = linsert(n, c);
+    lastflag = thisflag;
+    return status;
+}
+
+int quit(int f, int n) {
+    (void)n;
+    int s = STATUS_TRUE;
+    if (f || !anycb() || (s = mlyesno("Modified buffers exist. Leave anyway")) == STATUS_TRUE) {
+        vttidy();
+        std::exit(0);
+    }
+    mlwrite("");
+    return s;
+}
+
+int ctrlg(int, int) {
+    term.beep();
+    mlwrite("[Aborted]");
+    return STATUS_ABORT;
+}
+
+int meta(int, int) { return STATUS_TRUE; }
+int cex(int, int) { return STATUS_TRUE; }
+int unarg(int, int) { return STATUS_TRUE; }
+
+void lostterminal() {
+    term.close();
+    std::exit(1);
+}
+
+void edinit(const char* bname) {
+    Buffer* bp = bfind(bname, true, 0);
+    blistp = bfind("[List]", true, BUF_TEMP);
+    Window* wp = new (std::nothrow) Window;
+    if (bp == nullptr || blistp == nullptr || wp == nullptr)
+        std::exit(1);
+    curbp = bp;
+    wheadp = curwp = wp;
+    wp->buffer = bp;
+    bp->window_count = 1;
+    wp->top_line = wp->dot_line = bp->header;
+    wp->rows = term.rows - 1;
+    wp->flags = WIN_MODE | WIN_HARD;
+}
+
+static bool isdigitkey(int c) { return c >= '0' && c <= '9'; }
+
+// Digits typed after the meta prefix: escape 1 2 gives 12, escape - gives 0.
+static int metadigits(int& c) {
+    int sign = 1;
+    int n = 0;
+    c &= ~KEY_META;
+    while (isdigitkey(c) || c == '-') {
+        if (c == '-') {
+            if (sign == -1 || n != 0)
+                break;
+            sign = -1;
+        } else {
+            n = n * 10 + (c - '0');
+        }
+        if (n == 0 && sign == -1)
+            mlwrite("Arg:");
+        else
+            mlwrite("Arg: %d", sign * n);
+        c = getcmd();
+    }
+    return sign * n;
+}
+
+// The universal argument: powers of four, digits, and a leading minus.
+static int universal(int& c) {
+    enum { UNSET, PLUS, MINUS } state = UNSET;
+    int n = 4;
+    mlwrite("Arg: 4");
+    c = getcmd();
+    while (isdigitkey(c) || c == reptc || c == '-') {
+        if (c == reptc) {
+            int product = static_cast<int>(static_cast<unsigned>(n) * 4u);
+            n = (product > 0) == (n > 0) ? product : 1;
+        } else if (c == '-') {
+            if (state != UNSET)
+                break;
+            n = 0;
+            state = MINUS;
+        } else {
+            if (state == UNSET) {
+                n = 0;
+                state = PLUS;
+            }
+            n = n * 10 + (c - '0');
+        }
+        mlwrite("Arg: %d", state == MINUS ? (n != 0 ? -n : -1) : n);
+        c = getcmd();
+    }
+    if (state == MINUS) {
+        if (n == 0)
+            n = 1;
+        n = -n;
+    }
+    return n;
+}
+
+void editstep() {
+    update(false);
+    int c = getcmd();
+    if (mpresf) {
+        mlerase();
+        update(false);
+    }
+    int f = STATUS_FALSE;
+    int n = 1;
+    int plain = c & ~KEY_META;
+    if ((c & KEY_META) && (isdigitkey(plain) || plain == '-')) {
+        f = STATUS_TRUE;
+        n = metadigits(c);
+    }
+    if (c == reptc) {
+        f = STATUS_TRUE;
+        n = universal(c);
+    }
+    execute(c, f, n);
+}
+
+void startargs(int argc, char** argv) {
+    bool viewflag = false;
+    bool firstfile = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-') {
+            switch (arg[1]) {
+            case 'e': case 'E': viewflag = false; break;
+            case 'r': case 'R': restflag = 1; break;
+            case 'v': case 'V': viewflag = true; break;
+            default: break;
+            }
+            continue;
+        }
+        std::string bname = makename(arg);
+        Buffer* bp = curbp;
+        if (firstfile) {
+            bp->name = bname;
+            bp->file_name = arg;
+            bp->dot_line = bp->header;
+            bp->dot_offset = 0;
+            firstfile = false;
+        } else {
+            bp = bfind(bname, true, 0);
+            if (bp == nullptr)
+                continue;
+            bp->file_name = arg;
+            bp->active = false;
+        }
+        if (viewflag)
+            bp->modes |= MODE_VIEW;
+    }
+    lastflag = 0;
+    curbp->modes |= gmode;
+    curwp->flags |= WIN_MODE;
+}
+
+int vedramain(int argc, char** argv) {
+    vtinit();
+    edinit("main");
+    startargs(argc, argv);
+    for (;;)
+        editstep();
+}

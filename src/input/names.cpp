@@ -1,0 +1,47 @@
+// The command name table, in completion order, and the default key table.
+#include "input/names.h"
+
+#include "edit/basic.h"
+#include "screen/display.h"
+#include "text/line.h"
+
+const CommandName names[] = {
+    {"abort-command", ctrlg},
+    {"backward-character", backchar},
+    {"ctlx-prefix", cex},
+    {"exit-vedra", quit},
+    {"forward-character", forwchar},
+    {"insert-space", insspace},
+    {"meta-prefix", meta},
+    {"universal-argument", unarg},
+    {"update-screen", upscreen},
+    {"yank", yank},
+    {nullptr, nullptr},
+};
+
+KeyBinding keytab[NBINDS] = {
+    {KEY_CTRL | 'B', backchar},
+    {KEY_CTRL | 'C', insspace},
+    {KEY_CTRL | 'F', forwchar},
+    {KEY_CTRL | 'G', ctrlg},
+    {KEY_CTRL | 'U', unarg},
+    {KEY_CTRL | 'X', cex},
+    {KEY_CTRL | 'Y', yank},
+    {KEY_CTRL | ']', meta},
+    {KEY_CTLX | KEY_CTRL | 'C', quit},
+    {0, nullptr},
+};
+
+CommandFn getbind(int c) {
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
+        if (kp->code == c)
+            return kp->function;
+    return nullptr;
+}
+
+CommandFn fncmatch(std::string_view name) {
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp)
+        if (name == cp->name)
+            return cp->function;
+    return nullptr;
+}

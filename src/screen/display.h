@@ -1,0 +1,67 @@
+// The virtual and physical screen images, the redisplay that reconciles
+// them, the mode lines and the message line.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Window;
+
+// One row of a screen image.
+struct ScreenRow {
+    int flags = 0;                    // ROW_* bits (virtual rows only)
+    std::vector<unsigned char> text;  // max_cols characters; cols are in use
+};
+
+constexpr int ROW_CHANGED = 0x01;       // must be compared and sent
+constexpr int ROW_EXTENDED = 0x02;      // shows the dot line scrolled sideways
+constexpr int ROW_REVERSED = 0x04;      // the terminal shows it in reverse video
+constexpr int ROW_WANT_REVERSE = 0x08;  // to be shown in reverse video
+
+extern std::vector<ScreenRow> vscreen;  // what the screen should show
+extern std::vector<ScreenRow> pscreen;  // what the terminal shows
+extern int vtrow, vtcol;                // the virtual cursor
+extern int taboff;                      // tab-stop offset of a sideways-scrolled line
+extern int currow, curcol;              // the dot's screen row and display column
+extern int lbound;                      // line column shown in screen column 0 of the dot row
+extern int sgarbf;                      // the screen is garbage: repaint it all
+extern int mpresf;                      // a message is showing
+
+extern const char* const VERSION;
+
+void vtinit();
+void vttidy();
+void vtmove(int row, int col);
+void vtputc(int c);
+void vteeol();
+int update(bool force);
+int upscreen(int f, int n);
+void movecursor(int row, int col);
+void upmode();
+void modeline(Window* wp);
+
+// One argument of a message: an integer or a text. The formatter reads only
+// the arguments actually passed.
+struct MsgArg {
+    bool is_text;
+    long number;
+    std::string_view text;
+    MsgArg(int v) : is_text(false), number(v) {}
+    MsgArg(long v) : is_text(false), number(v) {}
+    MsgArg(const char* s) : is_text(true), number(0), text(s) {}
+    MsgArg(const std::string& s) : is_text(true), number(0), text(s) {}
+    MsgArg(std::string_view s) : is_text(true), number(0), text(s) {}
+};
+
+void mlerase();
+void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args);
+template <typename... A>
+void mlwrite(std::string_view fmt, const A&... args) {
+    mlwritev(fmt, {MsgArg(args)...});
+}
+void mlputs(std::string_view s);
+void mlputi(long i, int base);
+void mlputli(long l, int base);
+void mlputf(long s);

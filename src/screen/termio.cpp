@@ -1,0 +1,79 @@
+// Raw terminal modes and buffered byte I/O on standard input and output.
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+
+#include "input/main.h"
+#include "screen/tcap.h"
+
+static termios otermio;  // modes found at open
+static termios ntermio;  // raw modes set by open
+static bool saved = false;
+
+static unsigned char inbuf[256];
+static ssize_t inlen = 0, inpos = 0;
+
+static unsigned char outbuf[16384];
+static size_t outlen = 0;
+
+void ttopen() {
+    if (tcgetattr(0, &otermio) == 0) {
+        saved = true;
+        ntermio = otermio;
+        ntermio.c_iflag = 0;
+        ntermio.c_oflag = 0;
+        ntermio.c_lflag = 0;
+        for (cc_t& cc : ntermio.c_cc)
+            cc = 0;
+        ntermio.c_cc[VMIN] = 1;
+        ntermio.c_cc[VTIME] = 0;
+        tcsetattr(0, TCSADRAIN, &ntermio);
+    }
+    ttrow = 999;
+    ttcol = 999;
+}
+
+void ttclose() {
+    ttflush();
+    if (saved)
+        tcsetattr(0, TCSADRAIN, &otermio);
+}
+
+// Reads a block of whatever keys are waiting; the terminal's end of input
+// or a read error ends the editor rather than feeding it phantom keys.
+int ttgetc() {
+    while (inpos >= inlen) {
+        ttflush();
+        ssize_t n = read(0, inbuf, sizeof inbuf);
+        if (n > 0) {
+            inlen = n;
+            inpos = 0;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            lostterminal();
+        }
+    }
+    return inbuf[inpos++] & 0x7F;
+}
+
+void ttputc(int c) {
+    if (outlen == sizeof outbuf)
+        ttflush();
+    outbuf[outlen++] = static_cast<unsigned char>(c);
+}
+
+void ttflush() {
+    size_t done = 0;
+    while (done < outlen) {
+        ssize_t n = write(1, outbuf + done, outlen - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    outlen = 0;
+}
+
+int typahead() { return 0; }

@@ -1,0 +1,349 @@
+#include "text/line.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "input/main.h"
+#include "screen/display.h"
+#include "edit/basic.h"
+
+const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
+const char modecode[] = "WCSEVOM";
+
+Buffer* curbp = nullptr;
+Window* curwp = nullptr;
+Buffer* bheadp = nullptr;
+Window* wheadp = nullptr;
+Buffer* blistp = nullptr;
+int gmode = 0;
+
+// Capacity for a line of `used` bytes: a multiple of 16, at least 16.
+static long linecapacity(long used) {
+    long cap = (used + 15) & ~15L;
+    return cap == 0 ? 16 : cap;
+}
+
+Line* lalloc(int used) {
+    long cap = linecapacity(used);
+    void* block = std::malloc(sizeof(Line) + cap);
+    if (block == nullptr) {
+        mlwrite("Cannot allocate %d bytes", cap);
+        return nullptr;
+    }
+    Line* lp = static_cast<Line*>(block);
+    lp->size = static_cast<int>(cap);
+    lp->used = used;
+    return lp;
+}
+
+void lrelease(Line* lp) { std::free(lp); }
+
+void lfree(Line* lp) {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->top_line == lp)
+            wp->top_line = lp->next;
+        if (wp->dot_line == lp) {
+            wp->dot_line = lp->next;
+            wp->dot_offset = 0;
+        }
+        if (wp->mark_line == lp) {
+            wp->mark_line = lp->next;
+            wp->mark_offset = 0;
+        }
+    }
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        if (bp->window_count != 0)
+            continue;
+        if (bp->dot_line == lp) {
+            bp->dot_line = lp->next;
+            bp->dot_offset = 0;
+        }
+        if (bp->mark_line == lp) {
+            bp->mark_line = lp->next;
+            bp->mark_offset = 0;
+        }
+    }
+    lp->prev->next = lp->next;
+    lp->next->prev = lp->prev;
+    lrelease(lp);
+}
+
+void lchange(int flag) {
+    if (curbp->window_count != 1)
+        flag = WIN_HARD;
+    if ((curbp->flags & BUF_CHANGED) == 0) {
+        curbp->flags |= BUF_CHANGED;
+        flag |= WIN_MODE;
+    }
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        if (wp->buffer == curbp)
+            wp->flags |= flag;
+}
+
+// Puts `repl` in the list where `old` stands and moves every window's top,
+// dot and mark on `old` to it; offsets are the caller's to fix.
+static void lreplace(Line* old, Line* repl) {
+    repl->prev = old->prev;
+    repl->next = old->next;
+    old->prev->next = repl;
+    old->next->prev = repl;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->top_line == old)
+            wp->top_line = repl;
+        if (wp->dot_line == old)
+            wp->dot_line = repl;
+        if (wp->mark_line == old)
+            wp->mark_line = repl;
+    }
+}
+
+// Links `lp` into the list just before `before`.
+static void llinkbefore(Line* lp, Line* before) {
+    lp->next = before;
+    lp->prev = before->prev;
+    before->prev->next = lp;
+    before->prev = lp;
+}
+
+int linsert(int n, int c) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (n <= 0)
+        return STATUS_TRUE;
+    lchange(WIN_EDIT);
+    Line* lp = curwp->dot_line;
+    int doto = curwp->dot_offset;
+    if (lp == curbp->header) {
+        if (doto != 0) {
+            mlwrite("bug: linsert");
+            return STATUS_FALSE;
+        }
+        Line* np = lalloc(n);
+        if (np == nullptr)
+            return STATUS_FALSE;
+        llinkbefore(np, lp);
+        std::memset(np->text, c, n);
+        curwp->dot_line = np;
+        curwp->dot_offset = n;
+        return STATUS_TRUE;
+    }
+    Line* target = lp;
+    if (static_cast<long>(lp->used) + n > lp->size) {
+        target = lalloc(lp->used + n);
+        if (target == nullptr)
+            return STATUS_FALSE;
+        std::memcpy(target->text, lp->text, doto);
+        std::memcpy(target->text + doto + n, lp->text + doto, lp->used - doto);
+        lreplace(lp, target);
+        lrelease(lp);
+    } else {
+        std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
+        lp->used += n;
+    }
+    std::memset(target->text + doto, c, n);
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->dot_line == target && (wp == curwp || wp->dot_offset > doto))
+            wp->dot_offset += n;
+        if (wp->mark_line == target && wp->mark_offset > doto)
+            wp->mark_offset += n;
+    }
+    return STATUS_TRUE;
+}
+
+int lnewline() {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    lchange(WIN_HARD);
+    Line* lp = curwp->dot_line;
+    int doto = curwp->dot_offset;
+    Line* np = lalloc(doto);
+    if (np == nullptr)
+        return STATUS_FALSE;
+    std::memcpy(np->text, lp->text, doto);
+    std::memmove(lp->text, lp->text + doto, lp->used - doto);
+    lp->used -= doto;
+    llinkbefore(np, lp);
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->top_line == lp)
+            wp->top_line = np;
+        if (wp->dot_line == lp) {
+            if (wp->dot_offset < doto)
+                wp->dot_line = np;
+            else
+                wp->dot_offset -= doto;
+        }
+        if (wp->mark_line == lp) {
+            if (wp->mark_offset < doto)
+                wp->mark_line = np;
+            else
+                wp->mark_offset -= doto;
+        }
+    }
+    return STATUS_TRUE;
+}
+
+int ldelete(long n, bool kflag) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    while (n > 0) {
+        Line* lp = curwp->dot_line;
+        int doto = curwp->dot_offset;
+        if (lp == curbp->header)
+            return STATUS_FALSE;
+        long chunk = lp->used - doto;
+        if (chunk > n)
+            chunk = n;
+        if (chunk == 0) {
+            lchange(WIN_HARD);
+            if (ldelnewline() != STATUS_TRUE)
+                return STATUS_FALSE;
+            if (kflag && kinsert('\n') != STATUS_TRUE)
+                return STATUS_FALSE;
+            --n;
+            continue;
+        }
+        lchange(WIN_EDIT);
+        if (kflag)
+            for (long i = 0; i < chunk; ++i)
+                if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
+                    return STATUS_FALSE;
+        std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
+        lp->used -= static_cast<int>(chunk);
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+            if (wp->dot_line == lp && wp->dot_offset >= doto) {
+                wp->dot_offset -= static_cast<int>(chunk);
+                if (wp->dot_offset < doto)
+                    wp->dot_offset = doto;
+            }
+            if (wp->mark_line == lp && wp->mark_offset >= doto) {
+                wp->mark_offset -= static_cast<int>(chunk);
+                if (wp->mark_offset < doto)
+                    wp->mark_offset = doto;
+            }
+        }
+        n -= chunk;
+    }
+    return STATUS_TRUE;
+}
+
+int ldelnewline() {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    Line* lp = curwp->dot_line;
+    Line* mp = lp->next;
+    if (mp == curbp->header) {
+        if (lp->used == 0)
+            lfree(lp);
+        return STATUS_TRUE;
+    }
+    if (mp->used <= lp->size - lp->used) {
+        std::memcpy(lp->text + lp->used, mp->text, mp->used);
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+            if (wp->top_line == mp)
+                wp->top_line = lp;
+            if (wp->dot_line == mp) {
+                wp->dot_line = lp;
+                wp->dot_offset += lp->used;
+            }
+            if (wp->mark_line == mp) {
+                wp->mark_line = lp;
+                wp->mark_offset += lp->used;
+            }
+        }
+        lp->used += mp->used;
+        lp->next = mp->next;
+        mp->next->prev = lp;
+        lrelease(mp);
+        return STATUS_TRUE;
+    }
+    Line* jp = lalloc(lp->used + mp->used);
+    if (jp == nullptr)
+        return STATUS_FALSE;
+    std::memcpy(jp->text, lp->text, lp->used);
+    std::memcpy(jp->text + lp->used, mp->text, mp->used);
+    jp->prev = lp->prev;
+    jp->next = mp->next;
+    lp->prev->next = jp;
+    mp->next->prev = jp;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->top_line == lp || wp->top_line == mp)
+            wp->top_line = jp;
+        if (wp->dot_line == lp) {
+            wp->dot_line = jp;
+        } else if (wp->dot_line == mp) {
+            wp->dot_line = jp;
+            wp->dot_offset += lp->used;
+        }
+        if (wp->mark_line == lp) {
+            wp->mark_line = jp;
+        } else if (wp->mark_line == mp) {
+            wp->mark_line = jp;
+            wp->mark_offset += lp->used;
+        }
+    }
+    lrelease(lp);
+    lrelease(mp);
+    return STATUS_TRUE;
+}
+
+int insspace(int f, int n) {
+    (void)f;
+    if (n < 0)
+        return STATUS_FALSE;
+    int s = linsert(n, ' ');
+    if (s != STATUS_TRUE)
+        return s;
+    return backchar(STATUS_FALSE, n);
+}
+
+KillChunk* kbufh = nullptr;
+KillChunk* kbufp = nullptr;
+int kused = KILL_BLOCK;
+
+void kdelete() {
+    while (kbufh != nullptr) {
+        KillChunk* next = kbufh->next;
+        delete kbufh;
+        kbufh = next;
+    }
+    kbufp = nullptr;
+    kused = KILL_BLOCK;
+}
+
+int kinsert(int c) {
+    if (kused >= KILL_BLOCK) {
+        KillChunk* kp = new (std::nothrow) KillChunk;
+        if (kp == nullptr)
+            return STATUS_FALSE;
+        kp->next = nullptr;
+        if (kbufh == nullptr)
+            kbufh = kp;
+        else
+            kbufp->next = kp;
+        kbufp = kp;
+        kused = 0;
+    }
+    kbufp->data[kused++] = static_cast<char>(c);
+    return STATUS_TRUE;
+}
+
+int yank(int f, int n) {
+    (void)f;
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (n < 0)
+        return STATUS_FALSE;
+    if (kbufh == nullptr)
+        return STATUS_TRUE;
+    while (n-- > 0) {
+        int s = STATUS_TRUE;
+        kwalk([&s](int c) {
+            if (s == STATUS_TRUE)
+                s = c == '\n' ? lnewline() : linsert(1, c);
+        });
+        if (s != STATUS_TRUE)
+            return STATUS_FALSE;
+    }
+    return STATUS_TRUE;
+}

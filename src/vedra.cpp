@@ -1,0 +1,3 @@
+#include "input/main.h"
+
+int main(int argc, char** argv) { return vedramain(argc, argv); }

@@ -1,0 +1,187 @@
+#include "e2e/session.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+std::string tempdir() {
+    char tmpl[] = "/tmp/vedra-e2e-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    return dir != nullptr ? dir : "/tmp";
+}
+
+void writefile(const std::string& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string compile_terminfo(std::string_view source) {
+    std::string dir = tempdir();
+    writefile(dir + "/entry.src", source);
+    std::string cmd = "tic -x -o " + dir + " " + dir + "/entry.src >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0)
+        return "";
+    return dir;
+}
+
+Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
+    cwd_ = opts.cwd.empty() ? tempdir() : opts.cwd;
+    home_ = opts.home.empty() ? tempdir() : opts.home;
+    vt_ = vterm_new(rows_, cols_);
+    vterm_set_utf8(vt_, 0);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+        if (chdir(cwd_.c_str()) != 0)
+            _exit(126);
+        clearenv();
+        setenv("TERM", opts.term.c_str(), 1);
+        setenv("HOME", home_.c_str(), 1);
+        setenv("PATH", "/usr/bin:/bin", 1);
+        if (!opts.terminfo.empty())
+            setenv("TERMINFO", opts.terminfo.c_str(), 1);
+        for (const auto& [k, v] : opts.env)
+            setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VEDRA_BINARY));
+        for (const std::string& a : opts.args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VEDRA_BINARY, argv.data());
+        _exit(127);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+Session::~Session() {
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0)
+        close(master_);
+    vterm_free(vt_);
+}
+
+void Session::send(std::string_view keys) {
+    size_t done = 0;
+    while (done < keys.size()) {
+        ssize_t n = write(master_, keys.data() + done, keys.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        else
+            pump(10);
+    }
+}
+
+// Feeds whatever the editor wrote within `ms` to the emulator; false when
+// the pty is closed.
+bool Session::pump(int ms) {
+    pollfd pfd{master_, POLLIN, 0};
+    if (poll(&pfd, 1, ms) <= 0)
+        return true;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) {
+            bytes_ += n;
+            vterm_input_write(vt_, buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+        return false;
+    }
+}
+
+bool Session::wait_for(const std::function<bool()>& pred, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        if (!pump(static_cast<int>(std::min<long>(left.count(), 50))))
+            return pred();
+    }
+    return true;
+}
+
+bool Session::wait_row(int r, std::string_view text, int ms) {
+    return wait_for([&] { return row(r) == text; }, ms);
+}
+
+bool Session::wait_contains(int r, std::string_view text, int ms) {
+    return wait_for([&] { return row(r).find(text) != std::string::npos; }, ms);
+}
+
+int Session::wait_exit(int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (status_ < 0) {
+        int st = 0;
+        pid_t r = waitpid(pid_, &st, WNOHANG);
+        if (r == pid_) {
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        pump(20);
+    }
+    pump(0);
+    return status_;
+}
+
+std::string Session::row(int r) const {
+    std::string s;
+    for (int c = 0; c < cols_; ++c) {
+        VTermScreenCell cell;
+        vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+        uint32_t ch = cell.chars[0];
+        s += ch == 0 ? ' ' : static_cast<char>(ch);
+    }
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+bool Session::reverse(int r, int c) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+    return cell.attrs.reverse;
+}
+
+std::pair<int, int> Session::cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return {pos.row, pos.col};
+}
+
+std::string Session::screen() const {
+    std::string s;
+    for (int r = 0; r < rows_; ++r)
+        s += row(r) + "\n";
+    return s;
+}

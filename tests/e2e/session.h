@@ -1,0 +1,67 @@
+// End-to-end harness: the vedra binary in a pseudo-terminal, its output
+// interpreted by libvterm, inspected as a person sees the screen.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+struct SessionOptions {
+    int rows = 24;
+    int cols = 80;
+    std::string term = "xterm";
+    std::string terminfo;                      // TERMINFO directory; empty for the system's
+    std::vector<std::string> args;             // arguments after the program name
+    std::map<std::string, std::string> env;    // extra environment
+    std::string cwd;                           // working directory; empty for a fresh one
+    std::string home;                          // HOME; empty for a fresh empty directory
+};
+
+class Session {
+public:
+    explicit Session(SessionOptions opts = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void send(std::string_view keys);
+    // Reads output until pred() holds or the time limit passes.
+    bool wait_for(const std::function<bool()>& pred, int ms = 5000);
+    bool wait_row(int r, std::string_view text, int ms = 5000);       // row equals text
+    bool wait_contains(int r, std::string_view text, int ms = 5000);  // row contains text
+    // Waits for the process to end; returns its exit status, or -1.
+    int wait_exit(int ms = 5000);
+
+    std::string row(int r) const;  // trailing blanks removed
+    bool reverse(int r, int c) const;
+    std::pair<int, int> cursor() const;  // row, column
+    std::string screen() const;          // every row, for failure messages
+    long bytes() const { return bytes_; }  // bytes the editor has written so far
+    const std::string& cwd() const { return cwd_; }
+    const std::string& home() const { return home_; }
+    int rows() const { return rows_; }
+
+private:
+    bool pump(int ms);
+    int rows_, cols_;
+    int master_ = -1;
+    int pid_ = -1;
+    int status_ = -1;
+    long bytes_ = 0;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    std::string cwd_, home_;
+};
+
+// A fresh empty directory under the system's temporary directory.
+std::string tempdir();
+// Compiles a terminfo source with tic into a fresh directory; returns it.
+std::string compile_terminfo(std::string_view source);
+void writefile(const std::string& path, std::string_view text);
+std::string readfile(const std::string& path);

@@ -1,0 +1,75 @@
+#include "support/editor.h"
+
+#include "input/main.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/line.h"
+
+void EditorTest::start(int lines, int cols, bool has_ce, bool has_so) {
+    static bool started = false;
+    ASSERT_FALSE(started) << "the editor starts once per process; run the tests through ctest";
+    started = true;
+    install_scripted(lines, cols, has_ce, has_so);
+    vtinit();
+    edinit("main");
+}
+
+void EditorTest::type(std::string_view keys) {
+    for (char c : keys)
+        scripted.keys.push_back(static_cast<unsigned char>(c));
+}
+
+void EditorTest::run() {
+    while (!scripted.keys.empty())
+        editstep();
+    update(false);
+    EXPECT_FALSE(scripted.ran_dry) << "a command read more keys than were typed";
+}
+
+void EditorTest::settext(std::string_view text) {
+    Line* header = curbp->header;
+    while (header->next != header)
+        lfree(header->next);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        Line* lp = lalloc(static_cast<int>(end - start));
+        text.copy(lp->text, end - start, start);
+        lp->next = header;
+        lp->prev = header->prev;
+        header->prev->next = lp;
+        header->prev = lp;
+        start = end + 1;
+    }
+    curwp->top_line = curwp->dot_line = header->next;
+    curwp->dot_offset = 0;
+    curwp->mark_line = nullptr;
+    curwp->flags |= WIN_HARD;
+}
+
+std::string EditorTest::text() const {
+    std::string out;
+    for (Line* lp = curbp->header->next; lp != curbp->header; lp = lp->next) {
+        if (lp != curbp->header->next)
+            out += '\n';
+        out.append(lp->text, lp->used);
+    }
+    return out;
+}
+
+std::string EditorTest::row(int r) const {
+    std::string s = scripted.cells[r];
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+int EditorTest::dotline() const {
+    int n = 1;
+    for (Line* lp = curbp->header->next; lp != curwp->dot_line; lp = lp->next)
+        ++n;
+    return n;
+}
+
+int EditorTest::dotoffset() const { return curwp->dot_offset; }

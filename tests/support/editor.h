@@ -1,0 +1,42 @@
+// The headless test fixture: a fresh editor on a scripted terminal. Each
+// test runs in its own process (ctest runs them one by one), so the
+// editor's globals start from their initial values every time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/scripted.h"
+
+// The key code of control-X for a letter X.
+constexpr char ctl(char c) { return static_cast<char>(c & 0x1F); }
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(24, 80); }
+
+    // Starts the editor on a terminal of the given size.
+    void start(int lines, int cols, bool has_ce = true, bool has_so = true);
+    // Queues characters as if typed.
+    void type(std::string_view keys);
+    // Runs the command loop until every queued character is consumed, then
+    // brings the screen up to date.
+    void run();
+    // type() then run().
+    void keys(std::string_view k) {
+        type(k);
+        run();
+    }
+    // Replaces the current buffer's text; dot goes to the start.
+    void settext(std::string_view text);
+    // The current buffer's text, lines joined by newlines.
+    std::string text() const;
+    // What a screen row shows, trailing blanks removed.
+    std::string row(int r) const;
+    // The message line as shown.
+    std::string message() const { return row(scripted.lines - 1); }
+    int dotline() const;  // 1-based line number of dot
+    int dotoffset() const;
+};

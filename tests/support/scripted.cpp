@@ -1,0 +1,99 @@
+#include "support/scripted.h"
+
+#include "screen/tcap.h"
+
+ScriptedTerminal scripted;
+
+static void sclear_row(int r, int from) {
+    for (int c = from; c < scripted.cols; ++c) {
+        scripted.cells[r][c] = ' ';
+        scripted.reversed[r][c] = ' ';
+    }
+}
+
+static void sopen() {
+    term.rows = term.max_rows = scripted.lines - 1;
+    term.cols = term.max_cols = scripted.cols;
+    eolexist = scripted.has_ce;
+    revexist = scripted.has_so;
+    scripted.cells.assign(scripted.lines, std::string(scripted.cols, ' '));
+    scripted.reversed.assign(scripted.lines, std::string(scripted.cols, ' '));
+    ttrow = ttcol = 999;
+}
+
+static void sclose() {}
+
+static int sgetchar() {
+    if (scripted.keys.empty()) {
+        scripted.ran_dry = true;
+        return 7;
+    }
+    int c = scripted.keys.front();
+    scripted.keys.pop_front();
+    return c;
+}
+
+static void sputchar(int c) {
+    ++scripted.written;
+    if (c == '\b') {
+        if (scripted.col > 0)
+            --scripted.col;
+        return;
+    }
+    if (c == '\n') {
+        if (scripted.row < scripted.lines - 1)
+            ++scripted.row;
+        return;
+    }
+    if (c == 7) {
+        ++scripted.beeps;
+        return;
+    }
+    if (scripted.row < scripted.lines && scripted.col < scripted.cols) {
+        scripted.cells[scripted.row][scripted.col] = static_cast<char>(c);
+        scripted.reversed[scripted.row][scripted.col] = scripted.reverse ? 'R' : ' ';
+    }
+    ++scripted.col;
+}
+
+static void sflush() { ++scripted.flushes; }
+
+static void smove(int row, int col) {
+    ++scripted.moves;
+    scripted.row = row;
+    scripted.col = col;
+}
+
+static void seeol() {
+    ++scripted.eeols;
+    sclear_row(scripted.row, scripted.col);
+}
+
+static void seeop() {
+    ++scripted.clears;
+    for (int r = 0; r < scripted.lines; ++r)
+        sclear_row(r, 0);
+    scripted.row = scripted.col = 0;
+}
+
+static void sbeep() { ++scripted.beeps; }
+
+static void srev(int on) { scripted.reverse = scripted.has_so && on; }
+
+void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
+    scripted = ScriptedTerminal{};
+    scripted.lines = lines;
+    scripted.cols = cols;
+    scripted.has_ce = has_ce;
+    scripted.has_so = has_so;
+    term.open = sopen;
+    term.close = sclose;
+    term.getchar = sgetchar;
+    term.putchar = sputchar;
+    term.flush = sflush;
+    term.move = smove;
+    term.eeol = seeol;
+    term.eeop = seeop;
+    term.beep = sbeep;
+    term.rev = srev;
+}

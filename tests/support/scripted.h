@@ -1,0 +1,30 @@
+// A scripted terminal for headless tests: keys go in from a queue, and every
+// driver operation is applied to an in-memory screen that tests inspect.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ScriptedTerminal {
+    int lines = 24;
+    int cols = 80;
+    bool has_ce = true;
+    bool has_so = true;
+    std::vector<std::string> cells;     // what the screen shows, row by row
+    std::vector<std::string> reversed;  // 'R' where a cell was written in reverse video
+    int row = 0, col = 0;               // the cursor
+    bool reverse = false;
+    std::deque<int> keys;  // characters still to be typed
+    bool ran_dry = false;  // a read found no key left
+    long written = 0;      // characters written with putchar
+    int moves = 0, eeols = 0, clears = 0, beeps = 0, flushes = 0;
+
+    void reset_counts() { written = moves = eeols = clears = beeps = flushes = 0; }
+};
+
+extern ScriptedTerminal scripted;
+
+// Points the driver table at the scripted terminal of the given size.
+void install_scripted(int lines, int cols, bool has_ce = true, bool has_so = true);
