@@ -1,0 +1,54 @@
+// Runs the benchmarks, then checks the declared ratios between medians.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+static std::vector<RatioCheck>& ratios() {
+    static std::vector<RatioCheck> all;
+    return all;
+}
+
+int registerratio(RatioCheck check) {
+    ratios().push_back(check);
+    return 0;
+}
+
+namespace {
+
+// Keeps the median of every benchmark, by name and arguments, besides
+// printing as usual.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    int failures = 0;
+    for (const RatioCheck& c : ratios()) {
+        auto fast = reporter.medians.find(c.fast);
+        auto slow = reporter.medians.find(c.slow);
+        if (fast == reporter.medians.end() || slow == reporter.medians.end())
+            continue;
+        double ratio = slow->second / fast->second;
+        bool ok = ratio <= c.factor;
+        std::printf("%s %s / %s = %.2f (limit %.1f)\n", ok ? "ok  " : "FAIL", c.slow, c.fast, ratio, c.factor);
+        failures += !ok;
+    }
+    return failures == 0 ? 0 : 1;
+}

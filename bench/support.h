@@ -1,0 +1,22 @@
+// Shared set-up for the benchmarks: an editor on a scripted terminal, and
+// comparisons between the medians of two benchmarks.
+#pragma once
+
+#include <string>
+
+// Starts the editor once per process on a 24x80 scripted terminal.
+void benchstart();
+// Empties the current buffer and fills it with n lines of text.
+void benchfill(long n);
+// Puts dot at the start of line n (1-based) and reframes the window there.
+void benchgoto(long n);
+
+// Declares that the median time of `slow` must be within `factor` times the
+// median of `fast` (names are the function and its arguments, as in
+// "BM_Name/1000"); checked after all benchmarks ran.
+struct RatioCheck {
+    const char* fast;
+    const char* slow;
+    double factor;
+};
+int registerratio(RatioCheck check);
