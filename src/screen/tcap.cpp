@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <curses.h>
+#include <sys/ioctl.h>
 #include <termcap.h>
+#include <unistd.h>
 
 #include "screen/display.h"
 
@@ -53,18 +56,23 @@ static bool fetchcap(const char* id, char** out) {
     return true;
 }
 
+// The screen size is the window's, from the terminal itself; the
+// description's "li" and "co" serve when the terminal reports none.
 void tcapopen() {
     const char* tv = std::getenv("TERM");
     if (tv == nullptr)
         openfail("Environment variable TERM not defined!");
+    use_env(false);
     char entry[1024];
     if (tgetent(entry, tv) != 1)
         openfail("Unknown terminal type %s!", tv);
-    term.rows = tgetnum("li") - 1;
+    winsize ws{};
+    bool sized = ioctl(1, TIOCGWINSZ, &ws) == 0;
+    term.rows = (sized && ws.ws_row > 0 ? ws.ws_row : tgetnum("li")) - 1;
     if (term.rows <= 0)
         openfail("termcap entry incomplete (lines)");
     term.max_rows = term.rows;
-    term.cols = tgetnum("co");
+    term.cols = sized && ws.ws_col > 0 ? ws.ws_col : tgetnum("co");
     if (term.cols < 0)
         openfail("Termcap entry incomplete (columns)");
     term.max_cols = term.cols;

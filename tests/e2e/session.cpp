@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -50,14 +51,22 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
     vterm_screen_reset(screen_, 1);
 
     winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows_);
-    ws.ws_col = static_cast<unsigned short>(cols_);
+    if (!opts.zero_winsize) {
+        ws.ws_row = static_cast<unsigned short>(rows_);
+        ws.ws_col = static_cast<unsigned short>(cols_);
+    }
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
         if (chdir(cwd_.c_str()) != 0)
             _exit(126);
         clearenv();
-        setenv("TERM", opts.term.c_str(), 1);
+        if (!opts.unset_term)
+            setenv("TERM", opts.term.c_str(), 1);
+        if (opts.stdin_null) {
+            int fd = open("/dev/null", O_RDONLY);
+            dup2(fd, 0);
+            close(fd);
+        }
         setenv("HOME", home_.c_str(), 1);
         setenv("PATH", "/usr/bin:/bin", 1);
         if (!opts.terminfo.empty())
@@ -108,7 +117,7 @@ bool Session::pump(int ms) {
     for (;;) {
         ssize_t n = read(master_, buf, sizeof buf);
         if (n > 0) {
-            bytes_ += n;
+            output_.append(buf, static_cast<size_t>(n));
             vterm_input_write(vt_, buf, static_cast<size_t>(n));
             continue;
         }
@@ -177,6 +186,13 @@ std::pair<int, int> Session::cursor() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
     return {pos.row, pos.col};
+}
+
+bool Session::cooked() const {
+    termios t;
+    if (tcgetattr(master_, &t) != 0)
+        return false;
+    return (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
 }
 
 std::string Session::screen() const {

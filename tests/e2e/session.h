@@ -21,6 +21,9 @@ struct SessionOptions {
     std::map<std::string, std::string> env;    // extra environment
     std::string cwd;                           // working directory; empty for a fresh one
     std::string home;                          // HOME; empty for a fresh empty directory
+    bool unset_term = false;                   // start without TERM
+    bool stdin_null = false;                   // standard input from /dev/null
+    bool zero_winsize = false;                 // the pty reports no size
 };
 
 class Session {
@@ -42,7 +45,11 @@ public:
     bool reverse(int r, int c) const;
     std::pair<int, int> cursor() const;  // row, column
     std::string screen() const;          // every row, for failure messages
-    long bytes() const { return bytes_; }  // bytes the editor has written so far
+    long bytes() const { return static_cast<long>(output_.size()); }  // bytes written so far
+    // What the editor wrote from byte `from` on.
+    std::string output(long from = 0) const { return output_.substr(static_cast<size_t>(from)); }
+    // Whether the terminal is in its normal (echoing, line-editing) modes.
+    bool cooked() const;
     const std::string& cwd() const { return cwd_; }
     const std::string& home() const { return home_; }
     int rows() const { return rows_; }
@@ -53,7 +60,7 @@ private:
     int master_ = -1;
     int pid_ = -1;
     int status_ = -1;
-    long bytes_ = 0;
+    std::string output_;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string cwd_, home_;

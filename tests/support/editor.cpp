@@ -1,5 +1,7 @@
 #include "support/editor.h"
 
+#include <algorithm>
+
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
@@ -20,7 +22,7 @@ void EditorTest::type(std::string_view keys) {
 }
 
 void EditorTest::run() {
-    while (!scripted.keys.empty())
+    for (takesnapshots(); !scripted.keys.empty(); takesnapshots())
         editstep();
     update(false);
     EXPECT_FALSE(scripted.ran_dry) << "a command read more keys than were typed";
@@ -30,11 +32,8 @@ void EditorTest::settext(std::string_view text) {
     Line* header = curbp->header;
     while (header->next != header)
         lfree(header->next);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
+    for (size_t start = 0; !text.empty() && start <= text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
         Line* lp = lalloc(static_cast<int>(end - start));
         text.copy(lp->text, end - start, start);
         lp->next = header;

@@ -21,6 +21,9 @@ protected:
     void start(int lines, int cols, bool has_ce = true, bool has_so = true);
     // Queues characters as if typed.
     void type(std::string_view keys);
+    // Queues a snapshot of the message line, taken when the keys before it
+    // have been read.
+    void snapshot() { scripted.keys.push_back(SNAPSHOT); }
     // Runs the command loop until every queued character is consumed, then
     // brings the screen up to date.
     void run();
@@ -29,7 +32,8 @@ protected:
         type(k);
         run();
     }
-    // Replaces the current buffer's text; dot goes to the start.
+    // Replaces the current buffer's text, one line per newline-separated
+    // piece ("" is an empty buffer, "a\n" two lines); dot goes to the start.
     void settext(std::string_view text);
     // The current buffer's text, lines joined by newlines.
     std::string text() const;

@@ -23,7 +23,18 @@ static void sopen() {
 
 static void sclose() {}
 
+void takesnapshots() {
+    while (!scripted.keys.empty() && scripted.keys.front() == SNAPSHOT) {
+        scripted.keys.pop_front();
+        std::string msg = scripted.cells[scripted.lines - 1];
+        msg.erase(msg.find_last_not_of(' ') + 1);
+        scripted.snapshots.push_back(msg);
+        scripted.snapcols.push_back(scripted.col);
+    }
+}
+
 static int sgetchar() {
+    takesnapshots();
     if (scripted.keys.empty()) {
         scripted.ran_dry = true;
         return 7;

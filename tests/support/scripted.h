@@ -16,7 +16,9 @@ struct ScriptedTerminal {
     std::vector<std::string> reversed;  // 'R' where a cell was written in reverse video
     int row = 0, col = 0;               // the cursor
     bool reverse = false;
-    std::deque<int> keys;  // characters still to be typed
+    std::deque<int> keys;  // characters still to be typed; SNAPSHOT entries record the message line
+    std::vector<std::string> snapshots;  // the message line at each SNAPSHOT
+    std::vector<int> snapcols;           // the cursor column at each SNAPSHOT
     bool ran_dry = false;  // a read found no key left
     long written = 0;      // characters written with putchar
     int moves = 0, eeols = 0, clears = 0, beeps = 0, flushes = 0;
@@ -24,7 +26,11 @@ struct ScriptedTerminal {
     void reset_counts() { written = moves = eeols = clears = beeps = flushes = 0; }
 };
 
+constexpr int SNAPSHOT = -1;
+
 extern ScriptedTerminal scripted;
 
 // Points the driver table at the scripted terminal of the given size.
 void install_scripted(int lines, int cols, bool has_ce = true, bool has_so = true);
+// Records the snapshots queued before the next key.
+void takesnapshots();

@@ -1,10 +1,50 @@
 #include "support/editor.h"
 
+#include "input/main.h"
 #include "text/line.h"
 
 namespace {
 
-using LineTest = EditorTest;
+class LineTest : public EditorTest {
+protected:
+    // A second window on the current buffer, below the first.
+    Window* secondwindow(Line* dot, int offset) {
+        Window* wp = new Window;
+        wp->buffer = curbp;
+        wp->top_line = curbp->header->next;
+        wp->dot_line = dot;
+        wp->dot_offset = offset;
+        curwp->rows = 10;
+        wp->top_row = 11;
+        wp->rows = 11;
+        curwp->next = wp;
+        ++curbp->window_count;
+        return wp;
+    }
+    Line* line(int n) {
+        Line* lp = curbp->header->next;
+        while (--n > 0)
+            lp = lp->next;
+        return lp;
+    }
+    void setdot(int lineno, int offset) {
+        curwp->dot_line = line(lineno);
+        curwp->dot_offset = offset;
+    }
+};
+
+TEST_F(LineTest, AllocationRoundsTextAreaToSixteen) {
+    struct Case {
+        int used, size;
+    } cases[] = {{0, 16}, {1, 16}, {16, 16}, {17, 32}, {40000, 40000}};
+    for (const Case& c : cases) {
+        Line* lp = lalloc(c.used);
+        ASSERT_NE(lp, nullptr);
+        EXPECT_EQ(lp->size, c.size) << c.used;
+        EXPECT_EQ(lp->used, c.used);
+        lrelease(lp);
+    }
+}
 
 TEST_F(LineTest, TypingIntoEmptyBufferCreatesFirstLine) {
     keys("ab");
@@ -12,6 +52,224 @@ TEST_F(LineTest, TypingIntoEmptyBufferCreatesFirstLine) {
     EXPECT_EQ(curwp->dot_offset, 2);
     EXPECT_EQ(curwp->dot_line->next, curbp->header);
     EXPECT_EQ(row(0), "ab");
+}
+
+TEST_F(LineTest, FullLineIsCopiedAndOtherWindowKeepsItsCharacter) {
+    settext("0123456789abcdef");  // exactly fills a 16-byte text area
+    Window* other = secondwindow(line(1), 12);
+    Line* before = line(1);
+    setdot(1, 4);
+    ASSERT_EQ(linsert(1, 'X'), STATUS_TRUE);
+    EXPECT_EQ(text(), "0123X456789abcdef");
+    EXPECT_NE(line(1), before);
+    EXPECT_EQ(other->dot_line, line(1));
+    EXPECT_EQ(lgetc(other->dot_line, other->dot_offset), 'c');
+    EXPECT_EQ(curwp->dot_offset, 5);
+}
+
+TEST_F(LineTest, ChangeFlagsOneWindowAsEditTwoAsHard) {
+    settext("abc");
+    curwp->flags = 0;
+    curbp->flags = 0;
+    linsert(1, 'x');
+    EXPECT_EQ(curwp->flags, WIN_EDIT | WIN_MODE);
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    curwp->flags = 0;
+    linsert(1, 'y');
+    EXPECT_EQ(curwp->flags, WIN_EDIT);
+    Window* other = secondwindow(line(1), 0);
+    curwp->flags = other->flags = 0;
+    linsert(1, 'z');
+    EXPECT_EQ(curwp->flags, WIN_HARD);
+    EXPECT_EQ(other->flags, WIN_HARD);
+}
+
+TEST_F(LineTest, PositionsAtInsertionPointStayBeforeInsertedText) {
+    settext("abcd");
+    Window* other = secondwindow(line(1), 2);
+    other->mark_line = line(1);
+    other->mark_offset = 3;
+    curwp->mark_line = line(1);
+    curwp->mark_offset = 2;
+    setdot(1, 2);
+    linsert(2, '-');
+    EXPECT_EQ(text(), "ab--cd");
+    EXPECT_EQ(curwp->dot_offset, 4);
+    EXPECT_EQ(curwp->mark_offset, 2);
+    EXPECT_EQ(other->dot_offset, 2);
+    EXPECT_EQ(other->mark_offset, 5);
+}
+
+TEST_F(LineTest, SplittingAtStartAndEnd) {
+    settext("abc");
+    setdot(1, 0);
+    ASSERT_EQ(lnewline(), STATUS_TRUE);
+    EXPECT_EQ(text(), "\nabc");
+    EXPECT_EQ(dotline(), 2);
+    EXPECT_EQ(dotoffset(), 0);
+    setdot(2, 3);
+    ASSERT_EQ(lnewline(), STATUS_TRUE);
+    EXPECT_EQ(text(), "\nabc\n");
+    EXPECT_EQ(dotline(), 3);
+    EXPECT_EQ(curwp->dot_line->used, 0);
+}
+
+TEST_F(LineTest, SplitMovesMarksByTheirSide) {
+    settext("abcdef");
+    curwp->mark_line = line(1);
+    curwp->mark_offset = 1;
+    setdot(1, 3);
+    lnewline();
+    EXPECT_EQ(text(), "abc\ndef");
+    EXPECT_EQ(curwp->mark_line, line(1));
+    EXPECT_EQ(curwp->mark_offset, 1);
+    curwp->mark_line = line(2);
+    curwp->mark_offset = 2;
+    setdot(2, 1);
+    lnewline();
+    EXPECT_EQ(curwp->mark_line, line(3));
+    EXPECT_EQ(curwp->mark_offset, 1);
+}
+
+TEST_F(LineTest, DeletingAcrossLineEndJoinsAndKills) {
+    settext("abcde\nxyz");
+    setdot(1, 3);
+    kdelete();
+    ASSERT_EQ(ldelete(3, true), STATUS_TRUE);
+    EXPECT_EQ(text(), "abcxyz");
+    std::string killed;
+    kwalk([&](int c) { killed += static_cast<char>(c); });
+    EXPECT_EQ(killed, "de\n");
+}
+
+TEST_F(LineTest, DeletingLineEndOfLastLine) {
+    settext("ab\n");  // the last line is empty
+    setdot(2, 0);
+    curbp->flags = 0;
+    EXPECT_EQ(ldelete(1, false), STATUS_TRUE);
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(curwp->dot_line, curbp->header);
+    EXPECT_EQ(ldelete(1, false), STATUS_FALSE);
+
+    setdot(1, 2);
+    curbp->flags = 0;
+    kdelete();
+    EXPECT_EQ(ldelete(2, true), STATUS_TRUE);
+    EXPECT_EQ(text(), "ab");
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    std::string killed;
+    kwalk([&](int c) { killed += static_cast<char>(c); });
+    EXPECT_EQ(killed, "\n\n");
+}
+
+TEST_F(LineTest, JoinKeepsBlockWhenRoomElseReplacesBoth) {
+    settext("ab\ncd");
+    Line* first = line(1);
+    Window* other = secondwindow(line(2), 1);
+    setdot(1, 2);
+    ASSERT_EQ(ldelnewline(), STATUS_TRUE);
+    EXPECT_EQ(text(), "abcd");
+    EXPECT_EQ(line(1), first);
+    EXPECT_EQ(other->dot_line, first);
+    EXPECT_EQ(other->dot_offset, 3);
+
+    settext("0123456789\nabcdefghij");
+    Window* third = other;
+    third->dot_line = line(2);
+    third->dot_offset = 4;
+    third->top_line = line(2);
+    curwp->mark_line = line(1);
+    curwp->mark_offset = 7;
+    setdot(1, 10);
+    ASSERT_EQ(ldelnewline(), STATUS_TRUE);
+    EXPECT_EQ(text(), "0123456789abcdefghij");
+    EXPECT_EQ(third->top_line, line(1));
+    EXPECT_EQ(third->dot_line, line(1));
+    EXPECT_EQ(lgetc(third->dot_line, third->dot_offset), 'e');
+    EXPECT_EQ(curwp->mark_offset, 7);
+    EXPECT_EQ(curwp->dot_offset, 10);
+}
+
+TEST_F(LineTest, FreeingLineMovesSavedDotOfUndisplayedBuffer) {
+    settext("one\ntwo");
+    Line* first = line(1);
+    curbp->dot_line = first;
+    curbp->dot_offset = 2;
+    curbp->window_count = 0;  // as if no window showed it
+    lfree(first);
+    EXPECT_EQ(curbp->dot_line, curbp->header->next);
+    EXPECT_EQ(curbp->dot_offset, 0);
+    curbp->window_count = 1;
+}
+
+TEST_F(LineTest, LongLinesBeyondSixteenBits) {
+    settext("");
+    ASSERT_EQ(linsert(70000, 'a'), STATUS_TRUE);
+    ASSERT_EQ(linsert(1, 'b'), STATUS_TRUE);
+    EXPECT_EQ(curwp->dot_line->used, 70001);
+    EXPECT_EQ(curwp->dot_offset, 70001);
+    curwp->dot_offset = 35000;
+    ASSERT_EQ(lnewline(), STATUS_TRUE);
+    EXPECT_EQ(line(1)->used, 35000);
+    EXPECT_EQ(line(2)->used, 35001);
+}
+
+TEST_F(LineTest, InsertSpaceLeavesDotBeforeSpaces) {
+    settext("ab");
+    setdot(1, 1);
+    keys("\x1b" "3" "\x03");  // escape 3 control-C
+    EXPECT_EQ(text(), "a   b");
+    EXPECT_EQ(dotoffset(), 1);
+}
+
+TEST_F(LineTest, ViewModeRefusesEveryPrimitive) {
+    settext("ab");
+    curbp->modes |= MODE_VIEW;
+    setdot(1, 1);
+    EXPECT_EQ(linsert(1, 'x'), STATUS_FALSE);
+    EXPECT_EQ(lnewline(), STATUS_FALSE);
+    EXPECT_EQ(ldelete(1, false), STATUS_FALSE);
+    keys("\x03");
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(dotoffset(), 1);
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+    EXPECT_GT(scripted.beeps, 0);
+}
+
+TEST_F(LineTest, KillBufferBlocksOf250) {
+    for (int i = 0; i < 250; ++i)
+        kinsert('a' + i % 26);
+    EXPECT_EQ(kbufh, kbufp);
+    EXPECT_EQ(kused, 250);
+    kinsert('!');
+    ASSERT_NE(kbufh->next, nullptr);
+    EXPECT_EQ(kbufh->next, kbufp);
+    EXPECT_EQ(kused, 1);
+    std::string all;
+    kwalk([&](int c) { all += static_cast<char>(c); });
+    EXPECT_EQ(all.size(), 251u);
+    EXPECT_EQ(all.back(), '!');
+    kdelete();
+    EXPECT_EQ(kbufh, nullptr);
+    EXPECT_EQ(kused, KILL_BLOCK);
+}
+
+TEST_F(LineTest, YankCountsAndLineBreaks) {
+    settext("");
+    for (char c : std::string("ab\nc"))
+        kinsert(c);
+    EXPECT_EQ(yank(STATUS_TRUE, 3), STATUS_TRUE);
+    EXPECT_EQ(text(), "ab\ncab\ncab\nc");
+    EXPECT_EQ(yank(STATUS_TRUE, 0), STATUS_TRUE);
+    EXPECT_EQ(yank(STATUS_TRUE, -1), STATUS_FALSE);
+    EXPECT_EQ(text(), "ab\ncab\ncab\nc");
+    curbp->modes |= MODE_VIEW;
+    EXPECT_EQ(yank(STATUS_FALSE, 1), STATUS_FALSE);
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+    curbp->modes = 0;
+    kdelete();
+    EXPECT_EQ(yank(STATUS_FALSE, 1), STATUS_TRUE);
+    EXPECT_EQ(text(), "ab\ncab\ncab\nc");
 }
 
 }  // namespace

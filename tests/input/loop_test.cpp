@@ -1,0 +1,255 @@
+#include "support/editor.h"
+
+#include <string>
+#include <vector>
+
+#include "edit/random.h"
+#include "input/main.h"
+#include "input/names.h"
+#include "screen/display.h"
+#include "text/line.h"
+
+namespace {
+
+struct Call {
+    int f, n;
+    bool operator==(const Call&) const = default;
+};
+std::vector<Call> calls;
+
+int record(int f, int n) {
+    calls.push_back({f, n});
+    return STATUS_TRUE;
+}
+
+// Binds a key to the recording command, at the end of the table.
+void bindrecorder(int code) {
+    KeyBinding* kp = keytab;
+    while (kp->function != nullptr)
+        ++kp;
+    kp[1] = kp[0];
+    *kp = {code, record};
+}
+
+using LoopTest = EditorTest;
+
+TEST_F(LoopTest, KeyCodesWithPrefixes) {
+    struct Case {
+        const char* keys;
+        int code;
+    } cases[] = {
+        {"\x01", KEY_CTRL | 'A'},
+        {"\x00", KEY_CTRL | '@'},
+        {"\x7f", 0x7F},
+        {"a", 'a'},
+        {"\x1b" "f", KEY_META | 'F'},
+        {"\x1b" "F", KEY_META | 'F'},
+        {"\x1b\x16", KEY_META | KEY_CTRL | 'V'},
+        {"\x18\x06", KEY_CTLX | KEY_CTRL | 'F'},
+        {"\x18" "e", KEY_CTLX | 'E'},
+        {"\x18\x1b", KEY_CTLX | KEY_CTRL | '['},
+        {"\x1b[a", KEY_FN | 'A'},
+    };
+    for (const Case& c : cases) {
+        std::string k(c.keys, c.keys[0] == 0 ? 1 : std::char_traits<char>::length(c.keys));
+        type(k);
+        EXPECT_EQ(getcmd(), c.code) << "keys " << k;
+    }
+}
+
+TEST_F(LoopTest, ControlConversions) {
+    EXPECT_EQ(ectoc(KEY_CTRL | 'G'), 7);
+    EXPECT_EQ(ectoc(KEY_FN | 'A'), 'A');
+    EXPECT_EQ(ectoc(KEY_META | 'A'), KEY_META | 'A');
+    EXPECT_EQ(ctoec('\n'), KEY_CTRL | 'J');
+    EXPECT_EQ(ctoec('a'), 'a');
+}
+
+TEST_F(LoopTest, NumericArguments) {
+    bindrecorder(KEY_CTRL | 'T');
+    struct Case {
+        std::string keys;
+        Call call;
+    } cases[] = {
+        {"\x14", {0, 1}},
+        {"\x1b" "5\x14", {1, 5}},
+        {"\x1b" "12\x14", {1, 12}},
+        {"\x1b-\x14", {1, 0}},
+        {"\x1b-3\x14", {1, -3}},
+        {"\x15\x14", {1, 4}},
+        {"\x15\x15\x15\x14", {1, 64}},
+        {"\x15" "12\x14", {1, 12}},
+        {"\x15" "12\x15\x14", {1, 48}},
+        {"\x15\x15" "5\x14", {1, 5}},
+        {"\x15-\x14", {1, -1}},
+        {"\x15-3\x14", {1, -3}},
+        {"\x1b" "3\x15" "2\x14", {1, 2}},
+        {std::string(15, '\x15') + "\x14", {1, 1073741824}},
+        {std::string(16, '\x15') + "\x14", {1, 1}},
+        {std::string(17, '\x15') + "\x14", {1, 4}},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        keys(c.keys);
+        ASSERT_EQ(calls.size(), 1u) << c.keys.size();
+        EXPECT_EQ(calls[0], c.call) << "keys of length " << c.keys.size();
+    }
+}
+
+TEST_F(LoopTest, ArgumentEcho) {
+    bindrecorder(KEY_CTRL | 'T');
+    type("\x1b" "1");
+    snapshot();
+    type("2");
+    snapshot();
+    type("\x14\x1b-");
+    snapshot();
+    type("\x14\x15-");
+    snapshot();
+    type("\x14");
+    run();
+    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"Arg: 1", "Arg: 12", "Arg:", "Arg: -1"}));
+}
+
+TEST_F(LoopTest, MinusAfterDigitsIsTheCommandKey) {
+    keys("\x1b" "5-");
+    EXPECT_EQ(text(), "-----");
+    keys("\x15" "3-");
+    EXPECT_EQ(text(), "--------");
+    keys("\x1b" "12x");
+    EXPECT_EQ(text(), "--------xxxxxxxxxxxx");
+}
+
+TEST_F(LoopTest, SelfInsertCounts) {
+    EXPECT_EQ(execute('a', STATUS_TRUE, 0), STATUS_TRUE);
+    EXPECT_EQ(execute('a', STATUS_TRUE, -2), STATUS_FALSE);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(execute(0xE9, STATUS_FALSE, 1), STATUS_TRUE);
+    EXPECT_EQ(text(), "\xe9");
+    lastflag = CMD_KILL;
+    execute('b', STATUS_FALSE, 1);
+    EXPECT_EQ(lastflag, 0);
+}
+
+TEST_F(LoopTest, KeysOutsideTheInsertingRangeAreRefused) {
+    for (int c : {0x7F, 0x80, 0x9F, 0xFF, KEY_META | 'Q', KEY_CTRL | 'Q'}) {
+        lastflag = CMD_KILL;
+        EXPECT_EQ(execute(c, STATUS_FALSE, 1), STATUS_FALSE) << c;
+        EXPECT_EQ(message(), "[Key not bound]");
+        EXPECT_EQ(lastflag, 0);
+    }
+    EXPECT_EQ(scripted.beeps, 6);
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(LoopTest, OverwriteMode) {
+    struct Case {
+        std::string line;
+        int offset;
+        int n;
+        std::string expect;
+    } cases[] = {
+        {"ab", 2, 1, "abx"},
+        {"abc", 0, 3, "xxxbc"},
+        {"abc\tz", 3, 1, "abcx\tz"},
+        {"abcdefg\tz", 7, 1, "abcdefgxz"},
+    };
+    for (const Case& c : cases) {
+        settext(c.line);
+        curbp->modes = MODE_OVER;
+        curwp->dot_offset = c.offset;
+        execute('x', STATUS_TRUE, c.n);
+        EXPECT_EQ(text(), c.expect) << c.line;
+    }
+}
+
+TEST_F(LoopTest, WrapHookRunsBeforeSpacePastFillColumn) {
+    bindrecorder(KEY_WRAP_HOOK);
+    settext("abcdefghijkl");
+    curwp->dot_offset = 12;
+    curbp->modes = MODE_WRAP;
+    fillcol = 10;
+    execute(' ', STATUS_FALSE, 1);
+    EXPECT_EQ(calls, (std::vector<Call>{{0, 1}}));
+    EXPECT_EQ(text(), "abcdefghijkl ");
+    execute(' ', STATUS_TRUE, 0);
+    EXPECT_EQ(calls.size(), 2u);
+    curwp->dot_offset = 5;
+    execute(' ', STATUS_FALSE, 1);
+    EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(LoopTest, WrapWithNothingBoundBeepsAndInserts) {
+    settext("abcdefghijkl");
+    curwp->dot_offset = 12;
+    curbp->modes = MODE_WRAP;
+    fillcol = 10;
+    KeyBinding* kp = keytab;
+    while (kp->function != nullptr && kp->code != KEY_WRAP_HOOK)
+        ++kp;
+    if (kp->function != nullptr) {  // take the hook's binding out
+        KeyBinding* last = kp;
+        while ((last + 1)->function != nullptr)
+            ++last;
+        *kp = *last;
+        *last = {0, nullptr};
+    }
+    execute(' ', STATUS_FALSE, 1);
+    EXPECT_EQ(message(), "[Key not bound]");
+    EXPECT_EQ(scripted.beeps, 1);
+    EXPECT_EQ(text(), "abcdefghijkl ");
+}
+
+TEST_F(LoopTest, AbortCommand) {
+    keys("\x07");
+    EXPECT_EQ(message(), "[Aborted]");
+    EXPECT_EQ(scripted.beeps, 1);
+}
+
+TEST_F(LoopTest, RestrictedRefusal) {
+    EXPECT_EQ(resterr(), STATUS_FALSE);
+    EXPECT_EQ(message(), "[That command is RESTRICTED]");
+    EXPECT_EQ(scripted.beeps, 1);
+}
+
+TEST_F(LoopTest, ExitAsksWhenBuffersChanged) {
+    keys("a");
+    keys("\x18\x03n");
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(text(), "a");
+    type("\x18\x03\x07");
+    run();
+    EXPECT_EQ(text(), "a");
+}
+
+TEST_F(LoopTest, ExitWithArgumentLeavesAtOnce) {
+    keys("a");
+    type("\x1b" "1\x18\x03");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoopTest, ExitAnsweredYesLeavesWithStatusZero) {
+    keys("a");
+    type("\x18\x03y");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoopTest, ViewModeFilesAndUpperCaseOptions) {
+    const char* argv[] = {"vedra", "-v", "a", "b", "-E", "c", "-V", "d", "-x"};
+    startargs(9, const_cast<char**>(argv));
+    EXPECT_EQ(curbp->name, "a");
+    EXPECT_TRUE(curbp->modes & MODE_VIEW);
+    int views = 0;
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if (bp->modes & MODE_VIEW)
+            ++views;
+    EXPECT_EQ(views, 3);
+}
+
+TEST_F(LoopTest, RestrictedOption) {
+    const char* argv[] = {"vedra", "-R"};
+    startargs(2, const_cast<char**>(argv));
+    EXPECT_EQ(restflag, 1);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "support/editor.h"
+
+#include <string>
+#include <vector>
+
+#include "edit/basic.h"
+#include "input/input.h"
+#include "text/line.h"
+#include "input/names.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+
+namespace {
+
+using PromptTest = EditorTest;
+
+TEST_F(PromptTest, YesNoRepeatsUntilAnswered) {
+    type("xY");
+    EXPECT_EQ(mlyesno("Modified buffers exist. Leave anyway"), STATUS_TRUE);
+    EXPECT_EQ(message(), "Modified buffers exist. Leave anyway [y/n]?");
+    type("n");
+    EXPECT_EQ(mlyesno("Q"), STATUS_FALSE);
+    type("\x07");
+    EXPECT_EQ(mlyesno("Q"), STATUS_ABORT);
+    EXPECT_EQ(scripted.beeps, 0);
+}
+
+TEST_F(PromptTest, ReplyIsLimitedToSizeMinusOne) {
+    std::string reply;
+    type("abcdef\r");
+    EXPECT_EQ(getstring("P: ", reply, 5, KEY_CTRL | 'J'), STATUS_TRUE);
+    EXPECT_EQ(reply, "abcd");
+    EXPECT_EQ(message(), "");
+}
+
+TEST_F(PromptTest, EmptyReplyAndAbort) {
+    std::string reply;
+    type("\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_FALSE);
+    type("ab\x07");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_ABORT);
+    EXPECT_EQ(message(), "[Aborted]");
+    EXPECT_EQ(scripted.beeps, 1);
+}
+
+TEST_F(PromptTest, EchoWidthsAndErasing) {
+    std::string reply;
+    type(std::string("a\x01\x11\r"));
+    snapshot();
+    type("\x08");
+    snapshot();
+    type("\x08");
+    snapshot();
+    type("\x08");
+    snapshot();
+    type("z\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "z");
+    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"P: a^A<NL>", "P: a^A", "P: a", "P:"}));
+    EXPECT_EQ(scripted.snapcols, (std::vector<int>{10, 6, 4, 3}));
+    EXPECT_EQ(ttcol, scripted.col);
+
+    scripted.snapshots.clear();
+    scripted.snapcols.clear();
+    type(std::string("a\x01\x11\r\x15"));
+    snapshot();
+    type("ok\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "ok");
+    EXPECT_EQ(scripted.snapcols, std::vector<int>{3});
+}
+
+TEST_F(PromptTest, QuotedKeysAndEscapeTerminator) {
+    std::string reply;
+    type("a\rb\x1b");
+    EXPECT_EQ(mlreplyt("S: ", reply, 128, KEY_CTRL | '['), STATUS_TRUE);
+    EXPECT_EQ(reply, "a\nb");
+    type("\x11\x15\x11\x7f\x11\x1b\r");
+    EXPECT_EQ(mlreply("P: ", reply, 128), STATUS_TRUE);
+    EXPECT_EQ(reply, "\x15\x7f\x1b");
+}
+
+TEST_F(PromptTest, PromptTextIsAFormatWithoutArguments) {
+    std::string reply;
+    type("x\r");
+    EXPECT_EQ(mlreply("50%s %d%% off: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "x");
+}
+
+TEST_F(PromptTest, NameCompletion) {
+    mlwrite("");
+    type("fo ");
+    EXPECT_EQ(getname(), forwchar);
+    EXPECT_EQ(scripted.cells[23].substr(0, 17), "forward-character");
+
+    type("u \r");  // universal-argument and update-screen differ at once
+    EXPECT_EQ(getname(), nullptr);
+    EXPECT_EQ(scripted.beeps, 0);
+
+    type("zz ");
+    type("\x08\x08yank\r");
+    EXPECT_EQ(getname(), yank);
+    EXPECT_EQ(scripted.beeps, 1);
+
+    type("exit-vedra\r");
+    EXPECT_EQ(getname(), quit);
+    type("exit\x15" "yank\r");
+    EXPECT_EQ(getname(), yank);
+    type("ya\x07");
+    EXPECT_EQ(getname(), nullptr);
+    EXPECT_EQ(message(), "[Aborted]");
+}
+
+}  // namespace
