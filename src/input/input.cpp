@@ -1,6 +1,7 @@
 #include "input/input.h"
 
 #include "input/names.h"
+#include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 
@@ -99,7 +100,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
 }
 
 int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar) {
-    return getstring(prompt, buf, size, eolchar);
+    return nextarg(prompt, buf, size, eolchar);
 }
 
 int mlreply(std::string_view prompt, std::string& buf, int size) {
@@ -146,6 +147,8 @@ static CommandFn complete(std::string& name) {
 
 CommandFn getname() {
     std::string name;
+    if (clexec)
+        return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
     for (;;) {
         int c = tgetc();
         if (c == 0x0D)

@@ -2,6 +2,7 @@
 // arguments, and the small commands of the loop itself.
 #include "input/main.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -275,7 +276,34 @@ void startargs(int argc, char** argv) {
     curwp->flags |= WIN_MODE;
 }
 
+static const char USAGE[] =
+    "usage: vedra [-e] [-g<line>] [-r] [-s<pattern>] [-v] [@startup-file] [file ...]\n"
+    "  -e          open the following files for editing (the default)\n"
+    "  -g<line>    go to that line of the first file\n"
+    "  -r          restricted mode: no file commands but save-file, no shell commands\n"
+    "  -s<pattern> search the first file for the pattern\n"
+    "  -v          open the following files read-only (VIEW mode)\n"
+    "  @file       run this start-up file instead of vedra.rc\n"
+    "  --help      show this summary; --version show the version\n";
+
+// The two long options answer before the terminal is touched.
+static bool longoption(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("vedra %s\n", VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
 int vedramain(int argc, char** argv) {
+    if (longoption(argc, argv))
+        return 0;
     vtinit();
     edinit("main");
     startargs(argc, argv);

@@ -2,17 +2,21 @@
 #include "input/names.h"
 
 #include "edit/basic.h"
+#include "input/bind.h"
 #include "screen/display.h"
 #include "text/line.h"
 
 const CommandName names[] = {
     {"abort-command", ctrlg},
     {"backward-character", backchar},
+    {"bind-to-key", bindtokey},
     {"ctlx-prefix", cex},
+    {"describe-key", deskey},
     {"exit-vedra", quit},
     {"forward-character", forwchar},
     {"insert-space", insspace},
     {"meta-prefix", meta},
+    {"unbind-key", unbindkey},
     {"universal-argument", unarg},
     {"update-screen", upscreen},
     {"yank", yank},
@@ -29,6 +33,9 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CTRL | 'Y', yank},
     {KEY_CTRL | ']', meta},
     {KEY_CTLX | KEY_CTRL | 'C', quit},
+    {KEY_CTLX | '?', deskey},
+    {KEY_META | KEY_CTRL | 'K', unbindkey},
+    {KEY_META | 'K', bindtokey},
     {0, nullptr},
 };
 

@@ -117,6 +117,8 @@ struct StartFailure {
     const char* first_line;
 };
 
+void PrintTo(const StartFailure& f, std::ostream* os) { *os << f.name; }
+
 class StartFailures : public ::testing::TestWithParam<StartFailure> {};
 
 TEST_P(StartFailures, MessageOnStandardOutputAndStatusOne) {

@@ -1,0 +1,157 @@
+#include "input/bind.h"
+
+#include "input/input.h"
+#include "input/main.h"
+#include "input/names.h"
+#include "macro/exec.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+
+std::string cmdstr(int c) {
+    std::string s;
+    if (c & KEY_META)
+        s += "M-";
+    if (c & KEY_CTLX)
+        s += "^X";
+    if (c & KEY_FN)
+        s += "FN";
+    if (c & KEY_CTRL)
+        s += '^';
+    s += static_cast<char>(c & 0xFF);
+    return s;
+}
+
+// Decodes the printed form of a key, as a command line writes it.
+static int stock(std::string_view k) {
+    int c = 0;
+    auto take = [&k](std::string_view prefix) {
+        if (k.substr(0, prefix.size()) != prefix)
+            return false;
+        k.remove_prefix(prefix.size());
+        return true;
+    };
+    if (take("M-"))
+        c |= KEY_META;
+    if (take("FN"))
+        c |= KEY_FN;
+    if (take("^X"))
+        c |= KEY_CTLX;
+    if (k.size() > 1 && k[0] == '^') {
+        c |= KEY_CTRL;
+        k.remove_prefix(1);
+    }
+    if (!k.empty())
+        c |= static_cast<unsigned char>(k[0]);
+    return c;
+}
+
+int getckey(bool mflag) {
+    if (clexec) {
+        std::string tok;
+        macarg(tok);
+        return stock(tok);
+    }
+    return mflag ? get1key() : getcmd();
+}
+
+// The slot of keytab that binds key c, or the end marker's slot.
+static KeyBinding* findbinding(int c) {
+    KeyBinding* kp = keytab;
+    while (kp->function != nullptr && kp->code != c)
+        ++kp;
+    return kp;
+}
+
+static KeyBinding* endmarker() { return findbinding(-1); }
+
+int unbindchar(int c) {
+    KeyBinding* kp = findbinding(c);
+    if (kp->function == nullptr)
+        return STATUS_FALSE;
+    KeyBinding* last = endmarker() - 1;
+    *kp = *last;
+    *last = {0, nullptr};
+    return STATUS_TRUE;
+}
+
+// The name of a command function, or null for one without a name.
+static const char* getfname(CommandFn fn) {
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp)
+        if (cp->function == fn)
+            return cp->name;
+    return nullptr;
+}
+
+int deskey(int, int) {
+    mlwrite(": describe-key ");
+    int c = getckey(false);
+    mlputs(cmdstr(c));
+    mlputs(" ");
+    CommandFn fn = getbind(c);
+    if (fn == nullptr) {
+        mlputs("Not Bound");
+        return STATUS_FALSE;
+    }
+    const char* name = getfname(fn);
+    mlputs(name != nullptr ? name : "[Bad binding]");
+    return name != nullptr ? STATUS_TRUE : STATUS_FALSE;
+}
+
+// The prefix variable that a prefix command's key lives in, or null.
+static int* prefixvar(CommandFn fn) {
+    if (fn == meta)
+        return &metac;
+    if (fn == cex)
+        return &ctlxc;
+    if (fn == unarg)
+        return &reptc;
+    if (fn == ctrlg)
+        return &abortc;
+    return nullptr;
+}
+
+int bindtokey(int, int) {
+    mlwrite(": bind-to-key ");
+    CommandFn fn = getname();
+    if (fn == nullptr) {
+        mlwrite("[No such function]");
+        return STATUS_FALSE;
+    }
+    mlputs(" ");
+    term.flush();
+    int* prefix = prefixvar(fn);
+    int c = getckey(prefix != nullptr);
+    mlputs(cmdstr(c));
+    if (prefix != nullptr) {
+        for (KeyBinding* kp = keytab; kp->function != nullptr;) {
+            if (kp->function == fn)
+                unbindchar(kp->code);
+            else
+                ++kp;
+        }
+        *prefix = c;
+    }
+    KeyBinding* kp = findbinding(c);
+    if (kp->function != nullptr) {
+        kp->function = fn;
+        return STATUS_TRUE;
+    }
+    if (kp == &keytab[NBINDS - 1]) {
+        mlwrite("Binding table FULL!");
+        return STATUS_FALSE;
+    }
+    *kp = {c, fn};
+    kp[1] = {0, nullptr};
+    return STATUS_TRUE;
+}
+
+int unbindkey(int, int) {
+    mlwrite(": unbind-key ");
+    int c = getckey(false);
+    mlputs(cmdstr(c));
+    if (unbindchar(c) != STATUS_TRUE) {
+        mlwrite("[Key not bound]");
+        return STATUS_FALSE;
+    }
+    return STATUS_TRUE;
+}
