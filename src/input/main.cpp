@@ -40,7 +40,72 @@ int ctoec(int c) {
     return c;
 }
 
-int tgetc() { return term.getchar(); }
+int kbdm[KBD_MAX + 1];
+int kbdptr = 0;
+int kbdend = 0;
+int kbdmode = KBD_STOP;
+int kbdrep = 0;
+
+// Reads one raw character: from the keyboard macro while one plays, else
+// from the terminal, recording it while a macro is being recorded.
+int tgetc() {
+    if (kbdmode == KBD_PLAY) {
+        if (kbdptr < kbdend)
+            return kbdm[kbdptr++];
+        if (--kbdrep >= 1 && kbdend > 0) {
+            kbdptr = 0;
+            return kbdm[kbdptr++];
+        }
+        kbdmode = KBD_STOP;
+        update(false);
+    }
+    int c = term.getchar();
+    if (kbdmode == KBD_RECORD) {
+        kbdm[kbdptr++] = c;
+        kbdend = kbdptr;
+        if (kbdptr == KBD_MAX) {
+            kbdmode = KBD_STOP;
+            term.beep();
+        }
+    }
+    return c;
+}
+
+int ctlxlp(int, int) {
+    if (kbdmode != KBD_STOP) {
+        mlwrite("%%Macro already active");
+        return STATUS_FALSE;
+    }
+    mlwrite("[Start macro]");
+    kbdptr = kbdend = 0;
+    kbdmode = KBD_RECORD;
+    return STATUS_TRUE;
+}
+
+int ctlxrp(int, int) {
+    if (kbdmode == KBD_STOP) {
+        mlwrite("%%Macro not active");
+        return STATUS_FALSE;
+    }
+    if (kbdmode == KBD_RECORD) {
+        mlwrite("[End macro]");
+        kbdmode = KBD_STOP;
+    }
+    return STATUS_TRUE;
+}
+
+int ctlxe(int, int n) {
+    if (kbdmode != KBD_STOP) {
+        mlwrite("%%Macro already active");
+        return STATUS_FALSE;
+    }
+    if (n <= 0)
+        return STATUS_TRUE;
+    kbdrep = n;
+    kbdmode = KBD_PLAY;
+    kbdptr = 0;
+    return STATUS_TRUE;
+}
 
 int get1key() {
     int c = tgetc();
@@ -133,6 +198,7 @@ int quit(int f, int n) {
 
 int ctrlg(int, int) {
     term.beep();
+    kbdmode = KBD_STOP;
     mlwrite("[Aborted]");
     return STATUS_ABORT;
 }

@@ -24,6 +24,21 @@ extern int restflag;            // restricted mode
 extern int metac, ctlxc, reptc, abortc;  // prefix and abort key codes
 extern int quotec;                       // quote character of string prompts
 
+// Keyboard macro: the recorded characters and the recorder's state.
+constexpr int KBD_STOP = 0;
+constexpr int KBD_PLAY = 1;
+constexpr int KBD_RECORD = 2;
+constexpr int KBD_MAX = 255;  // characters a macro holds at most
+extern int kbdm[KBD_MAX + 1];   // the recorded characters
+extern int kbdptr;              // where the next character is recorded or played from
+extern int kbdend;              // one past the last recorded character
+extern int kbdmode;             // KBD_STOP, KBD_PLAY or KBD_RECORD
+extern int kbdrep;              // passes still to play, the current one included
+
+int ctlxlp(int f, int n);
+int ctlxrp(int f, int n);
+int ctlxe(int f, int n);
+
 int execute(int c, int f, int n);
 int getcmd();
 int get1key();

@@ -274,7 +274,7 @@ static void updupd(bool force) {
 }
 
 int update(bool force) {
-    if (!force && typahead())
+    if (!force && (typahead() || kbdmode == KBD_PLAY))
         return STATUS_TRUE;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)

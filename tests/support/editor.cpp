@@ -22,9 +22,14 @@ void EditorTest::type(std::string_view keys) {
 }
 
 void EditorTest::run() {
-    for (takesnapshots(); !scripted.keys.empty(); takesnapshots())
+    auto pending = [] {
+        takesnapshots();
+        bool playing = kbdmode == KBD_PLAY && (kbdptr < kbdend || kbdrep > 1);
+        return !scripted.keys.empty() || playing;
+    };
+    while (pending())
         editstep();
-    update(false);
+    update(true);
     EXPECT_FALSE(scripted.ran_dry) << "a command read more keys than were typed";
 }
 

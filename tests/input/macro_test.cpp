@@ -1,0 +1,76 @@
+#include "support/editor.h"
+
+#include <string>
+
+#include "input/main.h"
+#include "screen/display.h"
+
+namespace {
+
+using KeyboardMacroTest = EditorTest;
+
+TEST_F(KeyboardMacroTest, RecordsRawCharactersAndReplays) {
+    keys("ab\x18(\x02x\x18)");
+    EXPECT_EQ(message(), "[End macro]");
+    ASSERT_EQ(kbdend, 4);
+    EXPECT_EQ(kbdm[0], 0x02);
+    EXPECT_EQ(kbdm[1], 'x');
+    EXPECT_EQ(kbdm[2], 0x18);
+    EXPECT_EQ(kbdm[3], ')');
+    EXPECT_EQ(text(), "axb");
+    type("\x1b" "3\x18" "e");
+    snapshot();
+    run();
+    EXPECT_EQ(text(), "axxxxb");
+    EXPECT_NE(message(), "[End macro]");
+}
+
+TEST_F(KeyboardMacroTest, ScreenIsRedrawnOnceWhenPlaybackEnds) {
+    keys("\x18(abc\x18)");
+    scripted.reset_counts();
+    keys("\x1b" "9\x18" "e");
+    std::string expect;
+    for (int i = 0; i < 10; ++i)
+        expect += "abc";
+    EXPECT_EQ(text(), expect);
+    EXPECT_LT(scripted.flushes, 10);  // typed live, the 27 characters would need 27 updates
+    EXPECT_EQ(row(0), expect);
+}
+
+TEST_F(KeyboardMacroTest, Refusals) {
+    keys("\x18)");
+    EXPECT_EQ(message(), "%Macro not active");
+    keys("\x18(\x18(");
+    EXPECT_EQ(message(), "%Macro already active");
+    keys("\x18" "e");
+    EXPECT_EQ(message(), "%Macro already active");
+    keys("\x18)");
+    keys("\x1b" "0\x18" "e");
+    EXPECT_EQ(kbdmode, KBD_STOP);
+}
+
+TEST_F(KeyboardMacroTest, PlayingBeforeRecordingReadsTheKeyboard) {
+    keys("\x18" "ez");
+    EXPECT_EQ(text(), "z");
+}
+
+TEST_F(KeyboardMacroTest, RecordingStopsAt255Characters) {
+    keys("\x18(");
+    keys(std::string(260, 'q'));
+    EXPECT_EQ(kbdmode, KBD_STOP);
+    EXPECT_EQ(kbdend, 255);
+    EXPECT_EQ(scripted.beeps, 1);
+    keys("\x18)");
+    EXPECT_EQ(message(), "%Macro not active");
+}
+
+TEST_F(KeyboardMacroTest, AbortStopsRecording) {
+    keys("\x18(a\x07");
+    EXPECT_EQ(kbdmode, KBD_STOP);
+    EXPECT_EQ(kbdend, 2);
+    keys("\x18" "e");
+    EXPECT_EQ(text(), "aa");
+    EXPECT_EQ(message(), "[Aborted]");
+}
+
+}  // namespace
