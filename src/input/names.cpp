@@ -3,6 +3,8 @@
 
 #include "edit/basic.h"
 #include "input/bind.h"
+#include "search/isearch.h"
+#include "search/search.h"
 #include "screen/display.h"
 #include "text/line.h"
 
@@ -17,8 +19,16 @@ const CommandName names[] = {
     {"execute-macro", ctlxe},
     {"exit-vedra", quit},
     {"forward-character", forwchar},
+    {"hunt-forward", forwhunt},
+    {"hunt-backward", backhunt},
+    {"incremental-search", fisearch},
     {"insert-space", insspace},
     {"meta-prefix", meta},
+    {"query-replace-string", qreplace},
+    {"replace-string", sreplace},
+    {"reverse-incremental-search", risearch},
+    {"search-forward", forwsearch},
+    {"search-reverse", backsearch},
     {"unbind-key", unbindkey},
     {"universal-argument", unarg},
     {"update-screen", upscreen},
@@ -31,6 +41,8 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CTRL | 'C', insspace},
     {KEY_CTRL | 'F', forwchar},
     {KEY_CTRL | 'G', ctrlg},
+    {KEY_CTRL | 'R', backsearch},
+    {KEY_CTRL | 'S', forwsearch},
     {KEY_CTRL | 'U', unarg},
     {KEY_CTRL | 'X', cex},
     {KEY_CTRL | 'Y', yank},
@@ -40,8 +52,12 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CTLX | '(', ctlxlp},
     {KEY_CTLX | ')', ctlxrp},
     {KEY_CTLX | 'E', ctlxe},
+    {KEY_CTLX | 'R', risearch},
+    {KEY_CTLX | 'S', fisearch},
     {KEY_META | KEY_CTRL | 'K', unbindkey},
+    {KEY_META | KEY_CTRL | 'R', qreplace},
     {KEY_META | 'K', bindtokey},
+    {KEY_META | 'R', sreplace},
     {0, nullptr},
 };
 

@@ -5,6 +5,7 @@
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/isearch.h"
 #include "text/line.h"
 
 void EditorTest::start(int lines, int cols, bool has_ce, bool has_so) {
@@ -25,7 +26,7 @@ void EditorTest::run() {
     auto pending = [] {
         takesnapshots();
         bool playing = kbdmode == KBD_PLAY && (kbdptr < kbdend || kbdrep > 1);
-        return !scripted.keys.empty() || playing;
+        return !scripted.keys.empty() || playing || eaten_char != -1;
     };
     while (pending())
         editstep();

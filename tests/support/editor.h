@@ -24,9 +24,9 @@ protected:
     // Queues a snapshot of the message line, taken when the keys before it
     // have been read.
     void snapshot() { scripted.keys.push_back(SNAPSHOT); }
-    // Runs the command loop until every queued character is consumed and a
-    // playing keyboard macro has handed out its last key, then brings the
-    // screen up to date.
+    // Runs the command loop until every queued character is consumed, a
+    // playing keyboard macro has handed out its last key and no key pushed
+    // back by a search waits, then brings the screen up to date.
     void run();
     // type() then run().
     void keys(std::string_view k) {

@@ -1,0 +1,593 @@
+#include "search/search.h"
+
+#include <algorithm>
+
+#include "edit/basic.h"
+#include "input/input.h"
+#include "input/main.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/line.h"
+
+std::string pat;
+std::string tap;
+std::string rpat;
+std::vector<PatternElement> mcpat(1);
+std::vector<PatternElement> tapcm(1);
+int magical = 0;
+long mclen = 0;
+
+static bool exactmode() { return curwp->buffer->modes & MODE_EXACT; }
+static bool magicmode() { return curwp->buffer->modes & MODE_MAGIC; }
+
+static int upperbyte(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+
+bool eq(int bc, int pc) {
+    if (!exactmode()) {
+        bc = upperbyte(bc);
+        pc = upperbyte(pc);
+    }
+    return bc == pc;
+}
+
+int nextch(Line** lp, int* off, int direct) {
+    Line* line = *lp;
+    if (direct == SCAN_FORWARD) {
+        if (*off == line->used) {
+            *lp = line->next;
+            *off = 0;
+            return '\n';
+        }
+        return lgetc(line, (*off)++);
+    }
+    if (*off == 0) {
+        *lp = line->prev;
+        *off = (*lp)->used;
+        return '\n';
+    }
+    return lgetc(line, --*off);
+}
+
+bool boundry(const Line* lp, int off, int direct) {
+    if (direct == SCAN_FORWARD)
+        return off == lp->used && lp->next == curbp->header;
+    return off == 0 && lp->prev == curbp->header;
+}
+
+std::string rvstrcpy(const std::string& src) { return std::string(src.rbegin(), src.rend()); }
+
+bool expandp(const std::string& src, std::string& out, int budget) {
+    out.clear();
+    for (unsigned char c : src) {
+        if (c == '\n') {
+            out += "<NL>";
+            budget -= 4;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += '^';
+            out += static_cast<char>(c ^ 0x40);
+            budget -= 2;
+        } else if (c == '%') {
+            out += "%%";
+            budget -= 2;
+        } else {
+            out += static_cast<char>(c);
+            budget -= 1;
+        }
+        if (budget < 4) {
+            out += '$';
+            return false;
+        }
+    }
+    return true;
+}
+
+static void setdot(Line* lp, int off) {
+    curwp->dot_line = lp;
+    curwp->dot_offset = off;
+    curwp->flags |= WIN_MOVE;
+}
+
+int scanner(const std::string& patrn, int direct, int beg_or_end) {
+    if (patrn.empty())
+        return STATUS_FALSE;
+    beg_or_end ^= direct;
+    Line* curline = curwp->dot_line;
+    int curoff = curwp->dot_offset;
+    while (!boundry(curline, curoff, direct)) {
+        Line* matchline = curline;
+        int matchoff = curoff;
+        if (!eq(nextch(&curline, &curoff, direct), static_cast<unsigned char>(patrn[0])))
+            continue;
+        Line* scanline = curline;
+        int scanoff = curoff;
+        size_t i = 1;
+        while (i < patrn.size() && eq(nextch(&scanline, &scanoff, direct), static_cast<unsigned char>(patrn[i])))
+            ++i;
+        if (i == patrn.size()) {
+            if (beg_or_end)
+                setdot(scanline, scanoff);
+            else
+                setdot(matchline, matchoff);
+            return STATUS_TRUE;
+        }
+    }
+    return STATUS_FALSE;
+}
+
+// Magic patterns.
+
+static bool classmember(int c, const PatternElement& pe) {
+    return c >= 0 && c < 256 && pe.bits->test(static_cast<size_t>(c));
+}
+
+static bool isletter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+static bool mceq(int c, const PatternElement& pe) {
+    switch (pe.kind & ~PE_REPEAT) {
+    case PE_CHAR:
+        return eq(c, pe.value);
+    case PE_ANY:
+        return c != '\n';
+    case PE_CLASS:
+        return classmember(c, pe) || (!exactmode() && isletter(c) && classmember(c ^ 0x20, pe));
+    case PE_NOT_CLASS:
+        return !classmember(c, pe) && (exactmode() || !isletter(c) || !classmember(c ^ 0x20, pe));
+    default:
+        mlwrite("mceq: what is %d?", pe.kind);
+        return false;
+    }
+}
+
+// Builds a class from the text at pat[*pos] == '['; leaves *pos on the ']'.
+static bool cclmake(size_t* pos, PatternElement* pe) {
+    auto bits = std::make_shared<std::bitset<256>>();
+    size_t i = *pos + 1;
+    pe->kind = PE_CLASS;
+    if (i < pat.size() && pat[i] == '^') {
+        pe->kind = PE_NOT_CLASS;
+        ++i;
+    }
+    if (i < pat.size() && pat[i] == ']') {
+        mlwrite("%%No characters in character class");
+        return false;
+    }
+    auto byteat = [](size_t k) { return static_cast<unsigned char>(pat[k]); };
+    int prev = -1;
+    bool first = true;
+    while (i < pat.size() && (first || pat[i] != ']')) {
+        int c = byteat(i);
+        if (c == '\\' && i + 1 < pat.size()) {
+            c = byteat(++i);
+        } else if (c == '\\') {
+            break;
+        } else if (!first && c == '-' && i + 1 < pat.size() && pat[i + 1] != ']') {
+            int hi = byteat(++i);
+            for (int m = prev + 1; m <= hi; ++m)
+                bits->set(static_cast<size_t>(m));
+            prev = hi;
+            ++i;
+            continue;
+        } else if (!first && c == '-' && i + 1 >= pat.size()) {
+            break;
+        }
+        bits->set(static_cast<size_t>(c));
+        prev = c;
+        first = false;
+        ++i;
+    }
+    if (i >= pat.size() || pat[i] != ']') {
+        mlwrite("%%Character class not ended");
+        return false;
+    }
+    pe->bits = std::move(bits);
+    *pos = i;
+    return true;
+}
+
+int mcstr() {
+    magical = 0;
+    mcpat.clear();
+    bool mayrepeat = false;
+    for (size_t i = 0; i < pat.size(); ++i) {
+        int c = static_cast<unsigned char>(pat[i]);
+        PatternElement pe;
+        if (c == '^' && i == 0) {
+            pe.kind = PE_LINE_START;
+            magical = 1;
+            mayrepeat = false;
+        } else if (c == '$' && i + 1 == pat.size()) {
+            pe.kind = PE_LINE_END;
+            magical = 1;
+            mayrepeat = false;
+        } else if (c == '.') {
+            pe.kind = PE_ANY;
+            magical = 1;
+            mayrepeat = true;
+        } else if (c == '[') {
+            magical = 1;
+            if (!cclmake(&i, &pe)) {
+                mcpat.assign(1, PatternElement{});
+                tapcm.assign(1, PatternElement{});
+                return STATUS_FALSE;
+            }
+            mayrepeat = true;
+        } else if (c == '*' && mayrepeat) {
+            mcpat.back().kind |= PE_REPEAT;
+            magical = 1;
+            mayrepeat = false;
+            continue;
+        } else {
+            if (c == '\\' && i + 1 < pat.size()) {
+                c = static_cast<unsigned char>(pat[++i]);
+                magical = 1;
+            }
+            pe.kind = PE_CHAR;
+            pe.value = c;
+            mayrepeat = c != '\n';
+        }
+        mcpat.push_back(std::move(pe));
+    }
+    tapcm.assign(mcpat.rbegin(), mcpat.rend());
+    mcpat.emplace_back();
+    tapcm.emplace_back();
+    return STATUS_TRUE;
+}
+
+static bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
+    Line* curline = *pcwline;
+    int curoff = *pcwoff;
+    if (pe->kind == PE_LINE_START) {
+        if (curoff != 0)
+            return false;
+        ++pe;
+    }
+    if (pe->kind == PE_LINE_END) {
+        if (curoff != curline->used)
+            return false;
+        ++pe;
+    }
+    for (; pe->kind != PE_END; ++pe) {
+        int c = nextch(&curline, &curoff, direct);
+        if (pe->kind & PE_REPEAT) {
+            long k = 0;
+            while (c != '\n' && mceq(c, *pe)) {
+                ++k;
+                c = nextch(&curline, &curoff, direct);
+            }
+            int back = direct == SCAN_FORWARD ? SCAN_REVERSE : SCAN_FORWARD;
+            for (;;) {
+                nextch(&curline, &curoff, back);
+                long saved = mclen;
+                if (amatch(pe + 1, direct, &curline, &curoff)) {
+                    mclen += k;
+                    *pcwline = curline;
+                    *pcwoff = curoff;
+                    return true;
+                }
+                mclen = saved;
+                if (k-- == 0)
+                    return false;
+            }
+        }
+        if (pe->kind == PE_LINE_START) {
+            if (curoff != curline->used)
+                return false;
+            nextch(&curline, &curoff, SCAN_FORWARD);
+            break;
+        }
+        if (pe->kind == PE_LINE_END) {
+            if (curoff != 0)
+                return false;
+            nextch(&curline, &curoff, SCAN_REVERSE);
+            break;
+        }
+        if (!mceq(c, *pe))
+            return false;
+        ++mclen;
+    }
+    *pcwline = curline;
+    *pcwoff = curoff;
+    return true;
+}
+
+int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
+    beg_or_end ^= direct;
+    Line* curline = curwp->dot_line;
+    int curoff = curwp->dot_offset;
+    while (!boundry(curline, curoff, direct)) {
+        Line* matchline = curline;
+        int matchoff = curoff;
+        mclen = 0;
+        if (amatch(mcpatrn.data(), direct, &matchline, &matchoff)) {
+            if (beg_or_end)
+                setdot(matchline, matchoff);
+            else
+                setdot(curline, curoff);
+            return STATUS_TRUE;
+        }
+        nextch(&curline, &curoff, direct);
+    }
+    return STATUS_FALSE;
+}
+
+// Reading patterns and the search commands.
+
+int readpattern(const char* prompt, std::string& target, bool srch) {
+    std::string shown;
+    expandp(target, shown, 64);
+    std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
+    std::string reply;
+    int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
+    if (status == STATUS_TRUE) {
+        target = reply.substr(0, PATTERN_MAX);
+        if (srch) {
+            tap = rvstrcpy(pat);
+            if (magicmode())
+                return mcstr();
+            mcpat.assign(1, PatternElement{});
+            tapcm.assign(1, PatternElement{});
+        }
+    } else if (status == STATUS_FALSE && !target.empty()) {
+        status = STATUS_TRUE;
+    }
+    return status;
+}
+
+// Compiles pat when MAGIC mode needs a compiled pattern that is missing.
+static bool compiledasneeded() {
+    if (magicmode() && mcpat[0].kind == PE_END)
+        return mcstr() == STATUS_TRUE;
+    return true;
+}
+
+static int scanonce(int direct) {
+    if (magicmode() && magical)
+        return direct == SCAN_FORWARD ? mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_END)
+                                      : mcscanner(tapcm, SCAN_REVERSE, LEAVE_AT_START);
+    return direct == SCAN_FORWARD ? scanner(pat, SCAN_FORWARD, LEAVE_AT_END)
+                                  : scanner(tap, SCAN_REVERSE, LEAVE_AT_START);
+}
+
+// Scans n times from dot; "Not found" when the last scan fails.
+static int hunt(int direct, int n) {
+    if (!compiledasneeded())
+        return STATUS_FALSE;
+    int status;
+    do
+        status = scanonce(direct);
+    while (status == STATUS_TRUE && --n > 0);
+    if (status != STATUS_TRUE)
+        mlwrite("Not found");
+    return status;
+}
+
+int forwsearch(int f, int n) {
+    if (n == 0)
+        n = 1;
+    if (n < 0)
+        return backsearch(f, -n);
+    int status = readpattern("Search", pat, true);
+    return status == STATUS_TRUE ? hunt(SCAN_FORWARD, n) : status;
+}
+
+int backsearch(int f, int n) {
+    if (n == 0)
+        n = 1;
+    if (n < 0)
+        return forwsearch(f, -n);
+    int status = readpattern("Reverse search", pat, true);
+    return status == STATUS_TRUE ? hunt(SCAN_REVERSE, n) : status;
+}
+
+int forwhunt(int f, int n) {
+    if (n == 0)
+        n = 1;
+    if (n < 0)
+        return backhunt(f, -n);
+    if (pat.empty()) {
+        mlwrite("No pattern set");
+        return STATUS_FALSE;
+    }
+    return hunt(SCAN_FORWARD, n);
+}
+
+int backhunt(int f, int n) {
+    if (n == 0)
+        n = 1;
+    if (n < 0)
+        return forwhunt(f, -n);
+    if (tap.empty()) {
+        mlwrite("No pattern set");
+        return STATUS_FALSE;
+    }
+    return hunt(SCAN_REVERSE, n);
+}
+
+// Replace and query replace.
+
+// Inserts text at dot, a newline as a line break.
+static int insertstring(const std::string& text) {
+    for (unsigned char c : text) {
+        int status = c == '\n' ? lnewline() : linsert(1, c);
+        if (status != STATUS_TRUE)
+            return status;
+    }
+    return STATUS_TRUE;
+}
+
+// The text of length n at dot, line breaks as newlines.
+static std::string textatdot(long n) {
+    std::string out;
+    Line* lp = curwp->dot_line;
+    int off = curwp->dot_offset;
+    while (n-- > 0 && lp != curbp->header)
+        out += static_cast<char>(nextch(&lp, &off, SCAN_FORWARD));
+    return out;
+}
+
+// Replaces the match at dot, remembering the text it removes.
+static int replaceone(long matchlen, std::string* removed) {
+    *removed = textatdot(matchlen);
+    if (ldelete(matchlen, false) != STATUS_TRUE) {
+        mlwrite("%%ERROR while deleteing");
+        return STATUS_FALSE;
+    }
+    if (insertstring(rpat) != STATUS_TRUE) {
+        mlwrite("%%Out of memory while inserting");
+        return STATUS_FALSE;
+    }
+    return STATUS_TRUE;
+}
+
+// Puts the text of the last replacement back in place of the replacement,
+// leaving dot at its start.
+static int undoone(Line* undoline, int undooff, const std::string& removed) {
+    curwp->dot_line = undoline;
+    curwp->dot_offset = undooff;
+    long rlen = static_cast<long>(rpat.size());
+    backchar(STATUS_FALSE, static_cast<int>(rlen));
+    if (ldelete(rlen, false) != STATUS_TRUE) {
+        mlwrite("%%ERROR while deleting");
+        return STATUS_FALSE;
+    }
+    if (insertstring(removed) != STATUS_TRUE) {
+        mlwrite("%%Out of memory while inserting");
+        return STATUS_FALSE;
+    }
+    backchar(STATUS_FALSE, static_cast<int>(removed.size()));
+    return STATUS_TRUE;
+}
+
+static int linenumber(const Line* target) {
+    int n = 1;
+    for (const Line* lp = curbp->header->next; lp != target && lp != curbp->header; lp = lp->next)
+        ++n;
+    return n;
+}
+
+// Puts dot at line n, offset off, as near as the text now allows.
+static void gotoposition(int n, int off) {
+    Line* lp = curbp->header->next;
+    while (--n > 0 && lp != curbp->header)
+        lp = lp->next;
+    curwp->dot_line = lp;
+    curwp->dot_offset = std::min(off, lp->used);
+    curwp->flags |= WIN_MOVE;
+}
+
+enum QueryAnswer { ANSWER_REPLACE, ANSWER_SKIP, ANSWER_ALL, ANSWER_UNDO, ANSWER_BACK, ANSWER_ABORT };
+
+static const char QUERY_HELP[] = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
+
+// Reads keys until one of them answers the query.
+static QueryAnswer queryanswer() {
+    for (;;) {
+        update(false);
+        int c = tgetc();
+        mlwrite("");
+        switch (c) {
+        case 'y': case ' ': return ANSWER_REPLACE;
+        case 'n': return ANSWER_SKIP;
+        case '!': return ANSWER_ALL;
+        case 'u': return ANSWER_UNDO;
+        case '.': return ANSWER_BACK;
+        case 0x07: return ANSWER_ABORT;
+        case '?':
+            mlwrite(QUERY_HELP);
+            break;
+        default:
+            term.beep();
+            mlwrite(QUERY_HELP);
+            break;
+        }
+    }
+}
+
+static int replaces(bool query, int f, int n) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (f && n < 0)
+        return STATUS_FALSE;
+    int status = readpattern(query ? "Query replace" : "Replace", pat, true);
+    if (status != STATUS_TRUE)
+        return status;
+    status = readpattern("with", rpat, false);
+    if (status == STATUS_ABORT)
+        return status;
+    if (!compiledasneeded())
+        return STATUS_FALSE;
+
+    long matchlen = static_cast<long>(pat.size());
+    bool nlend = !pat.empty() && pat.back() == '\n';
+    std::string shownpat, shownrpat;
+    expandp(pat, shownpat, 42);
+    expandp(rpat, shownrpat, 42);
+    std::string prompt = "Replace '" + shownpat + "' with '" + shownrpat + "'? ";
+    int startline = linenumber(curwp->dot_line);
+    int startoff = curwp->dot_offset;
+    Line* undoline = nullptr;
+    int undooff = 0;
+    std::string removed;
+    long nummatch = 0, numsub = 0;
+
+    bool more = !(f && n == 0);
+    while (more) {
+        bool magicscan = magicmode() && magical;
+        if (magicscan ? !mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_START) : !scanner(pat, SCAN_FORWARD, LEAVE_AT_START))
+            break;
+        if (magicscan)
+            matchlen = mclen;
+        ++nummatch;
+        bool lastline = curwp->dot_line->next == curbp->header;
+        bool replace = true;
+        while (query) {
+            mlwrite(prompt);
+            QueryAnswer answer = queryanswer();
+            if (answer == ANSWER_REPLACE)
+                break;
+            if (answer == ANSWER_ALL) {
+                query = false;
+                break;
+            }
+            if (answer == ANSWER_SKIP) {
+                forwchar(STATUS_FALSE, 1);
+                replace = false;
+                break;
+            }
+            if (answer == ANSWER_BACK) {
+                gotoposition(startline, startoff);
+                mlwrite("Aborted!");
+                return STATUS_FALSE;
+            }
+            if (answer == ANSWER_ABORT) {
+                mlwrite("Aborted!");
+                return STATUS_FALSE;
+            }
+            if (undoline == nullptr) {
+                term.beep();
+                continue;
+            }
+            if (undoone(undoline, undooff, removed) != STATUS_TRUE)
+                return STATUS_FALSE;
+            undoline = nullptr;
+            --numsub;
+            matchlen = static_cast<long>(removed.size());
+        }
+        if (replace) {
+            if (replaceone(matchlen, &removed) != STATUS_TRUE)
+                return STATUS_FALSE;
+            if (query) {
+                undoline = curwp->dot_line;
+                undooff = curwp->dot_offset;
+            }
+            ++numsub;
+        }
+        more = (!f || nummatch < n) && !(nlend && lastline);
+    }
+    mlwrite("%d substitutions", numsub);
+    return STATUS_TRUE;
+}
+
+int sreplace(int f, int n) { return replaces(false, f, n); }
+
+int qreplace(int f, int n) { return replaces(true, f, n); }

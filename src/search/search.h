@@ -1,0 +1,59 @@
+// Searching: the shared pattern state, plain and magic matching, search
+// commands, replace and query replace.
+#pragma once
+
+#include <bitset>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Line;
+
+constexpr int PATTERN_MAX = 127;  // characters a pattern or replacement holds
+
+extern std::string pat;   // the search pattern; empty when none is set
+extern std::string tap;   // pat reversed, for reverse scans
+extern std::string rpat;  // the replacement string
+
+constexpr int SCAN_FORWARD = 0;
+constexpr int SCAN_REVERSE = 1;
+constexpr int LEAVE_AT_START = 0;  // dot on the first character of the match
+constexpr int LEAVE_AT_END = 1;    // dot just past the match
+
+// Kinds of a compiled pattern element.
+constexpr int PE_END = 0;
+constexpr int PE_CHAR = 1;
+constexpr int PE_ANY = 2;
+constexpr int PE_CLASS = 3;
+constexpr int PE_NOT_CLASS = 4;
+constexpr int PE_LINE_START = 5;
+constexpr int PE_LINE_END = 6;
+constexpr int PE_REPEAT = 0x100;  // flag: zero or more times
+
+struct PatternElement {
+    int kind = PE_END;                           // PE_* kind with the PE_REPEAT flag
+    int value = 0;                               // PE_CHAR: the character
+    std::shared_ptr<const std::bitset<256>> bits;  // PE_CLASS, PE_NOT_CLASS: the members
+};
+
+extern std::vector<PatternElement> mcpat;  // pat compiled, ended by PE_END
+extern std::vector<PatternElement> tapcm;  // the same elements reversed
+extern int magical;                        // the last compile met a meta-character
+extern long mclen;                         // characters covered by the last magic match
+
+int forwsearch(int f, int n);
+int backsearch(int f, int n);
+int forwhunt(int f, int n);
+int backhunt(int f, int n);
+int sreplace(int f, int n);
+int qreplace(int f, int n);
+
+int readpattern(const char* prompt, std::string& target, bool srch);
+int scanner(const std::string& patrn, int direct, int beg_or_end);
+int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end);
+int mcstr();
+int nextch(Line** lp, int* off, int direct);
+bool boundry(const Line* lp, int off, int direct);
+bool eq(int bc, int pc);
+bool expandp(const std::string& src, std::string& out, int budget);
+std::string rvstrcpy(const std::string& src);

@@ -1,0 +1,112 @@
+#include "support/editor.h"
+
+#include <string>
+
+#include "input/main.h"
+#include "search/search.h"
+#include "text/line.h"
+
+namespace {
+
+using ReplaceTest = EditorTest;
+
+TEST_F(ReplaceTest, ReplacesEveryMatchAfterDot) {
+    struct Case {
+        std::string text, keys, result, message;
+    } cases[] = {
+        {"a b a b", "\x1br" "a\x1b" "x\x1b", "x b x b", "2 substitutions"},
+        {"aaa", "\x1br" "a\x1b" "aa\x1b", "aaaaaa", "3 substitutions"},
+        {"abc", "\x1br" "z\x1b" "y\x1b", "abc", "0 substitutions"},
+        {"a1a2a3", "\x1b" "2\x1br" "a\x1b" "b\x1b", "b1b2a3", "2 substitutions"},
+        {"a1a", "\x1b" "0\x1br" "a\x1b" "b\x1b", "a1a", "0 substitutions"},
+        {"xAx", "\x1br" "a\x1b" "b\x1b", "xbx", "1 substitutions"},
+        {"a-b-c", "\x1br" "-\x1b\x1b", "abc", "2 substitutions"},
+        {"x\nx\nx", "\x1br" "x\r\x1b" "y\x1b", "yyy", "3 substitutions"},
+        {"x\nx\nx\nx", "\x1b" "3\x1br" "x\r\x1b" "y\x1b", "yyyx", "3 substitutions"},
+    };
+    for (const Case& c : cases) {
+        settext(c.text);
+        rpat.clear();
+        keys(c.keys);
+        EXPECT_EQ(text(), c.result) << c.keys;
+        EXPECT_EQ(message(), c.message) << c.keys;
+    }
+}
+
+TEST_F(ReplaceTest, NegativeArgumentAndViewMode) {
+    settext("aaa");
+    EXPECT_EQ(sreplace(STATUS_TRUE, -1), STATUS_FALSE);
+    curbp->modes |= MODE_VIEW;
+    keys("\x1br");
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+    EXPECT_EQ(text(), "aaa");
+}
+
+TEST_F(ReplaceTest, EmptyReplyKeepsOldReplacement) {
+    settext("a a");
+    keys("\x1br" "a\x1b" "b\x1b");
+    settext("a a");
+    keys("\x1br\x1b\x1b");
+    EXPECT_EQ(text(), "b b");
+}
+
+TEST_F(ReplaceTest, QueryAnswers) {
+    struct Case {
+        std::string text, answers, result;
+    } cases[] = {
+        {"aaaa", "ny", "abaa"},        // n moves on one character only
+        {"a a a", "y!", "b b b"},
+        {"a a a", "yn ", "b a b"},
+        {"a a", "yuyy", "b b"},        // u restores the text, which is then offered again
+        {"a a", "yuny", "a b"},        // skipping the restored match offers the next one
+        {"a a", "u", "a a"},           // nothing to undo: a beep, then wait again
+    };
+    for (const Case& c : cases) {
+        settext(c.text);
+        type("\x1b\x12" "a\x1b" "b\x1b" + c.answers);
+        type("\x07");
+        run();
+        EXPECT_EQ(text(), c.result) << c.answers;
+    }
+}
+
+TEST_F(ReplaceTest, UndoRestoresTheMatchedText) {
+    settext("AbC abc");
+    keys("\x1b\x12" "abc\x1b" "x\x1b" "yu\x07");
+    EXPECT_EQ(text(), "AbC abc");
+}
+
+TEST_F(ReplaceTest, AbortKeepsReplacementsBackReturnsToStart) {
+    settext("a a a");
+    keys("\x1b\x12" "a\x1b" "b\x1b" "y\x07");
+    EXPECT_EQ(text(), "b a a");
+    EXPECT_EQ(message(), "Aborted!");
+    EXPECT_EQ(dotoffset(), 2);
+    settext("a a a");
+    curwp->dot_offset = 1;
+    keys("\x1b\x12" "a\x1b" "b\x1b" "y.");
+    EXPECT_EQ(text(), "a b a");
+    EXPECT_EQ(dotoffset(), 1);
+}
+
+TEST_F(ReplaceTest, QueryPromptAndHelp) {
+    settext("50% a");
+    type("\x1b\x12" "%\x1b" "p\x1b");
+    snapshot();
+    type("Y");
+    snapshot();
+    type("\x07");
+    run();
+    EXPECT_EQ(scripted.snapshots[0], "Replace '%' with 'p'?");
+    EXPECT_EQ(scripted.snapshots[1], "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help:");
+    EXPECT_EQ(scripted.beeps, 1);
+}
+
+TEST_F(ReplaceTest, MagicReplaceUsesMatchLength) {
+    settext("aaab xab");
+    curbp->modes = MODE_MAGIC;
+    keys("\x1br" "a*b\x1b" "-\x1b");
+    EXPECT_EQ(text(), "- x-");
+}
+
+}  // namespace
