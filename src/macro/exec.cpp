@@ -1,10 +1,25 @@
 #include "macro/exec.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "file/file.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/names.h"
+#include "macro/eval.h"
+#include "screen/display.h"
+#include "text/buffer.h"
+#include "text/line.h"
 
 int clexec = 0;
 const char* execstr = nullptr;
+int execlevel = 0;
+std::string golabel;
+int mstore = 0;
+Buffer* bstore = nullptr;
 
 // The character that "~" followed by c stands for.
 static char tildechar(char c) {
@@ -47,9 +62,9 @@ const char* token(const char* src, std::string& tok) {
 int nextarg(std::string_view prompt, std::string& buf, int size, int eolchar) {
     if (!clexec)
         return getstring(prompt, buf, size, eolchar);
-    execstr = token(execstr, buf);
-    if (!buf.empty() && buf[0] == '"')
-        buf.erase(0, 1);
+    std::string tok;
+    execstr = token(execstr, tok);
+    buf = getval(tok);
     return STATUS_TRUE;
 }
 
@@ -59,4 +74,302 @@ int macarg(std::string& buf) {
     int status = nextarg("", buf, 128, ctoec('\n'));
     clexec = saved;
     return status;
+}
+
+// Shows a line about to run and waits for a key; false when it is control-G.
+static bool debugshow(const std::string& cline) {
+    std::string outline = "<<<" + itoa(execlevel) + ":" + cline + ">>>";
+    std::replace(outline.begin(), outline.end(), '%', ':');
+    mlwrite(std::string_view(outline).substr(0, 127));
+    update(true);
+    if (tgetc() == 0x07) {
+        mlwrite("[Macro aborted]");
+        return false;
+    }
+    return true;
+}
+
+// Appends a line to the macro being stored.
+static int storeline(std::string_view text) {
+    Line* lp = lalloc(static_cast<int>(text.size()));
+    if (lp == nullptr) {
+        mlwrite("Out of memory while storing macro");
+        return STATUS_FALSE;
+    }
+    text.copy(lp->text, text.size());
+    Line* header = bstore->header;
+    lp->next = header;
+    lp->prev = header->prev;
+    header->prev->next = lp;
+    header->prev = lp;
+    return STATUS_TRUE;
+}
+
+// Runs a directive; `force` is set by the force directive, whose line then
+// goes on as a command line.
+static int directive(const char* word, bool* force) {
+    std::string two(word + 1, std::min<size_t>(2, std::strlen(word + 1)));
+    while (*execstr != '\0' && *execstr != ' ' && *execstr != '\t')
+        ++execstr;
+    if (two == "fo") {
+        *force = true;
+        return STATUS_TRUE;
+    }
+    if (two == "if") {
+        if (execlevel > 0) {
+            ++execlevel;
+            return STATUS_TRUE;
+        }
+        std::string cond;
+        int status = macarg(cond);
+        if (status != STATUS_TRUE)
+            return status;
+        if (!stol(cond))
+            execlevel = 1;
+        return STATUS_TRUE;
+    }
+    if (two == "el") {
+        if (execlevel <= 1)
+            execlevel = 1 - execlevel;
+        return STATUS_TRUE;
+    }
+    if (two == "en") {
+        if (execlevel > 0)
+            --execlevel;
+        return STATUS_TRUE;
+    }
+    if (two == "re")
+        return execlevel == 0 ? STATUS_RETURN : STATUS_TRUE;
+    if (two == "go") {
+        if (execlevel > 0)
+            return STATUS_TRUE;
+        while (*execstr == ' ' || *execstr == '\t')
+            ++execstr;
+        golabel = std::string(execstr).substr(0, 127);
+        return STATUS_GOTO;
+    }
+    mlwrite("%%Unknown Directive");
+    return STATUS_FALSE;
+}
+
+// Runs the command named at execstr, with its numeric argument.
+static int commandline(bool force) {
+    if (execlevel > 0)
+        return STATUS_TRUE;
+    lastflag = thisflag;
+    thisflag = 0;
+    int f = STATUS_FALSE;
+    int n = 1;
+    std::string tkn;
+    int status = macarg(tkn);
+    if (status != STATUS_TRUE)
+        return status;
+    if (gettyp(tkn) != TOKEN_COMMAND) {
+        f = STATUS_TRUE;
+        n = atoi(getval(tkn));
+        status = macarg(tkn);
+        if (status != STATUS_TRUE)
+            return status;
+    }
+    CommandFn fn = fncmatch(tkn);
+    if (fn == nullptr) {
+        mlwrite("[No such Function]");
+        return STATUS_FALSE;
+    }
+    int saved = clexec;
+    clexec = 1;
+    status = fn(f, n);
+    clexec = saved;
+    cmdstatus = status;
+    return force ? STATUS_TRUE : status;
+}
+
+int docmd(const std::string& cline) {
+    if (macbug && !debugshow(cline))
+        return STATUS_FALSE;
+    if (!cline.empty() && (cline[0] == ';' || cline[0] == '*'))
+        return STATUS_TRUE;
+    const char* line = cline.c_str();
+    while (*line == ' ' || *line == '\t')
+        ++line;
+    if (std::strncmp(line, "!endm", 5) == 0) {
+        mstore = 0;
+        bstore = nullptr;
+        return STATUS_TRUE;
+    }
+    if (mstore)
+        return storeline(line);
+    const char* saved = execstr;
+    execstr = line;
+    bool force = false;
+    int status = STATUS_TRUE;
+    if (*line == '!')
+        status = directive(line, &force);
+    if (*line != '!' || force)
+        status = commandline(force);
+    execstr = saved;
+    return status;
+}
+
+// The index of the last label line of `lines` that begins with golabel.
+static long findlabel(const std::vector<std::string>& lines) {
+    long target = -1;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!lines[i].empty() && lines[i][0] == '*' && lines[i].compare(1, golabel.size(), golabel) == 0)
+            target = static_cast<long>(i);
+    return target;
+}
+
+// Puts every window on the buffer, and its saved dot, at line `index`.
+static void markfailure(Buffer* bp, long index) {
+    Line* lp = bp->header->next;
+    while (index-- > 0 && lp->next != bp->header)
+        lp = lp->next;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->buffer == bp) {
+            wp->dot_line = lp;
+            wp->dot_offset = 0;
+            wp->flags |= WIN_HARD;
+        }
+    }
+    bp->dot_line = lp;
+    bp->dot_offset = 0;
+}
+
+// Runs the lines of a buffer. They are copied first, so commands that edit
+// the buffer being run cannot pull lines from under the run.
+int dobuf(Buffer* bp) {
+    std::vector<std::string> lines;
+    for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
+        lines.emplace_back(lp->text, lp->used);
+    execlevel = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        size_t start = lines[i].find_first_not_of(" \t");
+        if (start == std::string::npos || lines[i][start] == ';')
+            continue;
+        int status = docmd(lines[i].substr(start));
+        if (status == STATUS_GOTO) {
+            long target = findlabel(lines);
+            if (target < 0) {
+                mlwrite("%%No such label");
+                return STATUS_FALSE;
+            }
+            i = static_cast<size_t>(target);
+            continue;
+        }
+        if (status == STATUS_RETURN)
+            break;
+        if (status != STATUS_TRUE) {
+            markfailure(bp, static_cast<long>(i));
+            execlevel = 0;
+            return status;
+        }
+    }
+    execlevel = 0;
+    return STATUS_TRUE;
+}
+
+int dofile(const std::string& fname) {
+    Buffer* bp = bfind(makename(fname), true, 0);
+    if (bp == nullptr)
+        return STATUS_FALSE;
+    bp->modes = MODE_VIEW;
+    Buffer* cb = curbp;
+    curbp = bp;
+    int status = readin(fname);
+    curbp = cb;
+    if (status != STATUS_TRUE)
+        return status;
+    status = dobuf(bp);
+    if (status != STATUS_TRUE)
+        return status;
+    if (bp->window_count == 0)
+        zotbuf(bp);
+    return STATUS_TRUE;
+}
+
+// Runs `run` n times, stopping at the first failure.
+template <typename F>
+static int repeat(int n, F run) {
+    while (n-- > 0) {
+        int status = run();
+        if (status != STATUS_TRUE)
+            return status;
+    }
+    return STATUS_TRUE;
+}
+
+int namedcmd(int f, int n) {
+    mlwrite(": ");
+    CommandFn fn = getname();
+    if (fn == nullptr) {
+        mlwrite("[No such function]");
+        return STATUS_FALSE;
+    }
+    return fn(f, n);
+}
+
+int execcmd(int, int) {
+    std::string cline;
+    int status = mlreply(": ", cline, 128);
+    if (status != STATUS_TRUE)
+        return status;
+    execlevel = 0;
+    return docmd(cline);
+}
+
+static std::string macroname(int bufnum) {
+    char name[16];
+    std::snprintf(name, sizeof name, "[Macro %02d]", bufnum);
+    return name;
+}
+
+int storemac(int f, int n) {
+    if (!f) {
+        mlwrite("No macro specified");
+        return STATUS_FALSE;
+    }
+    if (n < 1 || n > 40) {
+        mlwrite("Macro number out of range");
+        return STATUS_FALSE;
+    }
+    Buffer* bp = bfind(macroname(n), true, BUF_TEMP);
+    if (bp == nullptr) {
+        mlwrite("Can not create macro");
+        return STATUS_FALSE;
+    }
+    bclear(bp);
+    mstore = 1;
+    bstore = bp;
+    return STATUS_TRUE;
+}
+
+int execbuf(int, int n) {
+    std::string bufn;
+    int status = mlreply("Execute buffer: ", bufn, BUFFER_NAME_MAX + 1);
+    if (status != STATUS_TRUE)
+        return status;
+    Buffer* bp = bfind(bufn, false, 0);
+    if (bp == nullptr) {
+        mlwrite("No such buffer");
+        return STATUS_FALSE;
+    }
+    return repeat(n, [bp] { return dobuf(bp); });
+}
+
+int cbuf(int, int n, int bufnum) {
+    Buffer* bp = bfind(macroname(bufnum), false, 0);
+    if (bp == nullptr) {
+        mlwrite("Macro not defined");
+        return STATUS_FALSE;
+    }
+    return repeat(n, [bp] { return dobuf(bp); });
+}
+
+int execfile(int, int n) {
+    std::string fname;
+    int status = mlreply("File to execute: ", fname, 127);
+    if (status != STATUS_TRUE)
+        return status;
+    return repeat(n, [&fname] { return dofile(fname); });
 }

@@ -1,0 +1,169 @@
+#include "shell/spawn.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "file/file.h"
+#include "input/input.h"
+#include "input/main.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/window.h"
+
+constexpr int SHELL_REPLY_MAX = 256;
+
+// A fresh empty file for a command's input or output, removed when it goes
+// out of scope. Unique names keep the user's own files safe.
+class TempFile {
+public:
+    TempFile() {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/vedraXXXXXX";
+        int fd = mkstemp(path_.data());
+        if (fd < 0)
+            path_.clear();
+        else
+            close(fd);
+    }
+    ~TempFile() {
+        if (!path_.empty())
+            unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    // The path quoted for the shell.
+    std::string quoted() const {
+        std::string q = "'";
+        for (char c : path_)
+            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    }
+
+private:
+    std::string path_;
+};
+
+// Hands the terminal to a command and takes it back.
+static void runshell(const std::string& command) {
+    term.close();
+    int status = std::system(command.c_str());
+    (void)status;
+    term.open();
+}
+
+// Leaves the screen for a command's output: the cursor on a fresh line.
+static void leavescreen() {
+    term.putchar('\n');
+    term.flush();
+}
+
+int spawncli(int, int) {
+    if (restflag)
+        return resterr();
+    movecursor(term.rows, 0);
+    term.flush();
+    const char* shell = std::getenv("SHELL");
+    term.close();
+    int status = std::system(shell != nullptr && *shell != '\0' ? shell : "exec /bin/sh");
+    (void)status;
+    sgarbf = 1;
+    sleep(2);
+    term.open();
+    return STATUS_TRUE;
+}
+
+int spawn(int, int) {
+    if (restflag)
+        return resterr();
+    std::string line;
+    int s = mlreply("!", line, SHELL_REPLY_MAX);
+    if (s != STATUS_TRUE)
+        return s;
+    leavescreen();
+    runshell(line);
+    mlputs("[End]");
+    term.flush();
+    for (int c = tgetc(); c != '\r' && c != ' '; c = tgetc()) {
+    }
+    sgarbf = 1;
+    return STATUS_TRUE;
+}
+
+// Removes the buffer "command" of an earlier pipe-command.
+static bool dropcommandbuffer() {
+    Buffer* bp = bfind("command", false, 0);
+    if (bp == nullptr)
+        return true;
+    if (bp->window_count > 0)
+        onlywind(STATUS_FALSE, 1);
+    return zotbuf(bp) == STATUS_TRUE;
+}
+
+int pipecmd(int, int) {
+    if (restflag)
+        return resterr();
+    std::string line;
+    int s = mlreply("@", line, SHELL_REPLY_MAX);
+    if (s != STATUS_TRUE)
+        return s;
+    if (!dropcommandbuffer())
+        return STATUS_FALSE;
+    TempFile out;
+    if (!out.ok()) {
+        mlwrite("[Cannot make a file for the output]");
+        return STATUS_FALSE;
+    }
+    leavescreen();
+    runshell(line + " >" + out.quoted());
+    term.flush();
+    sgarbf = 1;
+    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+        return STATUS_FALSE;
+    Buffer* bp = bfind("command", true, 0);
+    if (bp == nullptr) {
+        mlwrite("Cannot create buffer");
+        return STATUS_FALSE;
+    }
+    swbuffer(bp);
+    if (readin(out.path()) != STATUS_TRUE)
+        return STATUS_FALSE;
+    bp->file_name.clear();
+    bp->modes |= MODE_VIEW;
+    upmode();
+    return STATUS_TRUE;
+}
+
+int filter(int, int) {
+    if (restflag)
+        return resterr();
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    std::string line;
+    int s = mlreply("#", line, SHELL_REPLY_MAX);
+    if (s != STATUS_TRUE)
+        return s;
+    TempFile in, out;
+    std::string oldname = curbp->file_name;
+    if (!in.ok() || !out.ok() || writeout(in.path()) != STATUS_TRUE) {
+        mlwrite("[Cannot write filter file]");
+        return STATUS_FALSE;
+    }
+    leavescreen();
+    runshell(line + " <" + in.quoted() + " >" + out.quoted());
+    term.flush();
+    sgarbf = 1;
+    if (readin(out.path()) == STATUS_TRUE) {
+        curbp->flags |= BUF_CHANGED;
+    } else {
+        mlwrite("[Execution failed]");
+    }
+    curbp->file_name = oldname;
+    upmode();
+    return STATUS_TRUE;
+}

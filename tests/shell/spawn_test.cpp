@@ -1,0 +1,118 @@
+#include "support/editor.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+
+#include "input/main.h"
+#include "screen/display.h"
+#include "shell/spawn.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+class SpawnTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        char tmpl[] = "/tmp/vedra-spawn-XXXXXX";
+        tmpdir = mkdtemp(tmpl);
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+    }
+    // Files left in the temporary directory.
+    int leftover() const {
+        int n = 0;
+        DIR* d = opendir(tmpdir.c_str());
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+        return n;
+    }
+    std::string tmpdir;
+};
+
+TEST_F(SpawnTest, FilterReplacesTextKeepsFileName) {
+    settext("pear\napple\nfig");
+    curbp->file_name = "fruit.txt";
+    curbp->flags = 0;
+    keys("\x18#sort\r");
+    EXPECT_EQ(text(), "apple\nfig\npear");
+    EXPECT_EQ(curbp->file_name, "fruit.txt");
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    EXPECT_EQ(leftover(), 0);
+    EXPECT_EQ(sgarbf, 0);  // the screen was repainted
+}
+
+TEST_F(SpawnTest, FilterAsksBeforeDiscardingChanges) {
+    settext("b\na");
+    curbp->flags = BUF_CHANGED;
+    keys("\x18#sort\rn");
+    EXPECT_EQ(text(), "b\na");
+    EXPECT_EQ(message(), "[Execution failed]");
+    EXPECT_EQ(leftover(), 0);
+}
+
+TEST_F(SpawnTest, PipeShowsOutputInViewBuffer) {
+    keys("\x18@echo hello; echo world\r");
+    Buffer* bp = bfind("command", false, 0);
+    ASSERT_NE(bp, nullptr);
+    EXPECT_EQ(curbp, bp);
+    EXPECT_TRUE(bp->modes & MODE_VIEW);
+    EXPECT_EQ(text(), "hello\nworld");
+    EXPECT_EQ(leftover(), 0);
+    keys("\x18@echo again\r");
+    EXPECT_EQ(text(), "again");
+    int windows = 0;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        ++windows;
+    EXPECT_EQ(windows, 2);
+}
+
+TEST_F(SpawnTest, PipeLeavesUsersFileNamedCommandAlone) {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(tmpdir.c_str()), 0);
+    FILE* f = fopen("command", "w");
+    fputs("precious\n", f);
+    fclose(f);
+    keys("\x18@echo out\r");
+    f = fopen("command", "r");
+    ASSERT_NE(f, nullptr);
+    char line[32] = {};
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+    fclose(f);
+    EXPECT_STREQ(line, "precious\n");
+    unlink("command");
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(SpawnTest, ShellCommandWaitsForSpaceOrReturn) {
+    type("\x18!true\r");
+    type("x");
+    snapshot();
+    type(" ");
+    run();
+    EXPECT_EQ(scripted.snapshots[0].substr(0, 5), "[End]");
+    EXPECT_TRUE(scripted.keys.empty());
+}
+
+TEST_F(SpawnTest, RestrictedAndViewRefusals) {
+    restflag = 1;
+    for (const char* k : {"\x18!", "\x18@", "\x18#", "\x18" "c"}) {
+        keys(k);
+        EXPECT_EQ(message(), "[That command is RESTRICTED]") << k;
+    }
+    restflag = 0;
+    curbp->modes |= MODE_VIEW;
+    keys("\x18#");
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+}
+
+TEST_F(SpawnTest, EmptyReplyRunsNothing) {
+    keys("\x18!\r");
+    EXPECT_EQ(message(), "");
+}
+
+}  // namespace
