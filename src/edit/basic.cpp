@@ -32,7 +32,7 @@ int gotoeol(int, int) {
 
 int backchar(int f, int n) {
     if (n < 0)
-        return forwchar(f, -n);
+        return forwchar(f, negcount(n));
     while (n-- > 0) {
         if (curwp->dot_offset > 0) {
             --curwp->dot_offset;
@@ -50,7 +50,7 @@ int backchar(int f, int n) {
 
 int forwchar(int f, int n) {
     if (n < 0)
-        return backchar(f, -n);
+        return backchar(f, negcount(n));
     while (n-- > 0) {
         Line* lp = curwp->dot_line;
         if (curwp->dot_offset < lp->used) {
@@ -83,7 +83,7 @@ static void togoal(Line* lp) {
 
 int forwline(int f, int n) {
     if (n < 0)
-        return backline(f, -n);
+        return backline(f, negcount(n));
     Line* lp = curwp->dot_line;
     if (lp == curbp->header)
         return STATUS_FALSE;
@@ -96,7 +96,7 @@ int forwline(int f, int n) {
 
 int backline(int f, int n) {
     if (n < 0)
-        return forwline(f, -n);
+        return forwline(f, negcount(n));
     Line* lp = curwp->dot_line;
     if (lp->prev == curbp->header)
         return STATUS_FALSE;
@@ -126,7 +126,7 @@ static void topage(Line* lp) {
 
 int forwpage(int f, int n) {
     if (f && n < 0)
-        return backpage(f, -n);
+        return backpage(f, negcount(n));
     Line* lp = curwp->top_line;
     for (long amount = pagelines(f, n); amount > 0 && lp != curbp->header; --amount)
         lp = lp->next;
@@ -136,7 +136,7 @@ int forwpage(int f, int n) {
 
 int backpage(int f, int n) {
     if (f && n < 0)
-        return forwpage(f, -n);
+        return forwpage(f, negcount(n));
     Line* lp = curwp->top_line;
     for (long amount = pagelines(f, n); amount > 0 && lp->prev != curbp->header; --amount)
         lp = lp->prev;

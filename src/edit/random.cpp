@@ -1,6 +1,7 @@
 #include "edit/random.h"
 
 #include <string>
+#include <utility>
 
 #include "edit/basic.h"
 #include "input/input.h"
@@ -190,7 +191,7 @@ int forwdel(int f, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     if (n < 0)
-        return backdel(f, -n);
+        return backdel(f, negcount(n));
     if (f)
         kbegin();
     return ldelete(n, f != 0);
@@ -200,7 +201,7 @@ int backdel(int f, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     if (n < 0)
-        return forwdel(f, -n);
+        return forwdel(f, negcount(n));
     if (f)
         kbegin();
     int s = backchar(f, n);
@@ -251,7 +252,7 @@ int istring(int, int n) {
     int s = mlreplyt("String to insert<META>: ", reply, 128, metac);
     if (s != STATUS_TRUE)
         return s;
-    for (long count = n < 0 ? -static_cast<long>(n) : n; count > 0; --count)
+    for (int count = n < 0 ? negcount(n) : n; count > 0; --count)
         for (char c : reply)
             if ((s = inschar(static_cast<unsigned char>(c))) != STATUS_TRUE)
                 return s;

@@ -71,11 +71,17 @@ static int regionwalk(const Region& r, F visit) {
     return STATUS_TRUE;
 }
 
-int killregion(int, int) {
+// The region of a command that changes text, which VIEW mode refuses
+// before the region is looked for.
+static int changeregion(Region* rp) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
+    return getregion(rp);
+}
+
+int killregion(int, int) {
     Region r;
-    int s = getregion(&r);
+    int s = changeregion(&r);
     if (s != STATUS_TRUE)
         return s;
     kbegin();
@@ -99,10 +105,8 @@ int copyregion(int, int) {
 
 // Converts every byte of the region with `conv`, in place.
 static int caseregion(int (*conv)(int)) {
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
     Region r;
-    int s = getregion(&r);
+    int s = changeregion(&r);
     if (s != STATUS_TRUE)
         return s;
     lchange(WIN_HARD);

@@ -27,7 +27,7 @@ static bool skipwhile(bool inside, CommandFn step, long& size) {
 
 int forwword(int f, int n) {
     if (n < 0)
-        return backword(f, -n);
+        return backword(f, negcount(n));
     long size = 0;
     while (n-- > 0)
         if (!skipwhile(true, forwchar, size) || !skipwhile(false, forwchar, size))
@@ -35,15 +35,24 @@ int forwword(int f, int n) {
     return STATUS_TRUE;
 }
 
-int backword(int f, int n) {
-    if (n < 0)
-        return forwword(f, -n);
+// Steps back one character, then n times over the separators and the word
+// before them, counting all but the first step in `size`: dot ends just
+// before the n-th previous word. False when a step fails.
+static bool backwords(int n, long& size) {
     if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
-        return STATUS_FALSE;
-    long size = 0;
+        return false;
     while (n-- > 0)
         if (!skipwhile(false, backchar, size) || !skipwhile(true, backchar, size))
-            return STATUS_FALSE;
+            return false;
+    return true;
+}
+
+int backword(int f, int n) {
+    if (n < 0)
+        return forwword(f, negcount(n));
+    long size = 0;
+    if (!backwords(n, size))
+        return STATUS_FALSE;
     return forwchar(STATUS_FALSE, 1);
 }
 
@@ -116,13 +125,8 @@ int delbword(int, int n) {
     if (n < 0)
         return STATUS_FALSE;
     kbegin();
-    if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
-        return STATUS_FALSE;
     long size = 0;
-    while (n-- > 0)
-        if (!skipwhile(false, backchar, size) || !skipwhile(true, backchar, size))
-            return STATUS_FALSE;
-    if (forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (!backwords(n, size) || forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     return ldelete(size, true);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cursor.h"
+#include "edit/random.h"
+#include "edit/word.h"
 #include "input/main.h"
 #include "macro/eval.h"
 
@@ -228,6 +230,23 @@ TEST_F(MotionTest, SetColumn) {
         curwp->dot_offset = 2;
         EXPECT_EQ(setccol(c.col), c.status) << "column " << c.col;
         EXPECT_EQ(curwp->dot_offset, c.offset) << "column " << c.col;
+    }
+}
+
+// The most negative count reverses a command like any other negative count
+// (negating it must not overflow).
+TEST_F(MotionTest, MostNegativeCountReverses) {
+    struct {
+        CommandFn fn;
+        const char* after;
+    } cases[] = {{forwchar, "|ab\ncd"}, {backchar, "ab\ncd\n~|"}, {forwline, "a|b\ncd"},
+                 {backline, "ab\ncd\n~|"}, {forwword, "|ab\ncd"},  {backword, "ab\ncd\n~|"},
+                 {forwpage, "|ab\ncd"},  {backpage, "ab\ncd\n~|"}, {forwdel, "|ab\ncd"}};
+    for (auto c : cases) {
+        place("ab\nc|d");
+        curwp->top_line = curwp->dot_line;
+        c.fn(STATUS_TRUE, INT_MIN);
+        EXPECT_EQ(shown(), c.after) << "case " << &c - cases;
     }
 }
 
