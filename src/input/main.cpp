@@ -2,6 +2,7 @@
 // arguments, and the small commands of the loop itself.
 #include "input/main.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,8 +146,7 @@ static bool selfinserting(int c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0
 
 // Whether typing a space now must first run the word-wrap hook.
 static bool wrapdue(int c, int n) {
-    return c == ' ' && (curbp->modes & MODE_WRAP) && fillcol > 0 && n >= 0 && getccol(false) > fillcol &&
-           (curbp->modes & MODE_VIEW) == 0;
+    return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
 // In OVER mode the character under dot goes, except a tab before its last column.
@@ -157,6 +157,18 @@ static void overwrite() {
         return;
     if (lgetc(lp, doto) != '\t' || doto % 8 == 7)
         ldelete(1, false);
+}
+
+// Inserts a typed character n times; in C mode a closing brace is outdented
+// and '#' goes to column 0.
+static int selfinsert(int c, int n) {
+    if (curbp->modes & MODE_CMODE) {
+        if (c == '}')
+            return insbrace(n, c);
+        if (c == '#')
+            return inspound();
+    }
+    return linsert(n, c);
 }
 
 int execute(int c, int f, int n) {
@@ -180,7 +192,9 @@ int execute(int c, int f, int n) {
     }
     thisflag = 0;
     overwrite();
-    int status = linsert(n, c);
+    int status = selfinsert(c, n);
+    if (status == STATUS_TRUE && (curbp->modes & MODE_CMODE) && (c == ')' || c == ']' || c == '}'))
+        fmatch(c);
     lastflag = thisflag;
     return status;
 }
@@ -305,14 +319,29 @@ void editstep() {
     execute(c, f, n);
 }
 
+// The line number of "-g": the decimal value of the text, 0 for text that
+// is no number, held within the range of an int.
+static int gotoarg(const char* text) {
+    long n = std::strtol(text, nullptr, 10);
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
+}
+
 void startargs(int argc, char** argv) {
     bool viewflag = false;
+    bool gotoflag = false;
+    bool searchflag = false;
+    int gline = 0;
     bool firstfile = true;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (arg[0] == '-') {
             switch (arg[1]) {
             case 'e': case 'E': viewflag = false; break;
+            case 'g': case 'G':
+                gotoflag = true;
+                gline = gotoarg(arg + 2);
+                break;
+            case 's': case 'S': searchflag = true; break;
             case 'r': case 'R': restflag = 1; break;
             case 'v': case 'V': viewflag = true; break;
             default: break;
@@ -336,6 +365,13 @@ void startargs(int argc, char** argv) {
         }
         if (viewflag)
             bp->modes |= MODE_VIEW;
+    }
+    if (gotoflag && searchflag) {
+        update(false);
+        mlwrite("[Can not search and goto at the same time!]");
+    } else if (gotoflag && gotoline(STATUS_TRUE, gline) == STATUS_FALSE) {
+        update(false);
+        mlwrite("[Bogus goto argument]");
     }
     lastflag = 0;
     curbp->modes |= gmode;

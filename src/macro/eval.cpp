@@ -30,15 +30,16 @@ void varinit() {
 }
 
 int atoi(std::string_view text) {
-    long sign = 1;
-    long number = 0;
+    // Unsigned arithmetic wraps at 32 bits instead of overflowing.
+    unsigned number = 0;
+    bool negative = false;
     for (char c : text) {
         if (c == '-')
-            sign = -sign;
+            negative = !negative;
         else if (c >= '0' && c <= '9')
-            number = (number * 10 + (c - '0')) % (1L << 32);
+            number = number * 10 + static_cast<unsigned>(c - '0');
     }
-    return static_cast<int>(static_cast<unsigned long>(sign * number) & 0xFFFFFFFFu);
+    return static_cast<int>(negative ? 0u - number : number);
 }
 
 std::string itoa(long i) { return std::to_string(i); }

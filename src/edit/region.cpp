@@ -1,0 +1,121 @@
+#include "edit/region.h"
+
+#include "edit/random.h"
+#include "edit/word.h"
+#include "input/main.h"
+#include "screen/display.h"
+#include "text/line.h"
+
+// Fills the region that starts at a position.
+static int setregion(Region* rp, Line* lp, int offset, long size) {
+    rp->line = lp;
+    rp->offset = offset;
+    rp->size = size;
+    return STATUS_TRUE;
+}
+
+// Searches for the mark outward from dot, a line forward and a line back at
+// a time, so the walk is only as long as the distance to the mark.
+int getregion(Region* rp) {
+    Window* wp = curwp;
+    Line* header = curbp->header;
+    if (wp->mark_line == nullptr) {
+        mlwrite("No mark set in this window");
+        return STATUS_FALSE;
+    }
+    if (wp->dot_line == wp->mark_line) {
+        int lo = wp->dot_offset < wp->mark_offset ? wp->dot_offset : wp->mark_offset;
+        int hi = wp->dot_offset < wp->mark_offset ? wp->mark_offset : wp->dot_offset;
+        return setregion(rp, wp->dot_line, lo, hi - lo);
+    }
+    Line* flp = wp->dot_line;
+    long fsize = flp->used - wp->dot_offset + 1;
+    Line* blp = wp->dot_line;
+    long bsize = wp->dot_offset;
+    while (flp != header || blp->prev != header) {
+        if (flp != header) {
+            flp = flp->next;
+            if (flp == wp->mark_line)
+                return setregion(rp, wp->dot_line, wp->dot_offset, fsize + wp->mark_offset);
+            fsize += flp->used + 1;
+        }
+        if (blp->prev != header) {
+            blp = blp->prev;
+            bsize += blp->used + 1;
+            if (blp == wp->mark_line)
+                return setregion(rp, blp, wp->mark_offset, bsize - wp->mark_offset);
+        }
+    }
+    mlwrite("OOPS!  lost mark");
+    return STATUS_FALSE;
+}
+
+// Visits every position of a region in order: visit(line, offset), where an
+// offset at the end of its line stands for the line break. Stops at the
+// first visit that does not return STATUS_TRUE and returns its status.
+template <typename F>
+static int regionwalk(const Region& r, F visit) {
+    Line* lp = r.line;
+    int off = r.offset;
+    for (long i = 0; i < r.size; ++i) {
+        int s = visit(lp, off);
+        if (s != STATUS_TRUE)
+            return s;
+        if (off == lp->used) {
+            lp = lp->next;
+            off = 0;
+        } else {
+            ++off;
+        }
+    }
+    return STATUS_TRUE;
+}
+
+// The region of a command that changes text, which VIEW mode refuses
+// before the region is looked for.
+static int changeregion(Region* rp) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    return getregion(rp);
+}
+
+int killregion(int, int) {
+    Region r;
+    int s = changeregion(&r);
+    if (s != STATUS_TRUE)
+        return s;
+    kbegin();
+    curwp->dot_line = r.line;
+    curwp->dot_offset = r.offset;
+    return ldelete(r.size, true);
+}
+
+int copyregion(int, int) {
+    Region r;
+    int s = getregion(&r);
+    if (s != STATUS_TRUE)
+        return s;
+    kbegin();
+    s = regionwalk(r, [](Line* lp, int off) { return kinsert(off == lp->used ? '\n' : lgetc(lp, off)); });
+    if (s != STATUS_TRUE)
+        return s;
+    mlwrite("Copied.");
+    return STATUS_TRUE;
+}
+
+// Converts every byte of the region with `conv`, in place.
+static int caseregion(int (*conv)(int)) {
+    Region r;
+    int s = changeregion(&r);
+    if (s != STATUS_TRUE)
+        return s;
+    lchange(WIN_HARD);
+    return regionwalk(r, [conv](Line* lp, int off) {
+        if (off < lp->used)
+            lp->text[off] = static_cast<char>(conv(lgetc(lp, off)));
+        return STATUS_TRUE;
+    });
+}
+
+int lowerregion(int, int) { return caseregion(lowerc); }
+int upperregion(int, int) { return caseregion(upperc); }

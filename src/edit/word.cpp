@@ -1,0 +1,152 @@
+#include "edit/word.h"
+
+#include "edit/basic.h"
+#include "edit/random.h"
+#include "input/main.h"
+#include "text/line.h"
+
+// Whether dot is on a word character: a letter, a digit, '$' or '_'.
+bool inword() {
+    int c = dotchar();
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
+}
+
+int upperc(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+int lowerc(int c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
+
+// Steps one character at a time while inword() is `inside`, adding each
+// step to `size`; false when a step fails at either end of the buffer.
+static bool skipwhile(bool inside, CommandFn step, long& size) {
+    while (inword() == inside) {
+        if (step(STATUS_FALSE, 1) != STATUS_TRUE)
+            return false;
+        ++size;
+    }
+    return true;
+}
+
+int forwword(int f, int n) {
+    if (n < 0)
+        return backword(f, negcount(n));
+    long size = 0;
+    while (n-- > 0)
+        if (!skipwhile(true, forwchar, size) || !skipwhile(false, forwchar, size))
+            return STATUS_FALSE;
+    return STATUS_TRUE;
+}
+
+// Steps back one character, then n times over the separators and the word
+// before them, counting all but the first step in `size`: dot ends just
+// before the n-th previous word. False when a step fails.
+static bool backwords(int n, long& size) {
+    if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
+        return false;
+    while (n-- > 0)
+        if (!skipwhile(false, backchar, size) || !skipwhile(true, backchar, size))
+            return false;
+    return true;
+}
+
+int backword(int f, int n) {
+    if (n < 0)
+        return forwword(f, negcount(n));
+    long size = 0;
+    if (!backwords(n, size))
+        return STATUS_FALSE;
+    return forwchar(STATUS_FALSE, 1);
+}
+
+// Sets the case of the byte at dot, recording the change only when the
+// byte really changes.
+static void setcase(bool upper) {
+    Line* lp = curwp->dot_line;
+    int c = lgetc(lp, curwp->dot_offset);
+    int d = upper ? upperc(c) : lowerc(c);
+    if (d == c)
+        return;
+    lchange(WIN_HARD);
+    lp->text[curwp->dot_offset] = static_cast<char>(d);
+}
+
+// Changes the case of the next n words: the first letter of each word to
+// upper case when `firstup`, the rest when `restup`, else to lower case.
+static int casewords(int n, bool firstup, bool restup) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (n < 0)
+        return STATUS_FALSE;
+    long size = 0;
+    while (n-- > 0) {
+        if (!skipwhile(false, forwchar, size))
+            return STATUS_FALSE;
+        for (bool up = firstup; inword(); up = restup) {
+            setcase(up);
+            if (forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
+                return STATUS_FALSE;
+        }
+    }
+    return STATUS_TRUE;
+}
+
+int upperword(int, int n) { return casewords(n, true, true); }
+int lowerword(int, int n) { return casewords(n, false, false); }
+int capword(int, int n) { return casewords(n, true, false); }
+
+int delfword(int, int n) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (n < 0)
+        return STATUS_FALSE;
+    kbegin();
+    Line* startline = curwp->dot_line;
+    int startoff = curwp->dot_offset;
+    long size = 0;
+    while (n-- > 0) {
+        if (dotchar() < 0) {
+            if (forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
+                return STATUS_FALSE;
+            ++size;
+        }
+        if (!skipwhile(true, forwchar, size))
+            return STATUS_FALSE;
+        while (!inword() && dotchar() >= 0) {
+            ++curwp->dot_offset;
+            ++size;
+        }
+    }
+    curwp->dot_line = startline;
+    curwp->dot_offset = startoff;
+    return ldelete(size, true);
+}
+
+int delbword(int, int n) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (n < 0)
+        return STATUS_FALSE;
+    kbegin();
+    long size = 0;
+    if (!backwords(n, size) || forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
+        return STATUS_FALSE;
+    return ldelete(size, true);
+}
+
+int wrapword(int, int) {
+    if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
+        return STATUS_FALSE;
+    int count = 0;
+    if (!iswhite(dotchar())) {
+        do {
+            ++count;
+            if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
+                return STATUS_FALSE;
+            if (curwp->dot_offset == 0) {
+                gotoeol(STATUS_FALSE, 0);
+                return lnewline();
+            }
+        } while (!iswhite(dotchar()));
+    }
+    if (forwdel(STATUS_FALSE, 1) != STATUS_TRUE || lnewline() != STATUS_TRUE)
+        return STATUS_FALSE;
+    return forwchar(STATUS_FALSE, count) == STATUS_TRUE ? STATUS_TRUE : STATUS_FALSE;
+}
