@@ -2,6 +2,8 @@
 // arguments, and the small commands of the loop itself.
 #include "input/main.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,6 +26,7 @@ int ctlxc = KEY_CTRL | 'X';
 int reptc = KEY_CTRL | 'U';
 int abortc = KEY_CTRL | 'G';
 int quotec = 0x11;
+volatile std::sig_atomic_t sigterminate = 0;
 
 int ectoc(int c) {
     if (c & KEY_CTRL)
@@ -130,6 +133,22 @@ int quit(int f, int n) {
     return s;
 }
 
+// Saves every changed buffer, then leaves. After a failed save the
+// current buffer is again the current window's.
+int quickexit(int f, int n) {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        if ((bp->flags & BUF_CHANGED) == 0 || (bp->flags & BUF_TEMP))
+            continue;
+        curbp = bp;
+        mlwrite("[Saving %s]\n", bp->file_name);
+        int s = filesave(f, n);
+        curbp = curwp->buffer;
+        if (s != STATUS_TRUE)
+            return s;
+    }
+    return quit(f, n);
+}
+
 int ctrlg(int, int) {
     term.beep();
     mlwrite("[Aborted]");
@@ -140,9 +159,26 @@ int meta(int, int) { return STATUS_TRUE; }
 int cex(int, int) { return STATUS_TRUE; }
 int unarg(int, int) { return STATUS_TRUE; }
 
+// The terminal is gone or the editor was told to end: the changed text
+// goes to emergency files first, and the report follows once the terminal
+// is back in its normal modes.
 void lostterminal() {
+    std::string report = emergencysave();
     term.close();
+    std::fputs(report.c_str(), stderr);
     std::exit(1);
+}
+
+static void onterminate(int) { sigterminate = 1; }
+
+// Hangup and termination only set a flag, which the terminal read acts on;
+// no restart, so that a read in progress returns at once.
+static void catchsignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onterminate;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 void edinit(const char* bname) {
@@ -238,6 +274,34 @@ void editstep() {
     execute(c, f, n);
 }
 
+// A buffer name that no buffer but `self` has, made from `bname` by
+// adding "<2>", "<3>", ... when needed.
+static std::string unusedname(const std::string& bname, const Buffer* self) {
+    std::string name = bname;
+    for (int i = 2;; ++i) {
+        const Buffer* bp = bfind(name, false, 0);
+        if (bp == nullptr || bp == self)
+            return name;
+        std::string tag = "<" + std::to_string(i) + ">";
+        name = bname.substr(0, BUFFER_NAME_MAX - tag.size()) + tag;
+    }
+}
+
+// The buffer for a file argument after the first, read when first shown.
+// A file named twice keeps its one buffer; two files whose names end alike
+// get different buffer names.
+static Buffer* laterfile(const char* arg) {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if (bp->file_name == arg)
+            return bp;
+    Buffer* bp = bfind(unusedname(makename(arg), nullptr), true, 0);
+    if (bp != nullptr) {
+        bp->file_name = arg;
+        bp->active = false;
+    }
+    return bp;
+}
+
 void startargs(int argc, char** argv) {
     bool viewflag = false;
     bool firstfile = true;
@@ -252,20 +316,19 @@ void startargs(int argc, char** argv) {
             }
             continue;
         }
-        std::string bname = makename(arg);
         Buffer* bp = curbp;
         if (firstfile) {
-            bp->name = bname;
+            bp->name = unusedname(makename(arg), bp);
             bp->file_name = arg;
+            if (readin(arg) == STATUS_ABORT) {
+                bp->name = "main";
+                bp->file_name.clear();
+            }
             bp->dot_line = bp->header;
             bp->dot_offset = 0;
             firstfile = false;
-        } else {
-            bp = bfind(bname, true, 0);
-            if (bp == nullptr)
-                continue;
-            bp->file_name = arg;
-            bp->active = false;
+        } else if ((bp = laterfile(arg)) == nullptr) {
+            continue;
         }
         if (viewflag)
             bp->modes |= MODE_VIEW;
@@ -278,6 +341,7 @@ void startargs(int argc, char** argv) {
 int vedramain(int argc, char** argv) {
     vtinit();
     edinit("main");
+    catchsignals();
     startargs(argc, argv);
     for (;;)
         editstep();

@@ -85,7 +85,9 @@ extern int gmode;       // modes that a new buffer starts with
 
 // Line primitives. All work on curbp at the dot of curwp.
 Line* lalloc(int used);
+Line* lallocfit(int used);
 void lrelease(Line* lp);
+void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `before`
 void lfree(Line* lp);
 void lchange(int flag);
 int linsert(int n, int c);
