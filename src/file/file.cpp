@@ -113,9 +113,7 @@ int getfile(const std::string& fname) {
     }
     // The window takes the buffer's own dot, so that it stays valid when
     // the user keeps the buffer's changed text.
-    detach(curwp);
-    curbp = bp;
-    attach(curwp, bp);
+    showbuffer(bp);
     return readin(fname);
 }
 

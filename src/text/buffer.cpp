@@ -104,18 +104,22 @@ void attach(Window* wp, Buffer* bp) {
     ++bp->window_count;
 }
 
-int swbuffer(Buffer* bp) {
+// Shows the buffer in the current window at the buffer's own dot; the
+// next redisplay frames the window around it.
+void showbuffer(Buffer* bp) {
     detach(curwp);
     curbp = bp;
-    if (!bp->active) {
-        readin(bp->file_name);
-        bp->dot_line = bp->header->next;
-        bp->dot_offset = 0;
-        bp->active = true;
-    }
     curwp->top_line = bp->header;
     curwp->flags |= WIN_FORCE | WIN_MODE | WIN_HARD;
     attach(curwp, bp);
+}
+
+int swbuffer(Buffer* bp) {
+    showbuffer(bp);
+    if (!bp->active) {
+        readin(bp->file_name);
+        bp->active = true;
+    }
     return STATUS_TRUE;
 }
 

@@ -8,6 +8,7 @@
 Buffer* bfind(std::string_view name, bool create, int flags);
 int bclear(Buffer* bp);
 int swbuffer(Buffer* bp);
+void showbuffer(Buffer* bp);
 int zotbuf(Buffer* bp);
 bool anycb();
 void detach(Window* wp);
