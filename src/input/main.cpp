@@ -342,6 +342,7 @@ int vedramain(int argc, char** argv) {
     vtinit();
     edinit("main");
     catchsignals();
+    update(false);  // the first full repaint comes before any message of start-up
     startargs(argc, argv);
     for (;;)
         editstep();
