@@ -12,7 +12,7 @@
 
 int fferr = 0;
 
-constexpr size_t BLOCK = 256 * 1024;  // bytes read or written per system call
+constexpr size_t BLOCK = 64 * 1024;  // bytes read or written per system call
 constexpr int MAX_LINK_HOPS = 40;     // symbolic links followed to find a save's target
 
 enum class Mode { CLOSED, READING, WRITING };

@@ -1,6 +1,8 @@
 #include "text/linepool.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -13,20 +15,15 @@
 
 constexpr size_t GRAIN = 8;           // record sizes are multiples of this
 constexpr size_t POOL_MAX = 512;      // larger records come from the heap
-constexpr size_t CHUNK = 1 << 20;     // bytes taken from the heap at a time
+constexpr size_t CHUNK = 2 << 20;     // bytes mapped at a time: one huge page
 
 // A released record, linked into the list for its size.
 struct FreeSlot {
     FreeSlot* next;  // the next released record of the same size
 };
 
-// The head of a chunk, which keeps every chunk reachable.
-struct Chunk {
-    Chunk* next;  // the chunk taken before this one
-};
-
 static FreeSlot* freelists[POOL_MAX / GRAIN + 1];  // released records, by size in grains
-static Chunk* chunks = nullptr;                     // every chunk, newest first
+static int chunkcount = 0;                          // chunks mapped so far
 static char* carve = nullptr;                       // next unused byte of the newest chunk
 static char* carveend = nullptr;                    // end of the newest chunk
 
@@ -42,21 +39,39 @@ static void putslot(void* block, size_t size) {
     POISON(block, size);
 }
 
+// Maps a chunk aligned to its size. Chunks after the first are backed by
+// huge pages where the system allows, which makes filling memory from a
+// large file several times faster; a small buffer list stays in the first
+// chunk, on ordinary pages.
+static char* mapchunk() {
+    void* m = mmap(nullptr, 2 * CHUNK, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        return nullptr;
+    uintptr_t start = reinterpret_cast<uintptr_t>(m);
+    uintptr_t aligned = (start + CHUNK - 1) & ~(CHUNK - 1);
+    if (aligned > start)
+        munmap(m, aligned - start);
+    if (aligned < start + CHUNK)
+        munmap(reinterpret_cast<void*>(aligned + CHUNK), start + CHUNK - aligned);
+    char* chunk = reinterpret_cast<char*>(aligned);
+    if (chunkcount++ > 0)
+        madvise(chunk, CHUNK, MADV_HUGEPAGE);
+    return chunk;
+}
+
 // Starts a new chunk; what is left of the old one is kept as a free record.
 static bool newchunk() {
-    Chunk* c = static_cast<Chunk*>(std::malloc(CHUNK));
-    if (c == nullptr)
+    char* chunk = mapchunk();
+    if (chunk == nullptr)
         return false;
     size_t left = static_cast<size_t>(carveend - carve);
     if (left >= sizeof(FreeSlot)) {
         UNPOISON(carve, left);
         putslot(carve, left);
     }
-    c->next = chunks;
-    chunks = c;
-    carve = reinterpret_cast<char*>(c) + rounded(sizeof(Chunk));
-    carveend = reinterpret_cast<char*>(c) + CHUNK;
-    POISON(carve, static_cast<size_t>(carveend - carve));
+    carve = chunk;
+    carveend = chunk + CHUNK;
+    POISON(carve, CHUNK);
     return true;
 }
 

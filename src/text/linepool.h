@@ -1,6 +1,7 @@
-// Storage for line records. Small records are carved from large chunks in
-// steps of 8 bytes, and a released record goes on a list for its size, to
-// be reused by the next record of that size; large records use the heap.
+// Storage for line records. Small records are carved from large mapped
+// chunks in steps of 8 bytes, and a released record goes on a list for its
+// size, to be reused by the next record of that size; large records use
+// the heap. Chunks are never given back.
 #pragma once
 
 #include <cstddef>
