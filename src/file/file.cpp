@@ -134,15 +134,7 @@ int readin(std::string fname) {
             readsummary("Read", result, count);
     }
     term.kopen();
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->buffer != curbp)
-            continue;
-        wp->top_line = wp->dot_line = curbp->header->next;
-        wp->dot_offset = 0;
-        wp->mark_line = nullptr;
-        wp->mark_offset = 0;
-        wp->flags |= WIN_MODE | WIN_HARD;
-    }
+    topwindows(curbp);
     return result == FF_ERROR || result == FF_NOT_FOUND ? STATUS_FALSE : STATUS_TRUE;
 }
 
@@ -244,49 +236,39 @@ std::string emergencysave() {
     return report;
 }
 
-static int askfile(const char* prompt, std::string& fname) { return mlreply(prompt, fname, FILE_NAME_MAX + 1); }
-
-int fileread(int, int) {
+// How every file command but save-file starts: refused in restricted
+// mode (and, for a command that changes the text, in VIEW mode), else the
+// file name is asked for.
+static int askfile(const char* prompt, std::string& fname, bool changes = false) {
     if (restflag)
         return resterr();
+    if (changes && (curbp->modes & MODE_VIEW))
+        return rdonly();
+    return mlreply(prompt, fname, FILE_NAME_MAX + 1);
+}
+
+int fileread(int, int) {
     std::string fname;
     int s = askfile("Read file: ", fname);
-    if (s != STATUS_TRUE)
-        return s;
-    return readin(fname);
+    return s == STATUS_TRUE ? readin(fname) : s;
 }
 
 int insfile(int, int) {
-    if (restflag)
-        return resterr();
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
     std::string fname;
-    int s = askfile("Insert file: ", fname);
-    if (s != STATUS_TRUE)
-        return s;
-    return ifile(fname);
+    int s = askfile("Insert file: ", fname, true);
+    return s == STATUS_TRUE ? ifile(fname) : s;
 }
 
 int filefind(int, int) {
-    if (restflag)
-        return resterr();
     std::string fname;
     int s = askfile("Find file: ", fname);
-    if (s != STATUS_TRUE)
-        return s;
-    return getfile(fname);
+    return s == STATUS_TRUE ? getfile(fname) : s;
 }
 
 int viewfile(int, int) {
-    if (restflag)
-        return resterr();
     std::string fname;
     int s = askfile("View file: ", fname);
-    if (s != STATUS_TRUE)
-        return s;
-    s = getfile(fname);
-    if (s == STATUS_TRUE) {
+    if (s == STATUS_TRUE && (s = getfile(fname)) == STATUS_TRUE) {
         curbp->modes |= MODE_VIEW;
         upmode();
     }
@@ -311,8 +293,6 @@ int filesave(int, int) {
 }
 
 int filewrite(int, int) {
-    if (restflag)
-        return resterr();
     std::string fname;
     int s = askfile("Write file: ", fname);
     if (s != STATUS_TRUE)
@@ -326,11 +306,12 @@ int filewrite(int, int) {
     return s;
 }
 
+// An empty reply clears the file name.
 int filename(int, int) {
     if (restflag)
         return resterr();
     std::string fname;
-    int s = askfile("Name: ", fname);
+    int s = mlreply("Name: ", fname, FILE_NAME_MAX + 1);
     if (s == STATUS_ABORT)
         return s;
     curbp->file_name = fname;

@@ -114,6 +114,18 @@ void showbuffer(Buffer* bp) {
     attach(curwp, bp);
 }
 
+void topwindows(const Buffer* bp) {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->buffer != bp)
+            continue;
+        wp->top_line = wp->dot_line = bp->header->next;
+        wp->dot_offset = 0;
+        wp->mark_line = nullptr;
+        wp->mark_offset = 0;
+        wp->flags |= WIN_MODE | WIN_HARD;
+    }
+}
+
 int swbuffer(Buffer* bp) {
     showbuffer(bp);
     if (!bp->active) {
@@ -277,15 +289,7 @@ int listbuffers(int, int) {
         detach(wp);
         attach(wp, blistp);
     }
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->buffer != blistp)
-            continue;
-        wp->top_line = wp->dot_line = blistp->header->next;
-        wp->dot_offset = 0;
-        wp->mark_line = nullptr;
-        wp->mark_offset = 0;
-        wp->flags |= WIN_MODE | WIN_HARD;
-    }
+    topwindows(blistp);
     return STATUS_TRUE;
 }
 

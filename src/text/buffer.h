@@ -9,6 +9,7 @@ Buffer* bfind(std::string_view name, bool create, int flags);
 int bclear(Buffer* bp);
 int swbuffer(Buffer* bp);
 void showbuffer(Buffer* bp);
+void topwindows(const Buffer* bp);  // every window on bp to its first line, no mark
 int zotbuf(Buffer* bp);
 bool anycb();
 void detach(Window* wp);

@@ -12,13 +12,21 @@
 
 namespace {
 
-TEST(Files, FileArgumentIsReadShownAndSaved) {
-    std::string dir = tempdir();
-    writefile(dir + "/notes.txt", "alpha\nbeta\n");
+// A session in `dir`, a fresh directory, holding the files given by name
+// and text, all named on the command line.
+SessionOptions withfiles(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files) {
     SessionOptions o;
     o.cwd = dir;
-    o.args = {"notes.txt"};
-    Session s(o);
+    for (const auto& [name, text] : files) {
+        writefile(dir + "/" + name, text);
+        o.args.push_back(name);
+    }
+    return o;
+}
+
+TEST(Files, FileArgumentIsReadShownAndSaved) {
+    std::string dir = tempdir();
+    Session s(withfiles(dir, {{"notes.txt", "alpha\nbeta\n"}}));
     ASSERT_TRUE(s.wait_row(0, "alpha")) << s.screen();
     EXPECT_EQ(s.row(1), "beta");
     EXPECT_EQ(s.row(23), "[Read 2 lines]");
@@ -31,13 +39,7 @@ TEST(Files, FileArgumentIsReadShownAndSaved) {
 }
 
 TEST(Files, LaterFileArgumentsAreReadWhenFirstShown) {
-    std::string dir = tempdir();
-    writefile(dir + "/a", "first\n");
-    writefile(dir + "/b", "second\nthird");
-    SessionOptions o;
-    o.cwd = dir;
-    o.args = {"a", "b"};
-    Session s(o);
+    Session s(withfiles(tempdir(), {{"a", "first\n"}, {"b", "second\nthird"}}));
     ASSERT_TRUE(s.wait_row(0, "first")) << s.screen();
     s.send("\x18x");
     ASSERT_TRUE(s.wait_row(0, "second")) << s.screen();
@@ -49,12 +51,7 @@ TEST(Files, LaterFileArgumentsAreReadWhenFirstShown) {
 
 TEST(Files, QuickExitSavesEveryChangedBufferThenLeaves) {
     std::string dir = tempdir();
-    writefile(dir + "/a", "one\n");
-    writefile(dir + "/b", "two\n");
-    SessionOptions o;
-    o.cwd = dir;
-    o.args = {"a", "b"};
-    Session s(o);
+    Session s(withfiles(dir, {{"a", "one\n"}, {"b", "two\n"}}));
     ASSERT_TRUE(s.wait_row(0, "one")) << s.screen();
     s.send("1\x18x");
     ASSERT_TRUE(s.wait_row(0, "two")) << s.screen();
@@ -66,8 +63,7 @@ TEST(Files, QuickExitSavesEveryChangedBufferThenLeaves) {
 
 TEST(Files, UnreadableFileIsNotShownAsNew) {
     std::string dir = tempdir();
-    SessionOptions o;
-    o.cwd = dir;
+    SessionOptions o = withfiles(dir, {});
     o.args = {dir};
     Session s(o);
     EXPECT_TRUE(s.wait_row(23, "Cannot read file: Is a directory")) << s.screen();

@@ -244,11 +244,13 @@ TEST_F(FileTest, ViewFilePutsAnExistingFileInViewMode) {
 
 TEST_F(FileTest, RestrictedModeRefusesEveryFileCommandButSave) {
     restflag = 1;
+    curbp->file_name = path("f");
     for (const std::string& key : {READ, FIND, INSERT, VIEW, WRITE, NAME}) {
         keys(key);
         EXPECT_EQ(message(), "[That command is RESTRICTED]") << "key " << key[1] + 0;
+        EXPECT_EQ(curbp->file_name, path("f"));
+        EXPECT_EQ(text(), "");
     }
-    curbp->file_name = path("f");
     keys("x");
     keys(SAVE);
     EXPECT_EQ(message(), "[Wrote 1 line]");
