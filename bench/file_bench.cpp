@@ -25,14 +25,24 @@ constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
 
 using Clock = std::chrono::steady_clock;
 
+std::string benchdir;  // holds the generated file while the benchmarks run
+
+void removebigfile() {
+    unlink((benchdir + "/big.txt").c_str());
+    rmdir(benchdir.c_str());
+}
+
 // A generated text file of the given number of lines, 20 to 50 bytes of
-// text each (36 bytes a line with its newline, on average); made once.
+// text each (36 bytes a line with its newline, on average); made once and
+// removed at the end.
 const std::string& bigfile(long lines) {
     static std::string path;
     if (!path.empty())
         return path;
     char dir[] = "/tmp/vedra-bench-XXXXXX";
-    path = std::string(mkdtemp(dir)) + "/big.txt";
+    benchdir = mkdtemp(dir);
+    std::atexit(removebigfile);
+    path = benchdir + "/big.txt";
     std::string text;
     const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
     for (long i = 0; i < lines; ++i) {

@@ -162,16 +162,9 @@ int ffwopen(const std::string& fname) {
     fftemp.clear();
     struct stat st;
     bool exists = stat(fftarget.c_str(), &st) == 0;
-    int fd = -1;
-    if (!exists || (S_ISREG(st.st_mode) && st.st_nlink == 1)) {
-        fd = opentemp(exists ? &st : nullptr);
-        if (fd < 0 && errno != EACCES && errno != EPERM) {
-            failure();
-            mlwrite("Cannot open file for writing: %s", ffreason());
-            return FF_ERROR;
-        }
-    }
-    if (fd < 0)
+    bool viatemp = !exists || (S_ISREG(st.st_mode) && st.st_nlink == 1);
+    int fd = viatemp ? opentemp(exists ? &st : nullptr) : -1;
+    if (fd < 0 && (!viatemp || errno == EACCES || errno == EPERM))
         fd = open(fftarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         failure();

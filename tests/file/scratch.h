@@ -1,8 +1,10 @@
-// Scratch files for the file tests: a fresh directory per test, and whole
-// files written and read back byte for byte.
+// Scratch files for the file tests: fresh directories, removed when the
+// test process ends, and whole files written and read back byte for byte.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -11,11 +13,28 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+inline std::vector<std::string>& scratchdirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+inline void removescratch() {
+    for (const std::string& dir : scratchdirs())
+        nftw(dir.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+}
 
 inline std::string scratchdir() {
     char tmpl[] = "/tmp/vedra-files-XXXXXX";
     const char* dir = mkdtemp(tmpl);
-    return dir != nullptr ? dir : "/tmp";
+    if (dir == nullptr)
+        return "/tmp";
+    if (scratchdirs().empty())
+        std::atexit(removescratch);
+    scratchdirs().push_back(dir);
+    return dir;
 }
 
 inline void putfile(const std::string& path, std::string_view text) {
