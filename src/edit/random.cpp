@@ -44,9 +44,6 @@ static int newlines(int n) {
     return STATUS_TRUE;
 }
 
-// One character at dot; a newline character splits the line.
-static int inschar(int c) { return c == '\n' ? lnewline() : linsert(1, c); }
-
 // A tab, or spaces up to the next soft tab stop.
 static int instab() {
     if (tabsize == 0)
@@ -254,7 +251,7 @@ int istring(int, int n) {
         return s;
     for (int count = n < 0 ? negcount(n) : n; count > 0; --count)
         for (char c : reply)
-            if ((s = inschar(static_cast<unsigned char>(c))) != STATUS_TRUE)
+            if ((s = linsertc(static_cast<unsigned char>(c))) != STATUS_TRUE)
                 return s;
     return STATUS_TRUE;
 }

@@ -4,4 +4,19 @@
 #include <string>
 #include <string_view>
 
+constexpr int FILE_NAME_MAX = 4095;  // longest file name a prompt takes
+
 std::string makename(std::string_view fname);
+int getfile(const std::string& fname);
+int readin(std::string fname);
+int ifile(const std::string& fname);
+int writeout(const std::string& fname);
+std::string emergencysave();
+
+int fileread(int f, int n);
+int insfile(int f, int n);
+int filefind(int f, int n);
+int viewfile(int f, int n);
+int filesave(int f, int n);
+int filewrite(int f, int n);
+int filename(int f, int n);

@@ -1,11 +1,18 @@
 #include "input/bind.h"
 
+#include <cstdlib>
+
+#include "file/file.h"
+#include "file/fileio.h"
 #include "input/input.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/window.h"
 
 std::string cmdstr(int c) {
     std::string s;
@@ -154,4 +161,122 @@ int unbindkey(int, int) {
         return STATUS_FALSE;
     }
     return STATUS_TRUE;
+}
+
+// Adds one line of the binding list at dot.
+static int bindline(const std::string& text) {
+    int status = linsertstr(text);
+    return status == STATUS_TRUE ? lnewline() : status;
+}
+
+// Every command in name order, each key on a line of its own after the
+// name, keys after the first indented to column 25.
+static int listbindings() {
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp) {
+        std::string line = cp->name;
+        bool bound = false;
+        for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+            if (kp->function != cp->function)
+                continue;
+            if (line.size() < 25)
+                line.resize(25, ' ');
+            line += cmdstr(kp->code);
+            int status = bindline(line);
+            if (status != STATUS_TRUE)
+                return status;
+            line.clear();
+            bound = true;
+        }
+        if (!bound) {
+            int status = bindline(line);
+            if (status != STATUS_TRUE)
+                return status;
+        }
+    }
+    return STATUS_TRUE;
+}
+
+int desbind(int, int) {
+    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+        return STATUS_FALSE;
+    Buffer* bp = bfind("Binding list", true, 0);
+    if (bp == nullptr || bclear(bp) != STATUS_TRUE) {
+        mlwrite("Can not display binding list");
+        return STATUS_FALSE;
+    }
+    mlwrite("[Building binding list]");
+    detach(curwp);
+    bp->modes = 0;
+    attach(curwp, bp);
+    curwp->top_line = bp->header;
+    curwp->flags = WIN_HARD | WIN_FORCE;
+    int status = listbindings();
+    if (status != STATUS_TRUE)
+        return status;
+    bp->modes |= MODE_VIEW;
+    bp->flags &= ~BUF_CHANGED;
+    curwp->dot_line = bp->header->next;
+    curwp->dot_offset = 0;
+    upmode();
+    mlwrite("");
+    return STATUS_TRUE;
+}
+
+int help(int, int) {
+    Buffer* bp = bfind("vedra.hlp", false, 0);
+    std::string fname;
+    if (bp == nullptr) {
+        fname = flook("vedra.hlp", false);
+        if (fname.empty()) {
+            mlwrite("[Help file is not online]");
+            return STATUS_FALSE;
+        }
+    }
+    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+        return STATUS_FALSE;
+    if (bp != nullptr)
+        swbuffer(bp);
+    else if (getfile(fname) != STATUS_TRUE)
+        return STATUS_FALSE;
+    curwp->buffer->modes |= MODE_VIEW;
+    curwp->buffer->flags |= BUF_TEMP;
+    upmode();
+    return STATUS_TRUE;
+}
+
+static bool readable(const std::string& fname) {
+    if (ffropen(fname) != FF_OK)
+        return false;
+    ffclose();
+    return true;
+}
+
+// The directories the search tries last, after HOME and PATH.
+static const char* const pathname[] = {"/opt/bin/", "/opt/lib/vedrix/", ""};
+
+std::string flook(const std::string& fname, bool hflag) {
+    const char* home = std::getenv("HOME");
+    if (hflag && home != nullptr && readable(std::string(home) + "/" + fname))
+        return std::string(home) + "/" + fname;
+    if (const char* path = std::getenv("PATH")) {
+        std::string_view rest = path;
+        while (!rest.empty()) {
+            size_t colon = rest.find(':');
+            std::string candidate = std::string(rest.substr(0, colon)) + "/" + fname;
+            if (readable(candidate))
+                return candidate;
+            if (colon == std::string_view::npos)
+                break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    for (const char* dir : pathname)
+        if (readable(dir + fname))
+            return dir + fname;
+    return "";
+}
+
+int startup(const std::string& sfname) {
+    std::string found = flook(sfname.empty() ? "vedra.rc" : sfname, true);
+    return found.empty() ? STATUS_TRUE : dofile(found);
 }

@@ -3,6 +3,7 @@
 #include "input/main.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +13,13 @@
 #include "edit/basic.h"
 #include "edit/random.h"
 #include "file/file.h"
+#include "input/bind.h"
 #include "input/input.h"
 #include "input/names.h"
+#include "macro/eval.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -26,6 +30,7 @@ int ctlxc = KEY_CTRL | 'X';
 int reptc = KEY_CTRL | 'U';
 int abortc = KEY_CTRL | 'G';
 int quotec = 0x11;
+volatile std::sig_atomic_t sigterminate = 0;
 
 int ectoc(int c) {
     if (c & KEY_CTRL)
@@ -210,6 +215,22 @@ int quit(int f, int n) {
     return s;
 }
 
+// Saves every changed buffer, then leaves. After a failed save the
+// current buffer is again the current window's.
+int quickexit(int f, int n) {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        if ((bp->flags & BUF_CHANGED) == 0 || (bp->flags & BUF_TEMP))
+            continue;
+        curbp = bp;
+        mlwrite("[Saving %s]\n", bp->file_name);
+        int s = filesave(f, n);
+        curbp = curwp->buffer;
+        if (s != STATUS_TRUE)
+            return s;
+    }
+    return quit(f, n);
+}
+
 int ctrlg(int, int) {
     term.beep();
     kbdmode = KBD_STOP;
@@ -221,9 +242,26 @@ int meta(int, int) { return STATUS_TRUE; }
 int cex(int, int) { return STATUS_TRUE; }
 int unarg(int, int) { return STATUS_TRUE; }
 
+// The terminal is gone or the editor was told to end: the changed text
+// goes to emergency files first, and the report follows once the terminal
+// is back in its normal modes.
 void lostterminal() {
+    std::string report = emergencysave();
     term.close();
+    std::fputs(report.c_str(), stderr);
     std::exit(1);
+}
+
+static void onterminate(int) { sigterminate = 1; }
+
+// Hangup and termination only set a flag, which the terminal read acts on;
+// no restart, so that a read in progress returns at once.
+static void catchsignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onterminate;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 void edinit(const char* bname) {
@@ -326,14 +364,48 @@ static int gotoarg(const char* text) {
     return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
+// A buffer name that no buffer but `self` has, made from `bname` by
+// adding "<2>", "<3>", ... when needed.
+static std::string unusedname(const std::string& bname, const Buffer* self) {
+    std::string name = bname;
+    for (int i = 2;; ++i) {
+        const Buffer* bp = bfind(name, false, 0);
+        if (bp == nullptr || bp == self)
+            return name;
+        std::string tag = "<" + std::to_string(i) + ">";
+        name = bname.substr(0, BUFFER_NAME_MAX - tag.size()) + tag;
+    }
+}
+
+// The buffer for a file argument after the first, read when first shown.
+// A file named twice keeps its one buffer; two files whose names end alike
+// get different buffer names.
+static Buffer* laterfile(const char* arg) {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if (bp->file_name == arg)
+            return bp;
+    Buffer* bp = bfind(unusedname(makename(arg), nullptr), true, 0);
+    if (bp != nullptr) {
+        bp->file_name = arg;
+        bp->active = false;
+    }
+    return bp;
+}
+
 void startargs(int argc, char** argv) {
     bool viewflag = false;
     bool gotoflag = false;
     bool searchflag = false;
     int gline = 0;
     bool firstfile = true;
+    bool startflag = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (arg[0] == '@') {
+            if (startup(arg + 1) == STATUS_TRUE)
+                startflag = true;
+            continue;
+        }
         if (arg[0] == '-') {
             switch (arg[1]) {
             case 'e': case 'E': viewflag = false; break;
@@ -341,37 +413,47 @@ void startargs(int argc, char** argv) {
                 gotoflag = true;
                 gline = gotoarg(arg + 2);
                 break;
-            case 's': case 'S': searchflag = true; break;
+            case 's': case 'S':
+                searchflag = true;
+                pat = std::string(arg + 2).substr(0, PATTERN_MAX);
+                break;
             case 'r': case 'R': restflag = 1; break;
             case 'v': case 'V': viewflag = true; break;
             default: break;
             }
             continue;
         }
-        std::string bname = makename(arg);
+        if (!startflag) {
+            startup("");
+            startflag = true;
+        }
         Buffer* bp = curbp;
         if (firstfile) {
-            bp->name = bname;
+            bp->name = unusedname(makename(arg), bp);
             bp->file_name = arg;
+            if (readin(arg) == STATUS_ABORT) {
+                bp->name = "main";
+                bp->file_name.clear();
+            }
             bp->dot_line = bp->header;
             bp->dot_offset = 0;
             firstfile = false;
-        } else {
-            bp = bfind(bname, true, 0);
-            if (bp == nullptr)
-                continue;
-            bp->file_name = arg;
-            bp->active = false;
+        } else if ((bp = laterfile(arg)) == nullptr) {
+            continue;
         }
         if (viewflag)
             bp->modes |= MODE_VIEW;
     }
+    if (!startflag)
+        startup("");
     if (gotoflag && searchflag) {
         update(false);
         mlwrite("[Can not search and goto at the same time!]");
     } else if (gotoflag && gotoline(STATUS_TRUE, gline) == STATUS_FALSE) {
         update(false);
         mlwrite("[Bogus goto argument]");
+    } else if (searchflag && forwhunt(STATUS_FALSE, 0) != STATUS_TRUE) {
+        update(false);
     }
     lastflag = 0;
     curbp->modes |= gmode;
@@ -408,6 +490,9 @@ int vedramain(int argc, char** argv) {
         return 0;
     vtinit();
     edinit("main");
+    varinit();
+    catchsignals();
+    update(false);  // the first full repaint comes before any message of start-up
     startargs(argc, argv);
     for (;;)
         editstep();

@@ -1,6 +1,8 @@
 // Key codes, command statuses and the command loop.
 #pragma once
 
+#include <csignal>
+
 constexpr int KEY_CTRL = 0x0100;  // a control character (low byte holds char + 0x40)
 constexpr int KEY_META = 0x0200;  // typed after the meta prefix
 constexpr int KEY_CTLX = 0x0400;  // typed after the control-X prefix
@@ -23,6 +25,7 @@ extern int thisflag, lastflag;  // flags of the running and of the previous comm
 extern int restflag;            // restricted mode
 extern int metac, ctlxc, reptc, abortc;  // prefix and abort key codes
 extern int quotec;                       // quote character of string prompts
+extern volatile std::sig_atomic_t sigterminate;  // hangup or termination arrived
 
 // Keyboard macro: the recorded characters and the recorder's state.
 constexpr int KBD_STOP = 0;
@@ -54,6 +57,7 @@ int vedramain(int argc, char** argv);
 void lostterminal();
 
 int quit(int f, int n);
+int quickexit(int f, int n);
 int ctrlg(int f, int n);
 int meta(int f, int n);
 int cex(int f, int n);

@@ -44,7 +44,7 @@ int atoi(std::string_view text) {
 
 std::string itoa(long i) { return std::to_string(i); }
 
-bool stol(std::string_view text) {
+bool stobool(std::string_view text) {
     if (!text.empty() && text[0] == 'F')
         return false;
     if (!text.empty() && text[0] == 'T')
@@ -170,7 +170,7 @@ static int setenvvar(int index, const std::string& value) {
     case EV_PAGELEN: return newsize(STATUS_TRUE, atoi(value));
     case EV_CURCOL: return setccol(atoi(value));
     case EV_CURLINE: return gotoline(STATUS_TRUE, atoi(value));
-    case EV_FLICKER: flickcode = stol(value); return STATUS_TRUE;
+    case EV_FLICKER: flickcode = stobool(value); return STATUS_TRUE;
     case EV_CURWIDTH: return newwidth(STATUS_TRUE, atoi(value));
     case EV_CBUFNAME:
         curbp->name = value.substr(0, BUFFER_NAME_MAX);
@@ -181,8 +181,8 @@ static int setenvvar(int index, const std::string& value) {
         curwp->flags |= WIN_MODE;
         return STATUS_TRUE;
     case EV_SRES: return term.rez(value.c_str());
-    case EV_DEBUG: macbug = stol(value); return STATUS_TRUE;
-    case EV_STATUS: cmdstatus = stol(value); return STATUS_TRUE;
+    case EV_DEBUG: macbug = stobool(value); return STATUS_TRUE;
+    case EV_STATUS: cmdstatus = stobool(value); return STATUS_TRUE;
     default: return STATUS_TRUE;  // $ram: setting it changes nothing
     }
 }
@@ -243,7 +243,7 @@ std::string gtfun(std::string_view name) {
     if (fname == "mid")
         return piece(a, atoi(b) - 1L, atoi(c));
     if (fname == "not")
-        return ltos(!stol(a));
+        return ltos(!stobool(a));
     if (fname == "equ")
         return ltos(atoi(a) == atoi(b));
     if (fname == "les")

@@ -46,7 +46,9 @@ std::string gtfun(std::string_view name);
 // library's function of the same name.
 int atoi(std::string_view text);
 std::string itoa(long i);
-bool stol(std::string_view text);
+// The truth of a value. (Named apart from std::stol, which argument-
+// dependent lookup would otherwise pick for a std::string.)
+bool stobool(std::string_view text);
 const char* ltos(bool b);
 int gtlbl();
 int setvar(int f, int n);

@@ -97,11 +97,7 @@ static int storeline(std::string_view text) {
         return STATUS_FALSE;
     }
     text.copy(lp->text, text.size());
-    Line* header = bstore->header;
-    lp->next = header;
-    lp->prev = header->prev;
-    header->prev->next = lp;
-    header->prev = lp;
+    llinkbefore(lp, bstore->header);
     return STATUS_TRUE;
 }
 
@@ -124,7 +120,7 @@ static int directive(const char* word, bool* force) {
         int status = macarg(cond);
         if (status != STATUS_TRUE)
             return status;
-        if (!stol(cond))
+        if (!stobool(cond))
             execlevel = 1;
         return STATUS_TRUE;
     }

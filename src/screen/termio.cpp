@@ -40,10 +40,13 @@ void ttclose() {
 }
 
 // Reads a block of whatever keys are waiting; the terminal's end of input
-// or a read error ends the editor rather than feeding it phantom keys.
+// or a read error ends the editor rather than feeding it phantom keys, as
+// does a hangup or termination signal (which interrupts the read).
 int ttgetc() {
     while (inpos >= inlen) {
         ttflush();
+        if (sigterminate)
+            lostterminal();
         ssize_t n = read(0, inbuf, sizeof inbuf);
         if (n > 0) {
             inlen = n;

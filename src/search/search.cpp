@@ -405,16 +405,6 @@ int backhunt(int f, int n) {
 
 // Replace and query replace.
 
-// Inserts text at dot, a newline as a line break.
-static int insertstring(const std::string& text) {
-    for (unsigned char c : text) {
-        int status = c == '\n' ? lnewline() : linsert(1, c);
-        if (status != STATUS_TRUE)
-            return status;
-    }
-    return STATUS_TRUE;
-}
-
 // The text of length n at dot, line breaks as newlines.
 static std::string textatdot(long n) {
     std::string out;
@@ -432,7 +422,7 @@ static int replaceone(long matchlen, std::string* removed) {
         mlwrite("%%ERROR while deleteing");
         return STATUS_FALSE;
     }
-    if (insertstring(rpat) != STATUS_TRUE) {
+    if (linsertstr(rpat) != STATUS_TRUE) {
         mlwrite("%%Out of memory while inserting");
         return STATUS_FALSE;
     }
@@ -450,7 +440,7 @@ static int undoone(Line* undoline, int undooff, const std::string& removed) {
         mlwrite("%%ERROR while deleting");
         return STATUS_FALSE;
     }
-    if (insertstring(removed) != STATUS_TRUE) {
+    if (linsertstr(removed) != STATUS_TRUE) {
         mlwrite("%%Out of memory while inserting");
         return STATUS_FALSE;
     }

@@ -49,12 +49,24 @@ private:
     std::string path_;
 };
 
-// Hands the terminal to a command and takes it back.
-static void runshell(const std::string& command) {
+// Hands the terminal to a command, waits for it (and `pause` seconds more),
+// and takes the terminal back. The screen is repainted at the next update.
+static void shellout(const std::string& command, unsigned pause = 0) {
     term.close();
     int status = std::system(command.c_str());
     (void)status;
+    sgarbf = 1;
+    if (pause > 0)
+        sleep(pause);
     term.open();
+}
+
+// Runs a command whose output the user does not wait for, repainting at
+// once so that what follows (questions, messages) appears on a whole screen.
+static void runshell(const std::string& command) {
+    shellout(command);
+    term.flush();
+    update(false);
 }
 
 // Leaves the screen for a command's output: the cursor on a fresh line.
@@ -69,12 +81,7 @@ int spawncli(int, int) {
     movecursor(term.rows, 0);
     term.flush();
     const char* shell = std::getenv("SHELL");
-    term.close();
-    int status = std::system(shell != nullptr && *shell != '\0' ? shell : "exec /bin/sh");
-    (void)status;
-    sgarbf = 1;
-    sleep(2);
-    term.open();
+    shellout(shell != nullptr && *shell != '\0' ? shell : "exec /bin/sh", 2);
     return STATUS_TRUE;
 }
 
@@ -86,12 +93,11 @@ int spawn(int, int) {
     if (s != STATUS_TRUE)
         return s;
     leavescreen();
-    runshell(line);
+    shellout(line);
     mlputs("[End]");
     term.flush();
     for (int c = tgetc(); c != '\r' && c != ' '; c = tgetc()) {
     }
-    sgarbf = 1;
     return STATUS_TRUE;
 }
 
@@ -121,8 +127,6 @@ int pipecmd(int, int) {
     }
     leavescreen();
     runshell(line + " >" + out.quoted());
-    term.flush();
-    sgarbf = 1;
     if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     Buffer* bp = bfind("command", true, 0);
@@ -156,8 +160,6 @@ int filter(int, int) {
     }
     leavescreen();
     runshell(line + " <" + in.quoted() + " >" + out.quoted());
-    term.flush();
-    sgarbf = 1;
     if (readin(out.path()) == STATUS_TRUE) {
         curbp->flags |= BUF_CHANGED;
     } else {

@@ -1,6 +1,16 @@
 #include "text/buffer.h"
 
 #include <new>
+#include <string>
+
+#include "file/file.h"
+#include "input/input.h"
+#include "input/main.h"
+#include "screen/display.h"
+#include "text/window.h"
+
+constexpr int LIST_WIDTH = 127;   // longest line of the buffer listing
+constexpr int LIST_FILE_COL = 32; // where the listing's file names start
 
 // Unsigned byte-by-byte comparison of two names, as C strings compare.
 static int namecmp(std::string_view a, std::string_view b) {
@@ -45,9 +55,246 @@ Buffer* bfind(std::string_view name, bool create, int flags) {
     return bp;
 }
 
+int bclear(Buffer* bp) {
+    if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP)) {
+        int s = mlyesno("Discard changes");
+        if (s != STATUS_TRUE)
+            return s;
+    }
+    bp->flags &= ~BUF_CHANGED;
+    while (bp->header->next != bp->header)
+        lfree(bp->header->next);
+    bp->dot_line = bp->header;
+    bp->dot_offset = 0;
+    bp->mark_line = nullptr;
+    bp->mark_offset = 0;
+    return STATUS_TRUE;
+}
+
+void detach(Window* wp) {
+    Buffer* bp = wp->buffer;
+    if (--bp->window_count == 0) {
+        bp->dot_line = wp->dot_line;
+        bp->dot_offset = wp->dot_offset;
+        bp->mark_line = wp->mark_line;
+        bp->mark_offset = wp->mark_offset;
+    }
+}
+
+// The window takes the buffer's saved dot and mark when no other window
+// shows it, else those of a window that does.
+void attach(Window* wp, Buffer* bp) {
+    wp->buffer = bp;
+    const Window* from = nullptr;
+    if (bp->window_count > 0)
+        for (const Window* other = wheadp; other != nullptr && from == nullptr; other = other->next)
+            if (other != wp && other->buffer == bp)
+                from = other;
+    if (from != nullptr) {
+        wp->dot_line = from->dot_line;
+        wp->dot_offset = from->dot_offset;
+        wp->mark_line = from->mark_line;
+        wp->mark_offset = from->mark_offset;
+    } else {
+        wp->dot_line = bp->dot_line;
+        wp->dot_offset = bp->dot_offset;
+        wp->mark_line = bp->mark_line;
+        wp->mark_offset = bp->mark_offset;
+    }
+    ++bp->window_count;
+}
+
+// Shows the buffer in the current window at the buffer's own dot; the
+// next redisplay frames the window around it.
+void showbuffer(Buffer* bp) {
+    detach(curwp);
+    curbp = bp;
+    curwp->top_line = bp->header;
+    curwp->flags |= WIN_FORCE | WIN_MODE | WIN_HARD;
+    attach(curwp, bp);
+}
+
+void topwindows(const Buffer* bp) {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->buffer != bp)
+            continue;
+        wp->top_line = wp->dot_line = bp->header->next;
+        wp->dot_offset = 0;
+        wp->mark_line = nullptr;
+        wp->mark_offset = 0;
+        wp->flags |= WIN_MODE | WIN_HARD;
+    }
+}
+
+int swbuffer(Buffer* bp) {
+    showbuffer(bp);
+    if (!bp->active) {
+        readin(bp->file_name);
+        bp->active = true;
+    }
+    return STATUS_TRUE;
+}
+
+int zotbuf(Buffer* bp) {
+    if (bp->window_count != 0) {
+        mlwrite("Buffer is being displayed");
+        return STATUS_FALSE;
+    }
+    int s = bclear(bp);
+    if (s != STATUS_TRUE)
+        return s;
+    lrelease(bp->header);
+    Buffer** link = &bheadp;
+    while (*link != bp)
+        link = &(*link)->next;
+    *link = bp->next;
+    delete bp;
+    return STATUS_TRUE;
+}
+
 bool anycb() {
     for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
         if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
             return true;
     return false;
+}
+
+// A number right-aligned in `width` characters. One that needs more is
+// shown in units of 1024 with a K, M or G after it, so the columns stay.
+static std::string ltoa(long number, int width) {
+    std::string digits = std::to_string(number);
+    for (const char* unit = "KMG"; static_cast<int>(digits.size()) > width && *unit != '\0'; ++unit) {
+        number = (number + 1023) / 1024;
+        digits = std::to_string(number) + *unit;
+    }
+    int pad = width - static_cast<int>(digits.size());
+    return std::string(pad > 0 ? pad : 0, ' ') + digits;
+}
+
+// Appends a line to the buffer listing; its dot starts on the first line.
+static bool addline(std::string_view text) {
+    Line* lp = lalloc(static_cast<int>(text.size()));
+    if (lp == nullptr)
+        return false;
+    text.copy(lp->text, text.size());
+    llinkbefore(lp, blistp->header);
+    if (blistp->dot_line == blistp->header)
+        blistp->dot_line = lp;
+    return true;
+}
+
+// The eight mode columns: a mode's letter where its bit is set, else '.'.
+static std::string modecolumns(int modes) {
+    std::string s;
+    for (int i = 0; i < 8; ++i)
+        s += i < NUM_MODES && (modes & (1 << i)) ? modecode[i] : '.';
+    return s;
+}
+
+// The size of the file a save would write: every line and its newline.
+static long buffersize(const Buffer* bp) {
+    long size = 0;
+    for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
+        size += lp->used + 1;
+    return size;
+}
+
+static std::string listline(const Buffer* bp) {
+    std::string line;
+    line += bp->active ? '@' : ' ';
+    line += (bp->flags & BUF_CHANGED) ? '*' : ' ';
+    line += ' ' + modecolumns(bp->modes) + ' ' + ltoa(buffersize(bp), 7) + ' ' + bp->name;
+    if (!bp->file_name.empty()) {
+        if (line.size() < LIST_FILE_COL)
+            line.resize(LIST_FILE_COL, ' ');
+        line += bp->file_name;
+        if (line.size() > LIST_WIDTH)
+            line.resize(LIST_WIDTH);
+    }
+    return line;
+}
+
+// Builds the buffer listing in blistp.
+static int makelist() {
+    blistp->flags &= ~BUF_CHANGED;
+    int s = bclear(blistp);
+    if (s != STATUS_TRUE)
+        return s;
+    blistp->file_name.clear();
+    if (!addline("AC MODES       Size Buffer        File") || !addline("-- -----       ---- ------        ----") ||
+        !addline("   " + modecolumns(gmode) + "         Global Modes"))
+        return STATUS_FALSE;
+    for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if ((bp->flags & BUF_TEMP) == 0 && !addline(listline(bp)))
+            return STATUS_FALSE;
+    return STATUS_TRUE;
+}
+
+int usebuffer(int, int) {
+    std::string name;
+    int s = mlreply("Use buffer: ", name, BUFFER_NAME_MAX + 1);
+    if (s != STATUS_TRUE)
+        return s;
+    Buffer* bp = bfind(name, true, 0);
+    if (bp == nullptr)
+        return STATUS_FALSE;
+    return swbuffer(bp);
+}
+
+// With no other buffer than internal ones there is nowhere to go.
+int nextbuffer(int, int) {
+    Buffer* bp = curbp;
+    do {
+        bp = bp->next != nullptr ? bp->next : bheadp;
+        if ((bp->flags & BUF_TEMP) == 0)
+            return swbuffer(bp);
+    } while (bp != curbp);
+    return STATUS_FALSE;
+}
+
+int killbuffer(int, int) {
+    std::string name;
+    int s = mlreply("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
+    if (s != STATUS_TRUE)
+        return s;
+    Buffer* bp = bfind(name, false, 0);
+    if (bp == nullptr || (bp->flags & BUF_TEMP))
+        return STATUS_TRUE;
+    return zotbuf(bp);
+}
+
+int namebuffer(int, int) {
+    std::string name;
+    for (;;) {
+        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE)
+            return STATUS_FALSE;
+        const Buffer* other = bfind(name, false, 0);
+        if (other == nullptr || other == curbp)
+            break;
+    }
+    curbp->name = name;
+    curwp->flags |= WIN_MODE;
+    mlerase();
+    return STATUS_TRUE;
+}
+
+int listbuffers(int, int) {
+    int s = makelist();
+    if (s != STATUS_TRUE)
+        return s;
+    if (blistp->window_count == 0) {
+        Window* wp = wpopup();
+        if (wp == nullptr)
+            return STATUS_FALSE;
+        detach(wp);
+        attach(wp, blistp);
+    }
+    topwindows(blistp);
+    return STATUS_TRUE;
+}
+
+int unmark(int, int) {
+    curbp->flags &= ~BUF_CHANGED;
+    curwp->flags |= WIN_MODE;
+    return STATUS_TRUE;
 }

@@ -1,8 +1,23 @@
-// The buffer list and the buffer commands.
+// The buffer list, the moves of windows between buffers, and the buffer
+// commands.
 #pragma once
 
 #include <string_view>
 #include "text/line.h"
 
 Buffer* bfind(std::string_view name, bool create, int flags);
+int bclear(Buffer* bp);
+int swbuffer(Buffer* bp);
+void showbuffer(Buffer* bp);
+void topwindows(const Buffer* bp);  // every window on bp to its first line, no mark
+int zotbuf(Buffer* bp);
 bool anycb();
+void detach(Window* wp);
+void attach(Window* wp, Buffer* bp);
+
+int usebuffer(int f, int n);
+int nextbuffer(int f, int n);
+int killbuffer(int f, int n);
+int namebuffer(int f, int n);
+int listbuffers(int f, int n);
+int unmark(int f, int n);

@@ -1,12 +1,12 @@
 #include "text/line.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "input/main.h"
 #include "screen/display.h"
 #include "edit/basic.h"
+#include "text/linepool.h"
 
 const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
 const char modecode[] = "WCSEVOM";
@@ -24,9 +24,9 @@ static long linecapacity(long used) {
     return cap == 0 ? 16 : cap;
 }
 
-Line* lalloc(int used) {
-    long cap = linecapacity(used);
-    void* block = std::malloc(sizeof(Line) + cap);
+// A line record with a text area of `cap` bytes, from the line pool.
+static Line* lineblock(long cap, int used) {
+    void* block = poolalloc(sizeof(Line) + cap);
     if (block == nullptr) {
         mlwrite("Cannot allocate %d bytes", cap);
         return nullptr;
@@ -37,7 +37,13 @@ Line* lalloc(int used) {
     return lp;
 }
 
-void lrelease(Line* lp) { std::free(lp); }
+Line* lalloc(int used) { return lineblock(linecapacity(used), used); }
+
+// Text read from files is seldom edited, so its lines get no room to grow:
+// the text area is only rounded up to the record alignment.
+Line* lallocfit(int used) { return lineblock((used + 7L) & ~7L, used); }
+
+void lrelease(Line* lp) { poolfree(lp, sizeof(Line) + lp->size); }
 
 void lfree(Line* lp) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
@@ -98,8 +104,7 @@ static void lreplace(Line* old, Line* repl) {
     }
 }
 
-// Links `lp` into the list just before `before`.
-static void llinkbefore(Line* lp, Line* before) {
+void llinkbefore(Line* lp, Line* before) {
     lp->next = before;
     lp->prev = before->prev;
     before->prev->next = lp;
@@ -287,6 +292,17 @@ int ldelnewline() {
     return STATUS_TRUE;
 }
 
+int linsertc(int c) { return c == '\n' ? lnewline() : linsert(1, c); }
+
+int linsertstr(std::string_view text) {
+    for (unsigned char c : text) {
+        int status = linsertc(c);
+        if (status != STATUS_TRUE)
+            return status;
+    }
+    return STATUS_TRUE;
+}
+
 int insspace(int f, int n) {
     (void)f;
     if (n < 0)
@@ -340,7 +356,7 @@ int yank(int f, int n) {
         int s = STATUS_TRUE;
         kwalk([&s](int c) {
             if (s == STATUS_TRUE)
-                s = c == '\n' ? lnewline() : linsert(1, c);
+                s = linsertc(c);
         });
         if (s != STATUS_TRUE)
             return STATUS_FALSE;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct Window;
 
@@ -85,7 +86,9 @@ extern int gmode;       // modes that a new buffer starts with
 
 // Line primitives. All work on curbp at the dot of curwp.
 Line* lalloc(int used);
+Line* lallocfit(int used);
 void lrelease(Line* lp);
+void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `before`
 void lfree(Line* lp);
 void lchange(int flag);
 int linsert(int n, int c);
@@ -93,6 +96,8 @@ int lnewline();
 int ldelete(long n, bool kflag);
 int ldelnewline();
 int insspace(int f, int n);
+int linsertc(int c);                   // one character; a newline splits the line
+int linsertstr(std::string_view text);  // each character as linsertc does
 
 // Kill buffer.
 constexpr int KILL_BLOCK = 250;

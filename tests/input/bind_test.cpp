@@ -62,9 +62,9 @@ TEST_F(BindTest, BindReplacesInPlaceOrAppends) {
     keys("\x1bkexit-vedra\r\x02");  // bind control-B to exit-vedra
     EXPECT_EQ(bindings(), before);
     EXPECT_EQ(getbind(KEY_CTRL | 'B'), quit);
-    keys("\x1bkbackward-character\r\x18" "b");
+    keys("\x1bkbackward-character\r\x18" "3");
     EXPECT_EQ(bindings(), before + 1);
-    EXPECT_EQ(keytab[before].code, KEY_CTLX | 'B');
+    EXPECT_EQ(keytab[before].code, KEY_CTLX | '3');
     EXPECT_EQ(keytab[before].function, backchar);
     EXPECT_EQ(keytab[before + 1].function, nullptr);
 }
@@ -120,12 +120,12 @@ TEST_F(BindTest, TableHoldsAtMost255Bindings) {
         keytab[i] = {KEY_FN | (i & 0xFF) | ((i >> 8) << 9), forwchar};
     keytab[NBINDS - 2] = {0, nullptr};
     ASSERT_EQ(bindings(), 254);
-    keys("\x1bkforward-character\r\x18" "1");
+    keys("\x1bkforward-character\r\x18" "3");
     EXPECT_EQ(bindings(), 255);
-    keys("\x1bkforward-character\r\x18" "2");
+    keys("\x1bkforward-character\r\x18" "4");
     EXPECT_EQ(message(), "Binding table FULL!");
     EXPECT_EQ(bindings(), 255);
-    EXPECT_EQ(getbind(KEY_CTLX | '2'), nullptr);
+    EXPECT_EQ(getbind(KEY_CTLX | '4'), nullptr);
 }
 
 }  // namespace

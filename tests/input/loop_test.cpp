@@ -22,12 +22,13 @@ int record(int f, int n) {
     return STATUS_TRUE;
 }
 
-// Binds a key to the recording command, at the end of the table.
+// Binds a key to the recording command, in its slot or at the end.
 void bindrecorder(int code) {
     KeyBinding* kp = keytab;
-    while (kp->function != nullptr)
+    while (kp->function != nullptr && kp->code != code)
         ++kp;
-    kp[1] = kp[0];
+    if (kp->function == nullptr)
+        kp[1] = kp[0];
     *kp = {code, record};
 }
 
@@ -132,7 +133,7 @@ TEST_F(LoopTest, SelfInsertCounts) {
 }
 
 TEST_F(LoopTest, KeysOutsideTheInsertingRangeAreRefused) {
-    for (int c : {0x7F, 0x80, 0x9F, 0xFF, KEY_META | 'Q', KEY_CTRL | 'Q'}) {
+    for (int c : {0x80, 0x9F, 0xFF, KEY_META | 'Q', KEY_CTLX | '3', KEY_FN | 'A'}) {
         lastflag = CMD_KILL;
         EXPECT_EQ(execute(c, STATUS_FALSE, 1), STATUS_FALSE) << c;
         EXPECT_EQ(message(), "[Key not bound]");

@@ -32,12 +32,12 @@ TEST_F(EvalTest, NumberConversion) {
 }
 
 TEST_F(EvalTest, TruthValues) {
-    EXPECT_FALSE(stol("FALSE"));
-    EXPECT_FALSE(stol("ERROR"));
-    EXPECT_FALSE(stol("0"));
-    EXPECT_TRUE(stol("TRUE"));
-    EXPECT_TRUE(stol("12"));
-    EXPECT_TRUE(stol("T"));
+    EXPECT_FALSE(stobool("FALSE"));
+    EXPECT_FALSE(stobool("ERROR"));
+    EXPECT_FALSE(stobool("0"));
+    EXPECT_TRUE(stobool("TRUE"));
+    EXPECT_TRUE(stobool("12"));
+    EXPECT_TRUE(stobool("T"));
 }
 
 TEST_F(EvalTest, Functions) {
@@ -75,7 +75,7 @@ TEST_F(EvalTest, UserVariables) {
     EXPECT_EQ(value("%count"), "6");
     EXPECT_EQ(docmd("5 set %x"), STATUS_TRUE);
     EXPECT_EQ(value("%x"), "5");
-    docmd("set %p %q");
+    docmd("set %p \"%q\"");
     docmd("set %q deep");
     EXPECT_EQ(value("&ind %p"), "deep");
     EXPECT_EQ(docmd("set &ind %p again"), STATUS_TRUE);

@@ -152,7 +152,7 @@ TEST_F(ExecTest, ExecuteCommandLineFromKeyboard) {
 }
 
 TEST_F(ExecTest, NamedCommandRunsWithArgument) {
-    keys("\x1b" "3\x1bxinsert-s ok\x1b");
+    keys("\x1b" "3\x1bxinsert-st ok\x1b");
     EXPECT_EQ(text(), "okokok");
     keys("\x1bxnothing\r");
     EXPECT_EQ(message(), "[No such function]");

@@ -55,19 +55,21 @@ TEST_F(SpawnTest, FilterAsksBeforeDiscardingChanges) {
 }
 
 TEST_F(SpawnTest, PipeShowsOutputInViewBuffer) {
-    keys("\x18@echo hello; echo world\r");
+    keys("\x18@printf 'hello\\nworld\\n'\r");
     Buffer* bp = bfind("command", false, 0);
     ASSERT_NE(bp, nullptr);
     EXPECT_EQ(curbp, bp);
     EXPECT_TRUE(bp->modes & MODE_VIEW);
     EXPECT_EQ(text(), "hello\nworld");
     EXPECT_EQ(leftover(), 0);
-    keys("\x18@echo again\r");
+    keys("\x18o\x18@echo again\r");  // from the other window
     EXPECT_EQ(text(), "again");
     int windows = 0;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
         ++windows;
     EXPECT_EQ(windows, 2);
+    keys("\x18@echo refused\r");  // the current window shows "command" itself
+    EXPECT_EQ(text(), "again");
 }
 
 TEST_F(SpawnTest, PipeLeavesUsersFileNamedCommandAlone) {

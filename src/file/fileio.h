@@ -1,0 +1,23 @@
+// The one open file: opened for reading or for writing, read or written a
+// line at a time through large blocks, then closed. Lines carry their
+// length, so any byte (NUL included) passes through unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+constexpr int FF_OK = 0;          // success
+constexpr int FF_NOT_FOUND = 1;   // there is no such file to read
+constexpr int FF_EOF = 2;         // end of file: no further line
+constexpr int FF_ERROR = 3;       // a failure; see fferr for the reason
+constexpr int FF_FUNNY_LINE = 5;  // the last line had no newline; its text is returned
+
+extern int fferr;  // the system's error number of the last failure
+
+const char* ffreason();
+int ffropen(const std::string& fname);
+int ffwopen(const std::string& fname);
+int ffwcreate(const std::string& fname);
+int ffgetline(std::string_view& line);
+int ffputline(std::string_view text);
+int ffclose();

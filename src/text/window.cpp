@@ -1,0 +1,356 @@
+#include "text/window.h"
+
+#include <new>
+
+#include "edit/basic.h"
+#include "input/main.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/buffer.h"
+
+Window* swindow = nullptr;
+
+// Steps n lines forward (n > 0, stopping at the header line) or -n lines
+// back (n < 0, stopping at the buffer's first line).
+static Line* stepline(Line* lp, const Buffer* bp, int n) {
+    for (; n > 0 && lp != bp->header; --n)
+        lp = lp->next;
+    for (; n < 0 && lp->prev != bp->header; ++n)
+        lp = lp->prev;
+    return lp;
+}
+
+// Puts the window's dot at the start of the line in its middle row.
+static void dotmiddle(Window* wp) {
+    wp->dot_line = stepline(wp->top_line, wp->buffer, wp->rows / 2);
+    wp->dot_offset = 0;
+}
+
+static Window* windowabove(const Window* wp) {
+    for (Window* up = wheadp; up != nullptr; up = up->next)
+        if (up->next == wp)
+            return up;
+    return nullptr;
+}
+
+// Makes a window current; every mode line shows which one it is.
+static void setcurrent(Window* wp) {
+    curwp = wp;
+    curbp = wp->buffer;
+    upmode();
+}
+
+// Releases a window already taken out of the list.
+static void freewindow(Window* wp) {
+    detach(wp);
+    if (swindow == wp)
+        swindow = nullptr;
+    delete wp;
+}
+
+int refresh(int f, int) {
+    if (f) {
+        curwp->force_row = 0;
+        curwp->flags |= WIN_FORCE;
+    } else {
+        sgarbf = STATUS_TRUE;
+    }
+    return STATUS_TRUE;
+}
+
+int reposition(int f, int n) {
+    curwp->force_row = f ? n : 0;
+    curwp->flags |= WIN_FORCE;
+    return STATUS_TRUE;
+}
+
+int nextwind(int f, int n) {
+    Window* wp = curwp->next != nullptr ? curwp->next : wheadp;
+    if (f) {
+        int k = 0;
+        for (const Window* up = wheadp; up != nullptr; up = up->next)
+            ++k;
+        if (n < 0)
+            n = k + n + 1;
+        if (n < 1 || n > k) {
+            mlwrite("Window number out of range");
+            return STATUS_FALSE;
+        }
+        for (wp = wheadp; --n > 0;)
+            wp = wp->next;
+    }
+    setcurrent(wp);
+    return STATUS_TRUE;
+}
+
+int prevwind(int f, int n) {
+    if (f)
+        return nextwind(f, -n);
+    Window* wp = windowabove(curwp);
+    if (wp == nullptr)
+        for (wp = wheadp; wp->next != nullptr;)
+            wp = wp->next;
+    setcurrent(wp);
+    return STATUS_TRUE;
+}
+
+int mvdnwind(int f, int n) { return mvupwind(f, -n); }
+
+int mvupwind(int, int n) {
+    curwp->top_line = stepline(curwp->top_line, curbp, -n);
+    curwp->flags |= WIN_HARD;
+    Line* lp = curwp->top_line;
+    for (int i = 0; i < curwp->rows; ++i) {
+        if (lp == curwp->dot_line)
+            return STATUS_TRUE;
+        if (lp == curbp->header)
+            break;
+        lp = lp->next;
+    }
+    dotmiddle(curwp);
+    return STATUS_TRUE;
+}
+
+int onlywind(int, int) {
+    while (wheadp != curwp) {
+        Window* wp = wheadp;
+        wheadp = wp->next;
+        freewindow(wp);
+    }
+    while (curwp->next != nullptr) {
+        Window* wp = curwp->next;
+        curwp->next = wp->next;
+        freewindow(wp);
+    }
+    curwp->top_line = stepline(curwp->top_line, curbp, -curwp->top_row);
+    curwp->top_row = 0;
+    curwp->rows = term.rows - 1;
+    curwp->flags |= WIN_MODE | WIN_HARD;
+    return STATUS_TRUE;
+}
+
+int delwind(int, int) {
+    if (wheadp->next == nullptr) {
+        mlwrite("Can not delete this window");
+        return STATUS_FALSE;
+    }
+    Window* taker = nullptr;
+    for (Window* wp = wheadp; wp != nullptr && taker == nullptr; wp = wp->next) {
+        bool below = curwp->top_row == 0 && wp->top_row == curwp->rows + 1;
+        bool above = curwp->top_row != 0 && wp->top_row + wp->rows == curwp->top_row - 1;
+        if (below || above)
+            taker = wp;
+    }
+    if (taker == nullptr)
+        return STATUS_FALSE;
+    if (curwp->top_row == 0)
+        taker->top_row = 0;
+    taker->rows += curwp->rows + 1;
+    if (curwp == wheadp)
+        wheadp = curwp->next;
+    else
+        windowabove(curwp)->next = curwp->next;
+    freewindow(curwp);
+    setcurrent(taker);
+    taker->flags |= WIN_HARD;
+    return STATUS_TRUE;
+}
+
+// Lines from the window's top line down to its dot line, counting no
+// further than its rows (a dot outside the window counts as below it).
+static int dotrow(const Window* wp) {
+    int d = 0;
+    for (const Line* lp = wp->top_line; lp != wp->dot_line && d < wp->rows; lp = lp->next)
+        ++d;
+    return d;
+}
+
+int splitwind(int f, int n) {
+    if (curwp->rows < 3) {
+        mlwrite("Cannot split a %d line window", curwp->rows);
+        return STATUS_FALSE;
+    }
+    Window* wp = new (std::nothrow) Window;
+    if (wp == nullptr) {
+        mlwrite("Cannot allocate WINDOW block");
+        return STATUS_FALSE;
+    }
+    wp->buffer = curbp;
+    ++curbp->window_count;
+    wp->dot_line = curwp->dot_line;
+    wp->dot_offset = curwp->dot_offset;
+    wp->mark_line = curwp->mark_line;
+    wp->mark_offset = curwp->mark_offset;
+    int upper = (curwp->rows - 1) / 2;
+    int lower = curwp->rows - 1 - upper;
+    int d = dotrow(curwp);
+    Line* top = curwp->top_line;
+    if (f ? n == 1 : d <= upper) {
+        if (d == upper)
+            top = top->next;
+        curwp->rows = upper;
+        wp->top_row = curwp->top_row + upper + 1;
+        wp->rows = lower;
+        wp->next = curwp->next;
+        curwp->next = wp;
+    } else {
+        wp->top_row = curwp->top_row;
+        wp->rows = upper;
+        curwp->top_row += upper + 1;
+        curwp->rows = lower;
+        top = stepline(top, curbp, upper + 1);
+        wp->next = curwp;
+        if (curwp == wheadp)
+            wheadp = wp;
+        else
+            windowabove(curwp)->next = wp;
+    }
+    curwp->top_line = wp->top_line = top;
+    curwp->flags |= WIN_MODE | WIN_HARD;
+    wp->flags = WIN_MODE | WIN_HARD;
+    return STATUS_TRUE;
+}
+
+// The window whose rows grow-window and shrink-window trade with the
+// current one: the one below, or above for the last window.
+static Window* neighbour() { return curwp->next != nullptr ? curwp->next : windowabove(curwp); }
+
+// Moves the edge between the current window and its neighbour by n rows
+// (n > 0 grows the current window), keeping the text of both in place.
+static int moveedge(int n) {
+    Window* adj = neighbour();
+    if (adj == curwp->next) {
+        adj->top_line = stepline(adj->top_line, adj->buffer, n);
+        adj->top_row += n;
+    } else {
+        curwp->top_line = stepline(curwp->top_line, curbp, -n);
+        curwp->top_row -= n;
+    }
+    curwp->rows += n;
+    adj->rows -= n;
+    curwp->flags |= WIN_MODE | WIN_HARD;
+    adj->flags |= WIN_MODE | WIN_HARD;
+    return STATUS_TRUE;
+}
+
+// Refuses a resize with a single window, or one that leaves the giving
+// window without a row.
+static bool canresize(const Window* giver, int n) {
+    if (wheadp->next == nullptr) {
+        mlwrite("Only one window");
+        return false;
+    }
+    if (giver->rows <= n) {
+        mlwrite("Impossible change");
+        return false;
+    }
+    return true;
+}
+
+int enlargewind(int f, int n) {
+    if (n < 0)
+        return shrinkwind(f, -n);
+    if (!canresize(neighbour(), n))
+        return STATUS_FALSE;
+    return moveedge(n);
+}
+
+int shrinkwind(int f, int n) {
+    if (n < 0)
+        return enlargewind(f, -n);
+    if (!canresize(curwp, n))
+        return STATUS_FALSE;
+    return moveedge(-n);
+}
+
+int resize(int f, int n) {
+    if (!f || n == curwp->rows)
+        return STATUS_TRUE;
+    return enlargewind(STATUS_TRUE, n - curwp->rows);
+}
+
+int savewnd(int, int) {
+    swindow = curwp;
+    return STATUS_TRUE;
+}
+
+int restwnd(int, int) {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp == swindow) {
+            setcurrent(wp);
+            return STATUS_TRUE;
+        }
+    }
+    mlwrite("[No such window exists]");
+    return STATUS_FALSE;
+}
+
+// Windows that would start below row n - 3 keep no text row on a screen
+// of n rows, so they are deleted, and the last window left is fitted to
+// end on the new mode-line row.
+int newsize(int f, int n) {
+    if (!f)
+        n = term.max_rows + 1;
+    if (n < 3 || n > term.max_rows + 1) {
+        mlwrite("%%Screen size out of range");
+        return STATUS_FALSE;
+    }
+    if (n - 1 == term.rows)
+        return STATUS_TRUE;
+    Window* last = wheadp;
+    while (last->next != nullptr && last->next->top_row <= n - 3)
+        last = last->next;
+    while (last->next != nullptr) {
+        Window* wp = last->next;
+        last->next = wp->next;
+        if (wp == curwp)
+            curwp = wheadp;
+        freewindow(wp);
+    }
+    setcurrent(curwp);
+    last->rows = n - last->top_row - 2;
+    last->flags |= WIN_MODE | WIN_HARD;
+    term.rows = n - 1;
+    sgarbf = STATUS_TRUE;
+    return STATUS_TRUE;
+}
+
+// Every window is redrawn, since its rows and mode line were laid out for
+// the old width.
+int newwidth(int f, int n) {
+    if (!f)
+        n = term.max_cols;
+    if (n < 10 || n > term.max_cols) {
+        mlwrite("%%Screen width out of range");
+        return STATUS_FALSE;
+    }
+    term.cols = n;
+    term.margin = n / 10;
+    term.scroll_size = n - 2 * (n / 10);
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        wp->flags |= WIN_HARD | WIN_MODE;
+    curwp->flags |= WIN_MOVE;
+    sgarbf = STATUS_TRUE;
+    return STATUS_TRUE;
+}
+
+Window* wpopup() {
+    if (wheadp->next == nullptr && splitwind(STATUS_FALSE, 0) != STATUS_TRUE)
+        return nullptr;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        if (wp != curwp)
+            return wp;
+    return nullptr;
+}
+
+// Pages the next window (the current one when it is alone) and comes back.
+static int scrollnext(int (*page)(int f, int n), int f, int n) {
+    nextwind(STATUS_FALSE, 1);
+    page(f, n);
+    prevwind(STATUS_FALSE, 1);
+    return STATUS_TRUE;
+}
+
+int scrnextdw(int f, int n) { return scrollnext(forwpage, f, n); }
+
+int scrnextup(int f, int n) { return scrollnext(backpage, f, n); }

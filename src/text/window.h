@@ -1,0 +1,28 @@
+// The window commands, the commands that change the screen's size, and
+// wpopup, which finds a window to show something in.
+#pragma once
+
+#include "text/line.h"
+
+extern Window* swindow;  // the window remembered by save-window
+
+Window* wpopup();
+
+int refresh(int f, int n);
+int reposition(int f, int n);
+int nextwind(int f, int n);
+int prevwind(int f, int n);
+int mvdnwind(int f, int n);
+int mvupwind(int f, int n);
+int onlywind(int f, int n);
+int delwind(int f, int n);
+int splitwind(int f, int n);
+int enlargewind(int f, int n);
+int shrinkwind(int f, int n);
+int resize(int f, int n);
+int savewnd(int f, int n);
+int restwnd(int f, int n);
+int newsize(int f, int n);
+int newwidth(int f, int n);
+int scrnextdw(int f, int n);
+int scrnextup(int f, int n);

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e/session.h"
+
+namespace {
+
+// A session in `dir`, a fresh directory, holding the files given by name
+// and text, all named on the command line.
+SessionOptions withfiles(const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files) {
+    SessionOptions o;
+    o.cwd = dir;
+    for (const auto& [name, text] : files) {
+        writefile(dir + "/" + name, text);
+        o.args.push_back(name);
+    }
+    return o;
+}
+
+TEST(Files, FileArgumentIsReadShownAndSaved) {
+    std::string dir = tempdir();
+    Session s(withfiles(dir, {{"notes.txt", "alpha\nbeta\n"}}));
+    ASSERT_TRUE(s.wait_row(0, "alpha")) << s.screen();
+    EXPECT_EQ(s.row(1), "beta");
+    EXPECT_EQ(s.row(23), "[Read 2 lines]");
+    EXPECT_TRUE(s.wait_contains(22, "== notes.txt == File: notes.txt ="));
+    s.send("X\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 2 lines]")) << s.screen();
+    EXPECT_EQ(readfile(dir + "/notes.txt"), "Xalpha\nbeta\n");
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST(Files, LaterFileArgumentsAreReadWhenFirstShown) {
+    Session s(withfiles(tempdir(), {{"a", "first\n"}, {"b", "second\nthird"}}));
+    ASSERT_TRUE(s.wait_row(0, "first")) << s.screen();
+    s.send("\x18x");
+    ASSERT_TRUE(s.wait_row(0, "second")) << s.screen();
+    EXPECT_EQ(s.row(1), "third");
+    EXPECT_TRUE(s.wait_row(23, "[Funny line at EOF, Read 2 lines]"));
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST(Files, QuickExitSavesEveryChangedBufferThenLeaves) {
+    std::string dir = tempdir();
+    Session s(withfiles(dir, {{"a", "one\n"}, {"b", "two\n"}}));
+    ASSERT_TRUE(s.wait_row(0, "one")) << s.screen();
+    s.send("1\x18x");
+    ASSERT_TRUE(s.wait_row(0, "two")) << s.screen();
+    s.send("2\x1bz");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(readfile(dir + "/a"), "1one\n");
+    EXPECT_EQ(readfile(dir + "/b"), "2two\n");
+}
+
+TEST(Files, UnreadableFileIsNotShownAsNew) {
+    std::string dir = tempdir();
+    SessionOptions o = withfiles(dir, {});
+    o.args = {dir};
+    Session s(o);
+    EXPECT_TRUE(s.wait_row(23, "Cannot read file: Is a directory")) << s.screen();
+}
+
+// The editor in a pseudo-terminal of its own, with its standard error in a
+// file, for the ways it can be stopped from outside.
+class Bare {
+public:
+    Bare(const std::string& dir, const std::string& file) {
+        winsize ws{};
+        ws.ws_row = 24;
+        ws.ws_col = 80;
+        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(126);
+            int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, 2);
+            setenv("TERM", "xterm", 1);
+            execl(VEDRA_BINARY, VEDRA_BINARY, file.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Bare() {
+        if (status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        hangup();
+    }
+    void send(std::string_view keys) { (void)!write(master_, keys.data(), keys.size()); }
+    // Reads the editor's output until it holds `text`.
+    bool waitfor(std::string_view text) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (out_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pollfd pfd{master_, POLLIN, 0};
+            if (poll(&pfd, 1, 50) <= 0)
+                continue;
+            char buf[4096];
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0)
+                return false;
+            out_.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    void hangup() {
+        if (master_ >= 0)
+            close(master_);
+        master_ = -1;
+    }
+    pid_t pid() const { return pid_; }
+    // The exit status, or -1 when the editor does not end in time.
+    int waitexit() {
+        for (int i = 0; i < 250 && status_ < 0; ++i) {
+            int st = 0;
+            if (waitpid(pid_, &st, WNOHANG) == pid_)
+                status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            else
+                usleep(20000);
+        }
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int status_ = -1;
+    std::string out_;
+};
+
+TEST(Files, TerminationSignalSavesChangedTextBesideItsFile) {
+    std::string dir = tempdir();
+    writefile(dir + "/f", "text\n");
+    writefile(dir + "/f.save", "older\n");
+    Bare ed(dir, "f");
+    ASSERT_TRUE(ed.waitfor("[Read 1 line]"));
+    ed.send("new \x18" "3");
+    ASSERT_TRUE(ed.waitfor("[Key not bound]"));
+    kill(ed.pid(), SIGTERM);
+    EXPECT_EQ(ed.waitexit(), 1);
+    EXPECT_EQ(readfile(dir + "/f.save.1"), "new text\n");
+    EXPECT_EQ(readfile(dir + "/f.save"), "older\n");
+    EXPECT_EQ(readfile(dir + "/f"), "text\n");
+    EXPECT_EQ(readfile(dir + "/stderr"), "vedra: saved buffer f in f.save.1\n");
+}
+
+TEST(Files, LosingTheTerminalSavesChangedText) {
+    std::string dir = tempdir();
+    Bare ed(dir, "fresh");
+    ASSERT_TRUE(ed.waitfor("[New file]"));
+    ed.send("unsaved\x18" "3");
+    ASSERT_TRUE(ed.waitfor("[Key not bound]"));
+    ed.hangup();
+    EXPECT_EQ(ed.waitexit(), 1);
+    EXPECT_EQ(readfile(dir + "/fresh.save"), "unsaved\n");
+    EXPECT_EQ(readfile(dir + "/stderr"), "vedra: saved buffer fresh in fresh.save\n");
+}
+
+TEST(Files, HangupWithNothingChangedSavesNothing) {
+    std::string dir = tempdir();
+    writefile(dir + "/f", "text\n");
+    Bare ed(dir, "f");
+    ASSERT_TRUE(ed.waitfor("[Read 1 line]"));
+    kill(ed.pid(), SIGHUP);
+    EXPECT_EQ(ed.waitexit(), 1);
+    EXPECT_EQ(readfile(dir + "/stderr"), "");
+    EXPECT_EQ(access((dir + "/f.save").c_str(), F_OK), -1);
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+#include "support/editor.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "file/file.h"
+#include "file/scratch.h"
+#include "input/main.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+const std::string READ = "\x18\x12";    // control-X control-R
+const std::string FIND = "\x18\x06";    // control-X control-F
+const std::string INSERT = "\x18\x09";  // control-X control-I
+const std::string SAVE = "\x18\x13";    // control-X control-S
+const std::string VIEW = "\x18\x16";    // control-X control-V
+const std::string WRITE = "\x18\x17";   // control-X control-W
+const std::string NAME = "\x18n";       // control-X N
+
+class FileTest : public EditorTest {
+protected:
+    std::string dir = scratchdir();
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    // Runs a command that prompts for a file name, answering it, then
+    // typing `more` (answers to further questions).
+    void command(const std::string& key, const std::string& reply, const std::string& more = "") {
+        keys(key + reply + "\r" + more);
+    }
+};
+
+TEST_F(FileTest, ReadFileShowsItsSummaryAndKeepsTheBufferName) {
+    std::string twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve += "l" + std::to_string(i) + "\n";
+    struct Case {
+        std::string content, message, text;
+    } cases[] = {
+        {"", "[Read 0 line]", ""},
+        {"one\n", "[Read 1 line]", "one"},
+        {twelve, "[Read 12 lines]", twelve.substr(0, twelve.size() - 1)},
+        {"a\nb", "[Funny line at EOF, Read 2 lines]", "a\nb"},
+        {std::string(300, 'w') + "\nx\n", "[Read 2 lines]", std::string(300, 'w') + "\nx"},
+        {std::string("a\0b\n", 4), "[Read 1 line]", std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        putfile(path("f"), c.content);
+        command(READ, path("f"));
+        EXPECT_EQ(message(), c.message);
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(curbp->name, "main");
+        EXPECT_EQ(curbp->file_name, path("f"));
+        EXPECT_EQ(curbp->flags & BUF_CHANGED, 0);
+        EXPECT_EQ(dotline(), 1);
+    }
+}
+
+TEST_F(FileTest, ReadFileAsksBeforeDiscardingChanges) {
+    putfile(path("f"), "disk\n");
+    keys("typed");
+    command(READ, path("f"), "n");
+    EXPECT_EQ(message(), "Discard changes [y/n]?");
+    EXPECT_EQ(text(), "typed");
+    command(READ, path("f"), "y");
+    EXPECT_EQ(text(), "disk");
+    EXPECT_EQ(message(), "[Read 1 line]");
+}
+
+TEST_F(FileTest, MissingFileIsNewButAnUnreadableOneSaysWhy) {
+    command(READ, path("none"));
+    EXPECT_EQ(message(), "[New file]");
+    EXPECT_EQ(curbp->file_name, path("none"));
+    command(READ, dir);
+    EXPECT_EQ(message(), "Cannot read file: Is a directory");
+    chmod(dir.c_str(), 0755);
+    putfile(path("secret"), "x\n");
+    chmod(path("secret").c_str(), 0200);
+    EXPECT_TRUE(asnobody([&] {
+        command(READ, path("secret"));
+        return message() == "Cannot read file: Permission denied";
+    }));
+}
+
+TEST_F(FileTest, FindFileMakesABufferThenFindsItAgainWithoutReading) {
+    std::string hundred;
+    for (int i = 1; i <= 100; ++i)
+        hundred += std::to_string(i) + "\n";
+    putfile(path("notes.txt"), hundred);
+    command(FIND, path("notes.txt"));
+    EXPECT_EQ(message(), "[Read 100 lines]");
+    EXPECT_EQ(curbp->name, "notes.txt");
+    EXPECT_EQ(row(22).substr(0, 42), "== VedraWrite 3.7.1 () == notes.txt == Fil");
+    curwp->dot_line = curbp->header->next;
+    for (int i = 1; i < 40; ++i)
+        curwp->dot_line = curwp->dot_line->next;
+    putfile(path("notes.txt"), "changed on disk\n");
+    command(FIND, path("other"));
+    command(FIND, path("notes.txt"));
+    EXPECT_EQ(message(), "[Old buffer]");
+    EXPECT_EQ(dotline(), 40);
+    EXPECT_EQ(row(0), "29");
+    EXPECT_EQ(text().substr(0, 4), "1\n2\n");
+}
+
+TEST_F(FileTest, FindFileWhoseBufferNameIsTakenAsksForAnother) {
+    mkdir(path("one").c_str(), 0755);
+    mkdir(path("two").c_str(), 0755);
+    putfile(path("one/x"), "first\n");
+    putfile(path("two/x"), "second\n");
+    command(FIND, path("one/x"));
+    command(FIND, path("two/x"), "y\r");
+    EXPECT_EQ(curbp->name, "y");
+    EXPECT_EQ(text(), "second");
+    EXPECT_EQ(bfind("x", false, 0)->file_name, path("one/x"));
+
+    command(FIND, path("two/x"));
+    EXPECT_EQ(message(), "[Old buffer]");
+    mkdir(path("3").c_str(), 0755);
+    putfile(path("3/x"), "third\n");
+    command(FIND, path("3/x"), "\x07");
+    EXPECT_EQ(message(), "[Aborted]");
+    EXPECT_EQ(curbp->name, "y");
+    EXPECT_EQ(bfind("x", false, 0)->file_name, path("one/x"));
+
+    command(FIND, path("3/x"), "\r");
+    EXPECT_EQ(curbp->name, "x");
+    EXPECT_EQ(curbp->file_name, path("3/x"));
+    EXPECT_EQ(text(), "third");
+}
+
+TEST_F(FileTest, RefusingToDiscardAReusedBufferLeavesTheWindowOnIt) {
+    mkdir(path("one").c_str(), 0755);
+    mkdir(path("two").c_str(), 0755);
+    putfile(path("one/x"), "first\nsecond\n");
+    putfile(path("two/x"), "other\n");
+    command(FIND, path("one/x"));
+    keys("kept ");
+    command(FIND, path("elsewhere"));
+    command(FIND, path("two/x"), "\rn");
+    EXPECT_EQ(curbp->name, "x");
+    EXPECT_EQ(text(), "kept first\nsecond");
+    keys("!");
+    EXPECT_EQ(text(), "kept !first\nsecond");
+    EXPECT_EQ(row(0), "kept !first");
+}
+
+TEST_F(FileTest, InsertFileGoesBeforeTheDotLineBetweenMarkAndDot) {
+    putfile(path("two"), "1\n2\n");
+    putfile(path("empty"), "");
+    settext("ab\ncd");
+    curwp->dot_line = curbp->header->next->next;
+    curwp->dot_offset = 1;
+    command(INSERT, path("two"));
+    EXPECT_EQ(message(), "[Inserted 2 lines]");
+    EXPECT_EQ(text(), "ab\n1\n2\ncd");
+    EXPECT_EQ(dotline(), 4);
+    EXPECT_EQ(dotoffset(), 0);
+    EXPECT_EQ(std::string(curwp->mark_line->text, curwp->mark_line->used), "1");
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+
+    command(INSERT, path("empty"));
+    EXPECT_EQ(message(), "[Inserted 0 line]");
+    EXPECT_EQ(text(), "ab\n1\n2\ncd");
+    EXPECT_EQ(curwp->mark_line, curwp->dot_line);
+
+    putfile(path("funny"), "end");
+    curwp->dot_line = curbp->header;
+    command(INSERT, path("funny"));
+    EXPECT_EQ(message(), "[Funny line at EOF, Inserted 1 line]");
+    EXPECT_EQ(text(), "ab\n1\n2\ncd\nend");
+}
+
+TEST_F(FileTest, InsertingAMissingFileStillMarksTheBufferChanged) {
+    command(INSERT, path("none"));
+    EXPECT_EQ(message(), "[No such file]");
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+}
+
+TEST_F(FileTest, SaveWritesOnlyAChangedBufferWithAName) {
+    keys("text");
+    keys(SAVE);
+    EXPECT_EQ(message(), "No file name");
+    command(NAME, path("out"));
+    curbp->flags &= ~BUF_CHANGED;
+    keys(SAVE);
+    EXPECT_FALSE(exists(path("out")));
+    keys("!");
+    EXPECT_EQ(row(22).substr(0, 2), "=*");
+    keys(SAVE);
+    EXPECT_EQ(message(), "[Wrote 1 line]");
+    EXPECT_EQ(slurp(path("out")), "text!\n");
+    EXPECT_EQ(row(22).substr(0, 2), "==");
+}
+
+TEST_F(FileTest, SavingAFileWithoutFinalNewlineAddsOneAndKeepsNulBytes) {
+    putfile(path("f"), std::string("a\0\0b\nlast", 9));
+    command(READ, path("f"));
+    keys("x");
+    keys(SAVE);
+    EXPECT_EQ(message(), "[Wrote 2 lines]");
+    EXPECT_EQ(slurp(path("f")), std::string("xa\0\0b\nlast\n", 11));
+}
+
+TEST_F(FileTest, WriteFileAdoptsTheNameAndChangeFileNameCanClearIt) {
+    keys("abc");
+    std::string longdir = dir;
+    for (int i = 0; i < 6; ++i) {
+        longdir += "/" + std::string(60, 'd');
+        mkdir(longdir.c_str(), 0755);
+    }
+    command(WRITE, longdir + "/f");
+    EXPECT_EQ(message(), "[Wrote 1 line]");
+    EXPECT_EQ(curbp->file_name, longdir + "/f");
+    EXPECT_EQ(slurp(longdir + "/f"), "abc\n");
+    EXPECT_EQ(curbp->name, "main");
+    EXPECT_EQ(curbp->flags & BUF_CHANGED, 0);
+
+    curbp->modes |= MODE_VIEW;
+    command(NAME, "");
+    EXPECT_EQ(curbp->file_name, "");
+    EXPECT_EQ(curbp->modes & MODE_VIEW, 0);
+    keys("d");
+    keys(SAVE);
+    EXPECT_EQ(message(), "No file name");
+}
+
+TEST_F(FileTest, ViewFilePutsAnExistingFileInViewMode) {
+    putfile(path("f"), "look\n");
+    command(VIEW, path("f"));
+    EXPECT_TRUE(curbp->modes & MODE_VIEW);
+    keys("x");
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+    keys(INSERT);
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+    curbp->flags |= BUF_CHANGED;
+    keys(SAVE);
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+    command(VIEW, path("none"));
+    EXPECT_EQ(message(), "[New file]");
+    EXPECT_EQ(curbp->modes & MODE_VIEW, 0);
+}
+
+TEST_F(FileTest, RestrictedModeRefusesEveryFileCommandButSave) {
+    restflag = 1;
+    curbp->file_name = path("f");
+    for (const std::string& key : {READ, FIND, INSERT, VIEW, WRITE, NAME}) {
+        keys(key);
+        EXPECT_EQ(message(), "[That command is RESTRICTED]") << "key " << key[1] + 0;
+        EXPECT_EQ(curbp->file_name, path("f"));
+        EXPECT_EQ(text(), "");
+    }
+    keys("x");
+    keys(SAVE);
+    EXPECT_EQ(message(), "[Wrote 1 line]");
+}
+
+TEST_F(FileTest, FailedSaveSaysWhyKeepsTheOldFileAndTheBufferChanged) {
+    putfile(path("f"), "old\n");
+    command(READ, path("f"));
+    keys(std::string(300, 'z'));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    keys(SAVE);
+    EXPECT_EQ(message(), "Error closing file: File too large");
+    EXPECT_EQ(slurp(path("f")), "old\n");
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    EXPECT_EQ(row(22).substr(0, 2), "=*");
+}
+
+TEST_F(FileTest, QuickExitStopsAtAFailedSaveWithTheCurrentBufferInStep) {
+    keys("\x18" "bafile\r");  // select-buffer: a buffer without a file name
+    keys("text");
+    keys("\x18" "bmain\r");
+    keys("more");
+    Buffer* shown = curwp->buffer;
+    keys("\x1bz");
+    EXPECT_EQ(message(), "No file name");
+    EXPECT_EQ(curbp, shown);
+    EXPECT_EQ(curbp, curwp->buffer);
+    keys("!");
+    EXPECT_EQ(text(), "more!");
+}
+
+TEST_F(FileTest, EmergencySaveWritesEachChangedBufferBesideItsFile) {
+    putfile(path("f"), "disk\n");
+    putfile(path("f.save"), "earlier\n");
+    command(FIND, path("f"));
+    keys("edited ");
+    keys("\x18" "bscratch\r");
+    keys("no file");
+    command(FIND, path("untouched"));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::string report = emergencysave();
+    EXPECT_EQ(slurp(path("f.save")), "earlier\n");
+    EXPECT_EQ(slurp(path("f.save.1")), "edited disk\n");
+    EXPECT_EQ(slurp(path("vedra.save")), "no file\n");
+    EXPECT_FALSE(exists(path("untouched.save")));
+    EXPECT_FALSE(exists(path("main.save")));
+    EXPECT_EQ(report, "vedra: saved buffer f in " + path("f.save.1") + "\nvedra: saved buffer scratch in vedra.save\n");
+}
+
+TEST_F(FileTest, EmergencySaveFallsBackToTheWorkingDirectory) {
+    command(WRITE, path("gone/f"));
+    keys("text");
+    curbp->file_name = path("gone/f");
+    putfile(path("vedra.save"), "");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_EQ(emergencysave(), "vedra: saved buffer main in vedra.save.1\n");
+    EXPECT_EQ(slurp(path("vedra.save.1")), "text\n");
+}
+
+TEST_F(FileTest, FileArgumentsReadTheFirstAndNameTheRest) {
+    mkdir(path("sub").c_str(), 0755);
+    putfile(path("a"), "first\n");
+    putfile(path("b"), "second\n");
+    putfile(path("sub/a"), "third\n");
+    std::string a = path("a"), b = path("b"), suba = path("sub/a");
+    const char* argv[] = {"vedra", a.c_str(), b.c_str(), "-v", suba.c_str(), b.c_str()};
+    startargs(6, const_cast<char**>(argv));
+    EXPECT_EQ(curbp->name, "a");
+    EXPECT_EQ(text(), "first");
+    EXPECT_EQ(message(), "[Read 1 line]");
+    Buffer* second = bfind("b", false, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->active);
+    EXPECT_EQ(second->header->next, second->header);
+    Buffer* third = bfind("a<2>", false, 0);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->file_name, suba);
+    EXPECT_TRUE(third->modes & MODE_VIEW);
+    EXPECT_TRUE(second->modes & MODE_VIEW) << "named again after -v";
+    EXPECT_EQ(curbp->modes & MODE_VIEW, 0);
+
+    keys("\x18x");
+    EXPECT_EQ(curbp, third);
+    EXPECT_EQ(text(), "third");
+    EXPECT_TRUE(third->active);
+    keys("\x18x");
+    EXPECT_EQ(curbp, second);
+    EXPECT_EQ(text(), "second");
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "support/editor.h"
+
+#include "input/main.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/line.h"
+#include "text/window.h"
+
+namespace {
+
+const std::string SPLIT = "\x18" "2";
+const std::string ONLY = "\x18" "1";
+const std::string DELETE = "\x18" "0";
+const std::string NEXT = "\x18" "o";
+const std::string PREV = "\x18" "p";
+const std::string DOWN = "\x18\x0e";   // control-X control-N
+const std::string UP = "\x18\x10";     // control-X control-P
+const std::string GROW = "\x18" "z";
+const std::string SHRINK = "\x18\x1a"; // control-X control-Z
+const std::string RESIZE = "\x18" "w";
+const std::string SIZE = "\x1b\x13";   // escape control-S
+const std::string WIDTH = "\x1b\x14";  // escape control-T
+
+// Escape and a number: the numeric argument for the next command.
+std::string arg(int n) { return "\x1b" + std::to_string(n); }
+
+class WindowTest : public EditorTest {
+protected:
+    // The top row and row count of every window, top to bottom.
+    std::vector<std::pair<int, int>> layout() const {
+        std::vector<std::pair<int, int>> l;
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+            l.emplace_back(wp->top_row, wp->rows);
+        return l;
+    }
+    // The n-th window from the top, counting from 1.
+    Window* window(int n) const {
+        Window* wp = wheadp;
+        while (--n > 0)
+            wp = wp->next;
+        return wp;
+    }
+    // Fills the buffer with lines "1" to "n".
+    void numbered(int n) {
+        std::string t;
+        for (int i = 1; i <= n; ++i)
+            t += std::to_string(i) + (i < n ? "\n" : "");
+        settext(t);
+    }
+    Line* line(int n) const {
+        Line* lp = curbp->header;
+        while (n-- > 0)
+            lp = lp->next;
+        return lp;
+    }
+    // The number of the line, counting from 1; 0 for the header.
+    int number(const Line* lp) const {
+        int n = 0;
+        for (const Line* at = lp; at != curbp->header; at = at->prev)
+            ++n;
+        return n;
+    }
+    bool ismodeline(int r) const { return row(r).find("VedraWrite") != std::string::npos; }
+};
+
+TEST_F(WindowTest, SplitGivesTheUpperHalfTenRowsAndTheLowerEleven) {
+    numbered(40);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 22}}));
+    keys(SPLIT);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 10}, {11, 11}}));
+    EXPECT_EQ(curwp, wheadp);
+    EXPECT_TRUE(ismodeline(10));
+    EXPECT_TRUE(ismodeline(22));
+    EXPECT_EQ(row(11), "1");
+    EXPECT_EQ(curbp->window_count, 2);
+}
+
+TEST_F(WindowTest, SplitWithDotOnTheRowThatBecomesAModeLine) {
+    numbered(40);
+    curwp->dot_line = line(11);
+    keys(SPLIT);
+    EXPECT_EQ(curwp, wheadp);
+    EXPECT_EQ(number(window(1)->top_line), 2);
+    EXPECT_EQ(number(window(2)->top_line), 2);
+    EXPECT_EQ(row(0), "2");
+    EXPECT_EQ(row(9), "11");
+}
+
+TEST_F(WindowTest, SplitWithAnArgumentOtherThanOneKeepsTheLowerHalf) {
+    numbered(40);
+    splitwind(STATUS_TRUE, 2);
+    EXPECT_EQ(curwp, window(2));
+    EXPECT_EQ(number(window(1)->top_line), 12);
+    EXPECT_EQ(number(window(2)->top_line), 12);
+    update(false);
+    EXPECT_EQ(row(0), "1") << "both halves reframe around dot";
+    EXPECT_EQ(row(11), "1");
+    keys(ONLY + arg(1) + SPLIT);
+    EXPECT_EQ(curwp, wheadp);
+}
+
+TEST_F(WindowTest, ThreeRowsSplitIntoOneAndOneButTwoRefuse) {
+    keys(SPLIT + arg(3) + RESIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 3}, {4, 18}}));
+    keys(SPLIT);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 1}, {2, 1}, {4, 18}}));
+    keys(NEXT + NEXT + arg(2) + RESIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 1}, {2, 17}, {20, 2}}));
+    keys(SPLIT);
+    EXPECT_EQ(message(), "Cannot split a 2 line window");
+    EXPECT_EQ(layout().size(), 3u);
+}
+
+TEST_F(WindowTest, NextAndPreviousWindowCountFromEitherEnd) {
+    keys(SPLIT + SPLIT);
+    ASSERT_EQ(layout().size(), 3u);
+    struct Case {
+        std::string keys;
+        int window;  // 0: refused with the message
+    } cases[] = {
+        {NEXT, 2}, {NEXT, 3}, {NEXT, 1}, {PREV, 3}, {PREV, 2},
+        {arg(0) + NEXT, 0}, {arg(4) + NEXT, 0}, {"\x1b-1" + NEXT, 3},
+        {arg(1) + NEXT, 1}, {arg(1) + PREV, 3}, {arg(3) + PREV, 1},
+    };
+    for (const Case& c : cases) {
+        Window* before = curwp;
+        keys(c.keys);
+        if (c.window == 0) {
+            EXPECT_EQ(message(), "Window number out of range");
+            EXPECT_EQ(curwp, before);
+        } else {
+            EXPECT_EQ(curwp, window(c.window)) << "after " << c.keys.size() << " keys";
+        }
+        EXPECT_EQ(curbp, curwp->buffer);
+    }
+}
+
+TEST_F(WindowTest, MovingTheViewPastTheEndLeavesOnlyTheEnd) {
+    numbered(5);
+    keys(arg(10) + DOWN);
+    EXPECT_EQ(curwp->top_line, curbp->header);
+    EXPECT_EQ(curwp->dot_line, curbp->header);
+    EXPECT_EQ(row(0), "");
+    keys(arg(2) + UP);
+    EXPECT_EQ(number(curwp->top_line), 4);
+    EXPECT_EQ(curwp->dot_line, curbp->header) << "dot still in the window";
+    keys(arg(10) + UP);
+    EXPECT_EQ(number(curwp->top_line), 1);
+    EXPECT_EQ(row(0), "1");
+}
+
+TEST_F(WindowTest, MovingTheViewAwayFromDotPutsItInTheMiddle) {
+    numbered(60);
+    keys(arg(30) + DOWN);
+    EXPECT_EQ(number(curwp->top_line), 31);
+    EXPECT_EQ(number(curwp->dot_line), 42);
+    EXPECT_EQ(row(0), "31");
+}
+
+TEST_F(WindowTest, DeleteWindowGivesItsRowsToTheNeighbour) {
+    numbered(40);
+    keys(SPLIT + SPLIT);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 4}, {5, 5}, {11, 11}}));
+    keys(DELETE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 10}, {11, 11}}));
+    EXPECT_EQ(curwp, wheadp);
+    keys(NEXT + DELETE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 22}}));
+    keys(DELETE);
+    EXPECT_EQ(message(), "Can not delete this window");
+    EXPECT_EQ(curbp->window_count, 1);
+}
+
+TEST_F(WindowTest, DeleteOtherWindowsKeepsTheTextInPlace) {
+    numbered(40);
+    keys(SPLIT + NEXT);
+    curwp->top_line = curwp->dot_line = line(15);
+    keys(ONLY);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 22}}));
+    EXPECT_EQ(number(curwp->top_line), 4);
+    EXPECT_EQ(row(11), "15");
+    EXPECT_EQ(curbp->window_count, 1);
+}
+
+TEST_F(WindowTest, GrowAndShrinkTradeRowsWithTheNeighbour) {
+    numbered(40);
+    keys(GROW);
+    EXPECT_EQ(message(), "Only one window");
+    keys(SHRINK);
+    EXPECT_EQ(message(), "Only one window");
+    keys(SPLIT + arg(11) + GROW);
+    EXPECT_EQ(message(), "Impossible change");
+    window(2)->dot_line = line(8);
+    keys(arg(2) + GROW);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 12}, {13, 9}}));
+    EXPECT_EQ(number(window(2)->top_line), 3);
+    EXPECT_EQ(row(13), "3");
+    keys(arg(12) + SHRINK);
+    EXPECT_EQ(message(), "Impossible change");
+    keys(arg(-1) + SHRINK);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 13}, {14, 8}}));
+    keys(NEXT + arg(3) + GROW);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 10}, {11, 11}}));
+    EXPECT_EQ(row(11), "1") << "the last window's top line moved back three, stopping at the first line";
+    keys(arg(2) + SHRINK);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 12}, {13, 9}}));
+    keys(RESIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 12}, {13, 9}}));
+}
+
+TEST_F(WindowTest, RestoreWindowFindsOnlyAWindowThatStillExists) {
+    keys(SPLIT + NEXT);
+    savewnd(STATUS_FALSE, 1);
+    Window* saved = curwp;
+    keys(NEXT);
+    EXPECT_EQ(restwnd(STATUS_FALSE, 1), STATUS_TRUE);
+    EXPECT_EQ(curwp, saved);
+    keys(DELETE);
+    EXPECT_EQ(restwnd(STATUS_FALSE, 1), STATUS_FALSE);
+    update(false);
+    EXPECT_EQ(message(), "[No such window exists]");
+}
+
+TEST_F(WindowTest, RedrawDisplayPutsDotOnTheRowAsked) {
+    numbered(60);
+    curwp->dot_line = line(30);
+    struct Case {
+        std::string keys;
+        int toprow_line;  // the line shown on the window's first row
+    } cases[] = {
+        {arg(3) + "\x1b\x0c", 28},
+        {"\x1b-1\x1b\x0c", 9},
+        {"\x1b\x0c", 19},
+        {arg(99) + "\x1b\x0c", 9},
+        {"\x1b!", 19},
+    };
+    for (const Case& c : cases) {
+        keys(c.keys);
+        EXPECT_EQ(row(0), std::to_string(c.toprow_line));
+    }
+    scripted.reset_counts();
+    keys("\x0c");
+    EXPECT_EQ(scripted.clears, 1);
+    keys(arg(1) + "\x0c");
+    EXPECT_EQ(scripted.clears, 1);
+}
+
+TEST_F(WindowTest, ChangeScreenSizeDeletesWindowsThatNoLongerFit) {
+    keys(SPLIT + SPLIT + NEXT + NEXT);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 4}, {5, 5}, {11, 11}}));
+    keys(arg(15) + SIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 4}, {5, 5}, {11, 2}}));
+    EXPECT_EQ(term.rows, 14);
+    EXPECT_TRUE(ismodeline(13));
+    keys(arg(12) + SIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 4}, {5, 5}}));
+    EXPECT_EQ(curwp, wheadp) << "the current window was deleted";
+    EXPECT_EQ(curbp->window_count, 2);
+    keys(SIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 4}, {5, 17}}));
+    EXPECT_EQ(term.rows, 23);
+    EXPECT_TRUE(ismodeline(22));
+}
+
+TEST_F(WindowTest, ChangeScreenSizeNeverLeavesAWindowWithoutRows) {
+    keys(SPLIT);
+    keys(arg(13) + SIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 11}}));
+    EXPECT_TRUE(ismodeline(11));
+    keys(arg(2) + SIZE);
+    EXPECT_EQ(row(term.rows), "%Screen size out of range");
+    keys(arg(25) + SIZE);
+    EXPECT_EQ(row(term.rows), "%Screen size out of range");
+    keys(arg(3) + SIZE);
+    EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 1}}));
+}
+
+TEST_F(WindowTest, ChangeScreenWidthRedrawsEveryWindowToTheNewWidth) {
+    settext(std::string(50, 'w'));
+    keys(SPLIT + arg(40) + WIDTH);
+    EXPECT_EQ(term.cols, 40);
+    EXPECT_EQ(term.margin, 4);
+    EXPECT_EQ(term.scroll_size, 32);
+    EXPECT_EQ(row(0), std::string(39, 'w') + "$");
+    EXPECT_EQ(row(11), std::string(39, 'w') + "$");
+    EXPECT_EQ(row(10).size(), 40u);
+    keys(arg(9) + WIDTH);
+    EXPECT_EQ(message(), "%Screen width out of range");
+    keys(WIDTH);
+    EXPECT_EQ(term.cols, 80);
+    EXPECT_EQ(row(11), std::string(50, 'w'));
+}
+
+TEST_F(WindowTest, PopupSplitsASingleWindowAndOtherwiseTakesAnother) {
+    Window* first = wpopup();
+    EXPECT_EQ(layout().size(), 2u);
+    EXPECT_EQ(first, window(2));
+    keys(NEXT);
+    EXPECT_EQ(wpopup(), window(1));
+    EXPECT_EQ(layout().size(), 2u);
+}
+
+}  // namespace
