@@ -205,11 +205,8 @@ int desbind(int, int) {
         return STATUS_FALSE;
     }
     mlwrite("[Building binding list]");
-    detach(curwp);
     bp->modes = 0;
-    attach(curwp, bp);
-    curwp->top_line = bp->header;
-    curwp->flags = WIN_HARD | WIN_FORCE;
+    showbuffer(bp);
     int status = listbindings();
     if (status != STATUS_TRUE)
         return status;

@@ -1,8 +1,14 @@
 #include "support/editor.h"
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "edit/basic.h"
+#include "edit/word.h"
+#include "file/scratch.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "input/bind.h"
 #include "input/main.h"
@@ -40,6 +46,11 @@ TEST_F(BindTest, KeysReadFromCommandLine) {
     } cases[] = {
         {"^X", 0x400}, {"M-^X", 0x600}, {"^XFN", 0x446}, {"^A", 0x141}, {"^a", KEY_CTRL | 'a'},
         {"M-FNW", 0xA57}, {"FNA", 0x841}, {"^X^F", 0x546}, {"^", '^'}, {"M-^V", 0x356}, {"x", 'x'},
+        // FN is looked for before ^X, and M- only at the start; nothing is
+        // folded to upper case.
+        {"FN^XA", KEY_FN | KEY_CTLX | 'A'}, {"^XFNA", KEY_CTLX | 'F'}, {"^XM-A", KEY_CTLX | 'M'},
+        {"^Xa", KEY_CTLX | 'a'}, {"^X^X", 0x558}, {"M-^", KEY_META | '^'}, {"^^", KEY_CTRL | '^'},
+        {"M-\x7f", 0x27F}, {"\"M- \"", 0x220},
     };
     for (const Case& c : cases) {
         std::string line = c.text;
@@ -55,6 +66,8 @@ TEST_F(BindTest, DescribeKey) {
     EXPECT_EQ(message(), ": describe-key ^X^C exit-vedra");
     keys("\x18?\x18" "3");
     EXPECT_EQ(message(), ": describe-key ^X3 Not Bound");
+    keys("\x18?\x1b\x16");
+    EXPECT_EQ(message(), ": describe-key M-^V [Bad binding]");
 }
 
 TEST_F(BindTest, BindReplacesInPlaceOrAppends) {
@@ -75,23 +88,30 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    int n = bindings();
-    KeyBinding last = keytab[n - 1];
-    int slot = 2;
-    int code = keytab[slot].code;
-    EXPECT_EQ(unbindchar(code), STATUS_TRUE);
-    EXPECT_EQ(keytab[slot].code, last.code);
-    EXPECT_EQ(keytab[slot].function, last.function);
-    EXPECT_EQ(bindings(), n - 1);
-    EXPECT_EQ(unbindchar(code), STATUS_FALSE);
+    ASSERT_EQ(bindings(), 104);
+    ASSERT_EQ(keytab[29].code, 0x546);
+    keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
+    EXPECT_EQ(message(), ": unbind-key ^X^F");
+    EXPECT_EQ(keytab[29].code, KEY_WRAP_HOOK);
+    EXPECT_EQ(keytab[29].function, wrapword);
+    EXPECT_EQ(keytab[103].code, 0);
+    EXPECT_EQ(keytab[103].function, nullptr);
+    EXPECT_EQ(bindings(), 103);
+    EXPECT_EQ(getbind(0x546), nullptr);
+    EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
+    EXPECT_EQ(bindings(), 103);
+    // The last binding itself leaves no hole.
+    EXPECT_EQ(unbindchar(keytab[102].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 102);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
     keys("\x1bkmeta-prefix\r\x01");
     EXPECT_EQ(metac, KEY_CTRL | 'A');
     EXPECT_EQ(getbind(KEY_CTRL | ']'), nullptr);
+    EXPECT_EQ(getbind(KEY_CTRL | 'A'), meta);  // beginning-of-line's slot, taken over
     keys("\x01kyank\r\x05");  // control-A K is now bind-to-key
     EXPECT_EQ(getbind(KEY_CTRL | 'E'), yank);
     keys("\x1b");  // escape is an ordinary unbound key now
@@ -112,6 +132,154 @@ TEST_F(BindTest, RebindingAbortKey) {
     EXPECT_EQ(getbind(KEY_CTRL | 'G'), nullptr);
     keys("\x0b");
     EXPECT_EQ(message(), "[Aborted]");
+}
+
+TEST_F(BindTest, RebindingCountAndControlXPrefixes) {
+    settext("abcdefgh");
+    keys("\x1bkuniversal-argument\r\x14");
+    EXPECT_EQ(reptc, KEY_CTRL | 'T');
+    EXPECT_EQ(getbind(KEY_CTRL | 'U'), nullptr);
+    keys("\x14\x06");
+    EXPECT_EQ(dotoffset(), 4);
+    keys("\x15");
+    EXPECT_EQ(message(), "[Key not bound]");
+    keys("\x1bkctlx-prefix\r\x1c");
+    EXPECT_EQ(ctlxc, KEY_CTRL | '\\');
+    EXPECT_EQ(getbind(KEY_CTRL | 'X'), nullptr);
+    keys("\x1c=");
+    EXPECT_EQ(message().substr(0, 6), "Line 1");
+    keys("\x18");
+    EXPECT_EQ(message(), "[Key not bound]");
+}
+
+std::vector<std::string> bufferlines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The line after `first` in `lines`, or a note that `first` is missing.
+std::string lineafter(const std::vector<std::string>& lines, const std::string& first) {
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == first)
+            return lines[i + 1];
+    return "(no line " + first + ")";
+}
+
+bool hasline(const std::vector<std::string>& lines, const std::string& l) {
+    for (const std::string& x : lines)
+        if (x == l)
+            return true;
+    return false;
+}
+
+const std::string indent25(25, ' ');
+
+TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
+    keys("\x1bxdescribe-bindings\r");
+    ASSERT_EQ(curbp->name, "Binding list");
+    EXPECT_EQ(curwp->buffer, curbp);
+    EXPECT_EQ(bfind("main", false, 0)->flags & BUF_CHANGED, 0);
+    EXPECT_NE(curbp->modes & MODE_VIEW, 0);
+    EXPECT_EQ(curbp->flags & BUF_CHANGED, 0);
+    EXPECT_EQ(curwp->dot_line, curbp->header->next);
+    EXPECT_EQ(dotoffset(), 0);
+    EXPECT_NE(wheadp->next, nullptr);
+    EXPECT_EQ(message(), "");
+    std::vector<std::string> lines = bufferlines(text());
+    // 149 names, six of them with a second key, and the empty last line.
+    EXPECT_EQ(lines.size(), 156u);
+    EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
+    EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(lineafter(lines, "delete-previous-character^H"), indent25 + "\x7f");
+    EXPECT_EQ(lineafter(lines, "grow-window              ^X^"), indent25 + "^XZ");
+    EXPECT_EQ(lineafter(lines, "set-mark                 M- "), indent25 + "M-.");
+    EXPECT_EQ(lineafter(lines, "clear-message-line"), "copy-region              M-W");
+    EXPECT_EQ(lineafter(lines, "describe-bindings"), "describe-key             ^X?");
+    EXPECT_EQ(lineafter(lines, "execute-macro-40"), "execute-named-command    M-X");
+    for (const std::string& l : lines)
+        EXPECT_TRUE(l.find("M-^V") == std::string::npos && l.find("M-^Z") == std::string::npos) << l;
+    keys("x");
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+
+    // Run again, the list is rebuilt rather than added to.
+    keys("\x18" "1\x1bxdescribe-bindings\r");
+    EXPECT_EQ(bufferlines(text()).size(), 156u);
+}
+
+TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {
+    keys("\x1bkforward-character\r\x02");  // control-B, slot 2, now moves forward
+    keys("\x1bxdescribe-bindings\r");
+    std::vector<std::string> lines = bufferlines(text());
+    EXPECT_TRUE(hasline(lines, "backward-character"));
+    EXPECT_EQ(lineafter(lines, "forward-character        ^B"), indent25 + "^F");
+}
+
+TEST_F(BindTest, HelpReusesItsBuffer) {
+    std::string dir = scratchdir();
+    putfile(dir + "/vedra.hlp", "first help line\n");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    setenv("PATH", (dir + "/none").c_str(), 1);
+    keys("\x1b?");
+    ASSERT_EQ(curbp->name, "vedra.hlp");
+    EXPECT_EQ(text(), "first help line");
+    EXPECT_NE(curbp->modes & MODE_VIEW, 0);
+    EXPECT_NE(curbp->flags & BUF_TEMP, 0);
+    // Once read, the buffer serves without the file.
+    std::remove((dir + "/vedra.hlp").c_str());
+    keys("\x18" "1\x18" "b" "main\r\x1b?");
+    EXPECT_EQ(curbp->name, "vedra.hlp");
+    EXPECT_NE(wheadp->next, nullptr);
+    EXPECT_EQ(text(), "first help line");
+}
+
+TEST_F(BindTest, FileSearchCandidates) {
+    std::string dir = scratchdir();
+    std::string home = dir + "/home", p1 = dir + "/p1", p2 = dir + "/p2", cwd = dir + "/cwd";
+    std::string longhome = dir + "/" + std::string(150, 'h');
+    for (const std::string& d : {home, p1, p2, cwd, longhome})
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+    for (const std::string& d : {home, p1, p2, cwd, longhome})
+        putfile(d + "/vedra.rc", "");
+    putfile(p2 + "/only-path", "");
+    putfile(cwd + "/only-path", "");
+    putfile(cwd + "/only-cwd", "");
+    putfile(home + "/only-home", "");
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    // A relative name that an empty PATH element turns into an absolute one.
+    std::string rel = cwd.substr(1) + "/only-cwd";
+    const std::string path12 = p1 + ":" + p2, path21 = p2 + ":" + p1;
+    struct Case {
+        const char* home;  // null: HOME unset
+        const char* path;  // null: PATH unset
+        std::string fname;
+        bool hflag;
+        std::string found;
+    } cases[] = {
+        {home.c_str(), path12.c_str(), "vedra.rc", true, home + "/vedra.rc"},
+        {home.c_str(), path12.c_str(), "vedra.rc", false, p1 + "/vedra.rc"},
+        {nullptr, path12.c_str(), "vedra.rc", true, p1 + "/vedra.rc"},
+        {home.c_str(), path21.c_str(), "vedra.rc", false, p2 + "/vedra.rc"},
+        {home.c_str(), path12.c_str(), "only-path", true, p2 + "/only-path"},
+        {home.c_str(), path12.c_str(), "only-cwd", true, "only-cwd"},
+        {home.c_str(), path12.c_str(), "only-home", false, ""},
+        {home.c_str(), nullptr, "vedra.rc", false, "vedra.rc"},
+        {home.c_str(), "/nonexistent::", rel, false, "/" + rel},
+        {home.c_str(), ":/nonexistent", rel, false, "/" + rel},
+        {home.c_str(), "/nonexistent:", rel, false, ""},
+        {longhome.c_str(), path12.c_str(), "vedra.rc", true, longhome + "/vedra.rc"},
+    };
+    for (const Case& c : cases) {
+        c.home != nullptr ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        c.path != nullptr ? setenv("PATH", c.path, 1) : unsetenv("PATH");
+        EXPECT_EQ(flook(c.fname, c.hflag), c.found)
+            << "HOME=" << (c.home ? c.home : "(unset)") << " PATH=" << (c.path ? c.path : "(unset)") << " "
+            << c.fname;
+    }
 }
 
 TEST_F(BindTest, TableHoldsAtMost255Bindings) {

@@ -1,0 +1,328 @@
+// The command name table and the default key table, entry by entry; name
+// completion over the whole table; the help file's keys against the table.
+#include "support/editor.h"
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edit/basic.h"
+#include "edit/random.h"
+#include "edit/region.h"
+#include "edit/word.h"
+#include "file/file.h"
+#include "input/bind.h"
+#include "input/input.h"
+#include "input/main.h"
+#include "input/names.h"
+#include "macro/eval.h"
+#include "macro/exec.h"
+#include "screen/display.h"
+#include "search/isearch.h"
+#include "search/search.h"
+#include "shell/spawn.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "text/window.h"
+
+namespace {
+
+using NamesTest = EditorTest;
+
+struct Named {
+    std::string name;
+    CommandFn function;
+};
+
+template <size_t... I>
+std::vector<Named> numberedmacros(std::index_sequence<I...>) {
+    return {{"execute-macro-" + std::to_string(I + 1), cbufn<static_cast<int>(I) + 1>}...};
+}
+
+// The names in their stored order: alphabetical but for add-mode before
+// add-global-mode, delete-mode before delete-global-mode, the numbered
+// macros in numeric order, hunt-forward before hunt-backward, help after
+// hunt-backward and restore-window before replace-string.
+std::vector<Named> expectednames() {
+    std::vector<Named> v = {
+        {"abort-command", ctrlg},
+        {"add-mode", setmode},
+        {"add-global-mode", setgmode},
+        {"backward-character", backchar},
+        {"begin-macro", ctlxlp},
+        {"beginning-of-file", gotobob},
+        {"beginning-of-line", gotobol},
+        {"bind-to-key", bindtokey},
+        {"buffer-position", showcpos},
+        {"case-region-lower", lowerregion},
+        {"case-region-upper", upperregion},
+        {"case-word-capitalize", capword},
+        {"case-word-lower", lowerword},
+        {"case-word-upper", upperword},
+        {"change-file-name", filename},
+        {"change-screen-size", newsize},
+        {"change-screen-width", newwidth},
+        {"clear-and-redraw", refresh},
+        {"clear-message-line", clrmes},
+        {"copy-region", copyregion},
+        {"ctlx-prefix", cex},
+        {"delete-blank-lines", deblank},
+        {"delete-buffer", killbuffer},
+        {"delete-mode", delmode},
+        {"delete-global-mode", delgmode},
+        {"delete-next-character", forwdel},
+        {"delete-next-word", delfword},
+        {"delete-other-windows", onlywind},
+        {"delete-previous-character", backdel},
+        {"delete-previous-word", delbword},
+        {"delete-window", delwind},
+        {"describe-bindings", desbind},
+        {"describe-key", deskey},
+        {"end-macro", ctlxrp},
+        {"end-of-file", gotoeob},
+        {"end-of-line", gotoeol},
+        {"exchange-point-and-mark", swapmark},
+        {"execute-buffer", execbuf},
+        {"execute-command-line", execcmd},
+        {"execute-file", execfile},
+        {"execute-macro", ctlxe},
+    };
+    for (const Named& m : numberedmacros(std::make_index_sequence<40>()))
+        v.push_back(m);
+    std::vector<Named> rest = {
+        {"execute-named-command", namedcmd},
+        {"exit-vedra", quit},
+        {"filter-buffer", filter},
+        {"find-file", filefind},
+        {"forward-character", forwchar},
+        {"goto-line", gotoline},
+        {"goto-matching-fence", getfence},
+        {"grow-window", enlargewind},
+        {"handle-tab", tab},
+        {"hunt-forward", forwhunt},
+        {"hunt-backward", backhunt},
+        {"help", help},
+        {"i-shell", spawncli},
+        {"incremental-search", fisearch},
+        {"insert-file", insfile},
+        {"insert-space", insspace},
+        {"insert-string", istring},
+        {"kill-region", killregion},
+        {"kill-to-end-of-line", killtext},
+        {"list-buffers", listbuffers},
+        {"meta-prefix", meta},
+        {"move-window-down", mvdnwind},
+        {"move-window-up", mvupwind},
+        {"name-buffer", namebuffer},
+        {"newline", newline},
+        {"newline-and-indent", indent},
+        {"next-buffer", nextbuffer},
+        {"next-line", forwline},
+        {"next-page", forwpage},
+        {"next-window", nextwind},
+        {"next-word", forwword},
+        {"open-line", openline},
+        {"pipe-command", pipecmd},
+        {"previous-line", backline},
+        {"previous-page", backpage},
+        {"previous-window", prevwind},
+        {"previous-word", backword},
+        {"query-replace-string", qreplace},
+        {"quick-exit", quickexit},
+        {"quote-character", quote},
+        {"read-file", fileread},
+        {"redraw-display", reposition},
+        {"resize-window", resize},
+        {"restore-window", restwnd},
+        {"replace-string", sreplace},
+        {"reverse-incremental-search", risearch},
+        {"save-file", filesave},
+        {"save-window", savewnd},
+        {"search-forward", forwsearch},
+        {"search-reverse", backsearch},
+        {"select-buffer", usebuffer},
+        {"set", setvar},
+        {"set-fill-column", setfillcol},
+        {"set-mark", setmark},
+        {"shell-command", spawn},
+        {"shrink-window", shrinkwind},
+        {"split-current-window", splitwind},
+        {"store-macro", storemac},
+        {"transpose-characters", twiddle},
+        {"unbind-key", unbindkey},
+        {"universal-argument", unarg},
+        {"unmark-buffer", unmark},
+        {"update-screen", upscreen},
+        {"view-file", viewfile},
+        {"wrap-word", wrapword},
+        {"write-file", filewrite},
+        {"write-message", writemsg},
+        {"yank", yank},
+    };
+    v.insert(v.end(), rest.begin(), rest.end());
+    return v;
+}
+
+TEST_F(NamesTest, NameTableInStoredOrder) {
+    std::vector<Named> expected = expectednames();
+    ASSERT_EQ(expected.size(), 149u);
+    size_t n = 0;
+    while (names[n].name != nullptr)
+        ++n;
+    ASSERT_EQ(n, expected.size());
+    EXPECT_EQ(names[n].function, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(names[i].name, expected[i].name) << "entry " << i;
+        EXPECT_EQ(names[i].function, expected[i].function) << expected[i].name;
+    }
+}
+
+TEST_F(NamesTest, EveryFunctionHasOneName) {
+    std::set<CommandFn> seen;
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp) {
+        EXPECT_TRUE(seen.insert(cp->function).second) << cp->name << " shares its function";
+        EXPECT_EQ(fncmatch(cp->name), cp->function) << cp->name;
+    }
+    EXPECT_EQ(fncmatch("Yank"), nullptr);
+    EXPECT_EQ(fncmatch("yan"), nullptr);
+    // The two scrolls of the next window are reachable by key only.
+    EXPECT_EQ(seen.count(scrnextdw), 0u);
+    EXPECT_EQ(seen.count(scrnextup), 0u);
+    EXPECT_EQ(getbind(0x356), scrnextdw);
+    EXPECT_EQ(getbind(0x35A), scrnextup);
+}
+
+struct Slot {
+    const char* key;  // as cmdstr prints it
+    int code;
+    CommandFn function;
+};
+
+const Slot defaultkeys[] = {
+    {"^A", 0x0141, gotobol},        {"^B", 0x0142, backchar},      {"^C", 0x0143, insspace},
+    {"^D", 0x0144, forwdel},        {"^E", 0x0145, gotoeol},       {"^F", 0x0146, forwchar},
+    {"^G", 0x0147, ctrlg},          {"^H", 0x0148, backdel},       {"^I", 0x0149, tab},
+    {"^J", 0x014A, indent},         {"^K", 0x014B, killtext},      {"^L", 0x014C, refresh},
+    {"^M", 0x014D, newline},        {"^N", 0x014E, forwline},      {"^O", 0x014F, openline},
+    {"^P", 0x0150, backline},       {"^Q", 0x0151, quote},         {"^R", 0x0152, backsearch},
+    {"^S", 0x0153, forwsearch},     {"^T", 0x0154, twiddle},       {"^U", 0x0155, unarg},
+    {"^V", 0x0156, forwpage},       {"^W", 0x0157, killregion},    {"^X", 0x0158, cex},
+    {"^Y", 0x0159, yank},           {"^Z", 0x015A, backpage},      {"^]", 0x015D, meta},
+    {"^X^B", 0x0542, listbuffers},  {"^X^C", 0x0543, quit},        {"^X^F", 0x0546, filefind},
+    {"^X^I", 0x0549, insfile},      {"^X^L", 0x054C, lowerregion}, {"^X^M", 0x054D, delmode},
+    {"^X^N", 0x054E, mvdnwind},     {"^X^O", 0x054F, deblank},     {"^X^P", 0x0550, mvupwind},
+    {"^X^R", 0x0552, fileread},     {"^X^S", 0x0553, filesave},    {"^X^U", 0x0555, upperregion},
+    {"^X^V", 0x0556, viewfile},     {"^X^W", 0x0557, filewrite},   {"^X^X", 0x0558, swapmark},
+    {"^X^Z", 0x055A, shrinkwind},   {"^X?", 0x043F, deskey},       {"^X!", 0x0421, spawn},
+    {"^X@", 0x0440, pipecmd},       {"^X#", 0x0423, filter},       {"^X=", 0x043D, showcpos},
+    {"^X(", 0x0428, ctlxlp},        {"^X)", 0x0429, ctlxrp},       {"^X^", 0x045E, enlargewind},
+    {"^X0", 0x0430, delwind},       {"^X1", 0x0431, onlywind},     {"^X2", 0x0432, splitwind},
+    {"^XA", 0x0441, setvar},        {"^XB", 0x0442, usebuffer},    {"^XC", 0x0443, spawncli},
+    {"^XE", 0x0445, ctlxe},         {"^XF", 0x0446, setfillcol},   {"^XK", 0x044B, killbuffer},
+    {"^XM", 0x044D, setmode},       {"^XN", 0x044E, filename},     {"^XO", 0x044F, nextwind},
+    {"^XP", 0x0450, prevwind},      {"^XR", 0x0452, risearch},     {"^XS", 0x0453, fisearch},
+    {"^XW", 0x0457, resize},        {"^XX", 0x0458, nextbuffer},   {"^XZ", 0x045A, enlargewind},
+    {"M-^F", 0x0346, getfence},     {"M-^H", 0x0348, delbword},    {"M-^K", 0x034B, unbindkey},
+    {"M-^L", 0x034C, reposition},   {"M-^M", 0x034D, delgmode},    {"M-^N", 0x034E, namebuffer},
+    {"M-^R", 0x0352, qreplace},     {"M-^S", 0x0353, newsize},     {"M-^T", 0x0354, newwidth},
+    {"M-^V", 0x0356, scrnextdw},    {"M-^Z", 0x035A, scrnextup},   {"M- ", 0x0220, setmark},
+    {"M-?", 0x023F, help},          {"M-!", 0x0221, reposition},   {"M-.", 0x022E, setmark},
+    {"M->", 0x023E, gotoeob},       {"M-<", 0x023C, gotobob},      {"M-~", 0x027E, unmark},
+    {"M-B", 0x0242, backword},      {"M-C", 0x0243, capword},      {"M-D", 0x0244, delfword},
+    {"M-F", 0x0246, forwword},      {"M-G", 0x0247, gotoline},     {"M-K", 0x024B, bindtokey},
+    {"M-L", 0x024C, lowerword},     {"M-M", 0x024D, setgmode},     {"M-R", 0x0252, sreplace},
+    {"M-U", 0x0255, upperword},     {"M-V", 0x0256, backpage},     {"M-W", 0x0257, copyregion},
+    {"M-X", 0x0258, namedcmd},      {"M-Z", 0x025A, quickexit},    {"M-\x7f", 0x027F, delbword},
+    {"\x7f", 0x007F, backdel},      {"M-FNW", 0x0A57, wrapword},
+};
+
+TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
+    constexpr size_t count = std::size(defaultkeys);
+    ASSERT_EQ(count, 104u);
+    for (size_t i = 0; i < count; ++i) {
+        const Slot& s = defaultkeys[i];
+        EXPECT_EQ(keytab[i].code, s.code) << "slot " << i + 1;
+        EXPECT_EQ(keytab[i].function, s.function) << "slot " << i + 1 << " " << s.key;
+        EXPECT_EQ(cmdstr(s.code), s.key) << "slot " << i + 1;
+    }
+    EXPECT_EQ(keytab[count].code, 0);
+    EXPECT_EQ(keytab[count].function, nullptr);
+    std::set<int> codes;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
+        EXPECT_TRUE(codes.insert(kp->code).second) << "key " << cmdstr(kp->code) << " bound twice";
+}
+
+// Completion walks the table in its stored order, so where a run of names
+// sharing a beginning ends decides whether a space completes at once.
+TEST_F(NamesTest, CompletionOverTheWholeTable) {
+    struct Case {
+        const char* typed;  // ends in the space that completes
+        const char* echo;   // the name on the message line after the space
+        bool returns;       // the space alone ends the read
+        CommandFn function;
+    } cases[] = {
+        {"fo ", "forward-character", true, forwchar},
+        {"execute-macro-1 ", "execute-macro-1", true, cbufn<1>},
+        {"he ", "help", true, help},
+        {"add- ", "add-", false, nullptr},
+        {"hunt- ", "hunt-", false, nullptr},
+        {"execute-m ", "execute-macro", false, ctlxe},
+        {"re ", "re", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        mlwrite("");
+        type(c.typed);
+        if (!c.returns) {
+            snapshot();
+            type("\r");
+        }
+        EXPECT_EQ(getname(), c.function) << c.typed;
+        EXPECT_FALSE(scripted.ran_dry) << c.typed << " read past its keys";
+        if (c.returns) {
+            EXPECT_EQ(message(), c.echo) << c.typed;
+        } else {
+            ASSERT_EQ(scripted.snapshots.size(), 1u) << c.typed << " returned before Return";
+            EXPECT_EQ(scripted.snapshots[0], c.echo) << c.typed;
+        }
+        scripted.snapshots.clear();
+    }
+    EXPECT_EQ(scripted.beeps, 0);
+    EXPECT_FALSE(scripted.ran_dry);
+}
+
+// Every line of the help file that gives a key and a command ("  ^X^F
+// find-file  ...", two spaces in) must match a binding of the table.
+TEST_F(NamesTest, HelpFileKeysMatchTheTable) {
+    std::map<std::string, CommandFn> printed;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
+        printed[cmdstr(kp->code)] = kp->function;
+    std::ifstream in(VEDRA_SOURCE_DIR "/doc/vedra.hlp");
+    ASSERT_TRUE(in) << "cannot read doc/vedra.hlp";
+    const std::regex keyline("  ([^ ]+) +([a-z][a-z0-9-]*)( .*)?");
+    std::string line;
+    int lines = 0, keys = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
+            continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, keyline)) << "line " << lines << " is no key line: " << line;
+        ++keys;
+        std::string key = m[1], name = m[2];
+        CommandFn fn = fncmatch(name);
+        EXPECT_NE(fn, nullptr) << "line " << lines << ": no command " << name;
+        auto bound = printed.find(key);
+        if (bound == printed.end()) {
+            ADD_FAILURE() << "line " << lines << ": the key " << key << " is not bound";
+            continue;
+        }
+        EXPECT_EQ(bound->second, fn) << "line " << lines << ": " << key << " does not run " << name;
+    }
+    EXPECT_GT(keys, 50) << "the help file lists too few keys to have been parsed";
+}
+
+}  // namespace
