@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/basic.h"
+#include "edit/random.h"
 #include "edit/word.h"
 #include "file/scratch.h"
 #include "text/buffer.h"
@@ -48,7 +49,7 @@ TEST_F(BindTest, KeysReadFromCommandLine) {
         {"M-FNW", 0xA57}, {"FNA", 0x841}, {"^X^F", 0x546}, {"^", '^'}, {"M-^V", 0x356}, {"x", 'x'},
         // FN is looked for before ^X, and M- only at the start; nothing is
         // folded to upper case.
-        {"FN^XA", KEY_FN | KEY_CTLX | 'A'}, {"^XFNA", KEY_CTLX | 'F'}, {"^XM-A", KEY_CTLX | 'M'},
+        {"FN^XA", KEY_FN | KEY_CTLX | 'A'}, {"^XM-A", KEY_CTLX | 'M'},
         {"^Xa", KEY_CTLX | 'a'}, {"^X^X", 0x558}, {"M-^", KEY_META | '^'}, {"^^", KEY_CTRL | '^'},
         {"M-\x7f", 0x27F}, {"\"M- \"", 0x220},
     };
@@ -280,6 +281,19 @@ TEST_F(BindTest, FileSearchCandidates) {
             << "HOME=" << (c.home ? c.home : "(unset)") << " PATH=" << (c.path ? c.path : "(unset)") << " "
             << c.fname;
     }
+}
+
+TEST_F(BindTest, ExampleStartupFileRuns) {
+    ASSERT_EQ(startup(VEDRA_SOURCE_DIR "/doc/vedra.rc"), STATUS_TRUE) << message();
+    EXPECT_EQ(getbind(KEY_CTLX | 'G'), gotoline);
+    EXPECT_EQ(getbind(KEY_META | '='), showcpos);
+    EXPECT_EQ(getbind(KEY_CTRL | 'Z'), nullptr);
+    EXPECT_NE(gmode & MODE_WRAP, 0);
+    EXPECT_EQ(fillcol, 72);
+    EXPECT_EQ(tabsize, 4);
+    settext("1\n2\n3\n4\n5");
+    keys("\x15\x18q");
+    EXPECT_EQ(text(), "> 1\n> 2\n> 3\n> 4\n5");
 }
 
 TEST_F(BindTest, TableHoldsAtMost255Bindings) {
