@@ -372,7 +372,9 @@ static std::string unusedname(const std::string& bname, const Buffer* self) {
         const Buffer* bp = bfind(name, false, 0);
         if (bp == nullptr || bp == self)
             return name;
-        std::string tag = "<" + std::to_string(i) + ">";
+        std::string tag = "<";
+        tag += std::to_string(i);
+        tag += '>';
         name = bname.substr(0, BUFFER_NAME_MAX - tag.size()) + tag;
     }
 }

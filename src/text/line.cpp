@@ -41,7 +41,10 @@ Line* lalloc(int used) { return lineblock(linecapacity(used), used); }
 
 // Text read from files is seldom edited, so its lines get no room to grow:
 // the text area is only rounded up to the record alignment.
-Line* lallocfit(int used) { return lineblock((used + 7L) & ~7L, used); }
+Line* lallocfit(int used) {
+    constexpr long grain = alignof(Line);
+    return lineblock((used + grain - 1) / grain * grain, used);
+}
 
 void lrelease(Line* lp) { poolfree(lp, sizeof(Line) + lp->size); }
 

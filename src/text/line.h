@@ -9,7 +9,9 @@
 struct Window;
 
 // One line of text: the record and its text area are one allocation.
-struct Line {
+// Records are packed on 4-byte boundaries: a file's lines are most of the
+// editor's memory, and 8-byte boundaries would waste 2 bytes a line more.
+struct __attribute__((packed, aligned(4))) Line {
     Line* next;   // the following line
     Line* prev;   // the preceding line
     int size;     // bytes of text area allocated
