@@ -87,7 +87,8 @@ extern Buffer* blistp;  // the buffer-list buffer "[List]"
 extern int gmode;       // modes that a new buffer starts with
 
 // Line primitives. All work on curbp at the dot of curwp.
-Line* lalloc(int used);
+constexpr long LINE_MAX_BYTES = 0x7FFFFF00;  // the longest text area a line can have
+Line* lalloc(long used);
 Line* lallocfit(int used);
 void lrelease(Line* lp);
 void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `before`
