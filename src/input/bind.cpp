@@ -206,6 +206,7 @@ int desbind(int, int) {
     }
     mlwrite("[Building binding list]");
     detach(curwp);
+    curbp = bp;
     bp->modes = 0;
     attach(curwp, bp);
     curwp->top_line = bp->header;
