@@ -205,8 +205,12 @@ int desbind(int, int) {
         return STATUS_FALSE;
     }
     mlwrite("[Building binding list]");
+    detach(curwp);
+    curbp = bp;
     bp->modes = 0;
-    showbuffer(bp);
+    attach(curwp, bp);
+    curwp->top_line = bp->header;
+    curwp->flags = WIN_HARD | WIN_FORCE;
     int status = listbindings();
     if (status != STATUS_TRUE)
         return status;

@@ -281,6 +281,11 @@ void edinit(const char* bname) {
 
 static bool isdigitkey(int c) { return c >= '0' && c <= '9'; }
 
+// n with the digit key c appended, in 32-bit arithmetic that wraps.
+static int appenddigit(int n, int c) {
+    return static_cast<int>(static_cast<unsigned>(n) * 10u + static_cast<unsigned>(c - '0'));
+}
+
 // Digits typed after the meta prefix: escape 1 2 gives 12, escape - gives 0.
 static int metadigits(int& c) {
     int sign = 1;
@@ -292,7 +297,7 @@ static int metadigits(int& c) {
                 break;
             sign = -1;
         } else {
-            n = n * 10 + (c - '0');
+            n = appenddigit(n, c);
         }
         if (n == 0 && sign == -1)
             mlwrite("Arg:");
@@ -323,7 +328,7 @@ static int universal(int& c) {
                 n = 0;
                 state = PLUS;
             }
-            n = n * 10 + (c - '0');
+            n = appenddigit(n, c);
         }
         mlwrite("Arg: %d", state == MINUS ? (n != 0 ? -n : -1) : n);
         c = getcmd();
@@ -372,7 +377,9 @@ static std::string unusedname(const std::string& bname, const Buffer* self) {
         const Buffer* bp = bfind(name, false, 0);
         if (bp == nullptr || bp == self)
             return name;
-        std::string tag = "<" + std::to_string(i) + ">";
+        std::string tag = "<";
+        tag += std::to_string(i);
+        tag += '>';
         name = bname.substr(0, BUFFER_NAME_MAX - tag.size()) + tag;
     }
 }

@@ -237,7 +237,7 @@ static void markfailure(Buffer* bp, long index) {
 int dobuf(Buffer* bp) {
     std::vector<std::string> lines;
     for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
-        lines.emplace_back(lp->text, lp->used);
+        lines.emplace_back(lp->text, static_cast<size_t>(lp->used));
     execlevel = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         size_t start = lines[i].find_first_not_of(" \t");

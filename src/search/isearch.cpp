@@ -86,23 +86,26 @@ int echochar(int c, int col) {
     return col + static_cast<int>(shown.size());
 }
 
+// The text character at (lp, off), stepping past it; a line end reads as
+// a newline. False at the end of the buffer.
+static bool stepchar(Line*& lp, int& off, int* c) {
+    if (off < lp->used) {
+        *c = lgetc(lp, off++);
+        return true;
+    }
+    lp = lp->next;
+    off = 0;
+    *c = '\n';
+    return lp != curbp->header;
+}
+
 bool match_pat(const std::string& patrn) {
     Line* lp = curwp->dot_line;
     int off = curwp->dot_offset;
-    for (unsigned char pc : patrn) {
-        int c;
-        if (off == lp->used) {
-            lp = lp->next;
-            off = 0;
-            if (lp == curbp->header)
-                return false;
-            c = '\n';
-        } else {
-            c = lgetc(lp, off++);
-        }
-        if (!eq(c, pc))
+    int c;
+    for (unsigned char pc : patrn)
+        if (!stepchar(lp, off, &c) || !eq(c, pc))
             return false;
-    }
     return true;
 }
 
@@ -112,16 +115,7 @@ bool checknext(int chr, const std::string& patrn, int dir) {
     Line* lp = curwp->dot_line;
     int off = curwp->dot_offset;
     int c;
-    if (off == lp->used) {
-        lp = lp->next;
-        off = 0;
-        if (lp == curbp->header)
-            return false;
-        c = '\n';
-    } else {
-        c = lgetc(lp, off++);
-    }
-    if (!eq(c, chr))
+    if (!stepchar(lp, off, &c) || !eq(c, chr))
         return false;
     curwp->dot_line = lp;
     curwp->dot_offset = off;

@@ -361,47 +361,34 @@ static int hunt(int direct, int n) {
     return status;
 }
 
-int forwsearch(int f, int n) {
+// The four search commands: a count of 0 searches once, a negative count
+// searches the other way (with that way's prompt). The hunts reuse the
+// pattern instead of asking.
+static int searchcmd(int direct, bool prompted, int n) {
     if (n == 0)
         n = 1;
-    if (n < 0)
-        return backsearch(f, -n);
-    int status = readpattern("Search", pat, true);
-    return status == STATUS_TRUE ? hunt(SCAN_FORWARD, n) : status;
-}
-
-int backsearch(int f, int n) {
-    if (n == 0)
-        n = 1;
-    if (n < 0)
-        return forwsearch(f, -n);
-    int status = readpattern("Reverse search", pat, true);
-    return status == STATUS_TRUE ? hunt(SCAN_REVERSE, n) : status;
-}
-
-int forwhunt(int f, int n) {
-    if (n == 0)
-        n = 1;
-    if (n < 0)
-        return backhunt(f, -n);
-    if (pat.empty()) {
+    if (n < 0) {
+        direct ^= 1;
+        n = negcount(n);
+    }
+    if (prompted) {
+        int status = readpattern(direct == SCAN_FORWARD ? "Search" : "Reverse search", pat, true);
+        if (status != STATUS_TRUE)
+            return status;
+    } else if ((direct == SCAN_FORWARD ? pat : tap).empty()) {
         mlwrite("No pattern set");
         return STATUS_FALSE;
     }
-    return hunt(SCAN_FORWARD, n);
+    return hunt(direct, n);
 }
 
-int backhunt(int f, int n) {
-    if (n == 0)
-        n = 1;
-    if (n < 0)
-        return forwhunt(f, -n);
-    if (tap.empty()) {
-        mlwrite("No pattern set");
-        return STATUS_FALSE;
-    }
-    return hunt(SCAN_REVERSE, n);
-}
+int forwsearch(int, int n) { return searchcmd(SCAN_FORWARD, true, n); }
+
+int backsearch(int, int n) { return searchcmd(SCAN_REVERSE, true, n); }
+
+int forwhunt(int, int n) { return searchcmd(SCAN_FORWARD, false, n); }
+
+int backhunt(int, int n) { return searchcmd(SCAN_REVERSE, false, n); }
 
 // Replace and query replace.
 

@@ -85,11 +85,19 @@ int spawncli(int, int) {
     return STATUS_TRUE;
 }
 
-int spawn(int, int) {
+// Asks for a command's text, after refusing in restricted mode and, for a
+// command that changes the buffer, in VIEW mode.
+static int readcommand(const char* prompt, bool changes, std::string& line) {
     if (restflag)
         return resterr();
+    if (changes && (curbp->modes & MODE_VIEW))
+        return rdonly();
+    return mlreply(prompt, line, SHELL_REPLY_MAX);
+}
+
+int spawn(int, int) {
     std::string line;
-    int s = mlreply("!", line, SHELL_REPLY_MAX);
+    int s = readcommand("!", false, line);
     if (s != STATUS_TRUE)
         return s;
     leavescreen();
@@ -112,10 +120,8 @@ static bool dropcommandbuffer() {
 }
 
 int pipecmd(int, int) {
-    if (restflag)
-        return resterr();
     std::string line;
-    int s = mlreply("@", line, SHELL_REPLY_MAX);
+    int s = readcommand("@", false, line);
     if (s != STATUS_TRUE)
         return s;
     if (!dropcommandbuffer())
@@ -144,12 +150,8 @@ int pipecmd(int, int) {
 }
 
 int filter(int, int) {
-    if (restflag)
-        return resterr();
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
     std::string line;
-    int s = mlreply("#", line, SHELL_REPLY_MAX);
+    int s = readcommand("#", true, line);
     if (s != STATUS_TRUE)
         return s;
     TempFile in, out;

@@ -24,24 +24,28 @@ static long linecapacity(long used) {
     return cap == 0 ? 16 : cap;
 }
 
-// A line record with a text area of `cap` bytes, from the line pool.
-static Line* lineblock(long cap, int used) {
-    void* block = poolalloc(sizeof(Line) + cap);
+// A line record with a text area of `cap` bytes, from the line pool. A
+// line's length must fit its int fields.
+static Line* lineblock(long cap, long used) {
+    void* block = cap <= LINE_MAX_BYTES ? poolalloc(sizeof(Line) + cap) : nullptr;
     if (block == nullptr) {
         mlwrite("Cannot allocate %d bytes", cap);
         return nullptr;
     }
     Line* lp = static_cast<Line*>(block);
     lp->size = static_cast<int>(cap);
-    lp->used = used;
+    lp->used = static_cast<int>(used);
     return lp;
 }
 
-Line* lalloc(int used) { return lineblock(linecapacity(used), used); }
+Line* lalloc(long used) { return lineblock(linecapacity(used), used); }
 
 // Text read from files is seldom edited, so its lines get no room to grow:
 // the text area is only rounded up to the record alignment.
-Line* lallocfit(int used) { return lineblock((used + 7L) & ~7L, used); }
+Line* lallocfit(int used) {
+    constexpr long grain = alignof(Line);
+    return lineblock((used + grain - 1) / grain * grain, used);
+}
 
 void lrelease(Line* lp) { poolfree(lp, sizeof(Line) + lp->size); }
 
@@ -135,7 +139,7 @@ int linsert(int n, int c) {
     }
     Line* target = lp;
     if (static_cast<long>(lp->used) + n > lp->size) {
-        target = lalloc(lp->used + n);
+        target = lalloc(static_cast<long>(lp->used) + n);
         if (target == nullptr)
             return STATUS_FALSE;
         std::memcpy(target->text, lp->text, doto);
@@ -262,7 +266,7 @@ int ldelnewline() {
         lrelease(mp);
         return STATUS_TRUE;
     }
-    Line* jp = lalloc(lp->used + mp->used);
+    Line* jp = lalloc(static_cast<long>(lp->used) + mp->used);
     if (jp == nullptr)
         return STATUS_FALSE;
     std::memcpy(jp->text, lp->text, lp->used);

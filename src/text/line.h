@@ -9,7 +9,9 @@
 struct Window;
 
 // One line of text: the record and its text area are one allocation.
-struct Line {
+// Records are packed on 4-byte boundaries: a file's lines are most of the
+// editor's memory, and 8-byte boundaries would waste 2 bytes a line more.
+struct __attribute__((packed, aligned(4))) Line {
     Line* next;   // the following line
     Line* prev;   // the preceding line
     int size;     // bytes of text area allocated
@@ -85,7 +87,8 @@ extern Buffer* blistp;  // the buffer-list buffer "[List]"
 extern int gmode;       // modes that a new buffer starts with
 
 // Line primitives. All work on curbp at the dot of curwp.
-Line* lalloc(int used);
+constexpr long LINE_MAX_BYTES = 0x7FFFFF00;  // the longest text area a line can have
+Line* lalloc(long used);
 Line* lallocfit(int used);
 void lrelease(Line* lp);
 void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `before`

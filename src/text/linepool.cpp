@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sys/mman.h>
 
+#include "text/line.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -13,12 +15,13 @@
 #define UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
-constexpr size_t GRAIN = 8;           // record sizes are multiples of this
+constexpr size_t GRAIN = alignof(Line);  // record sizes are multiples of this
 constexpr size_t POOL_MAX = 512;      // larger records come from the heap
 constexpr size_t CHUNK = 2 << 20;     // bytes mapped at a time: one huge page
 
-// A released record, linked into the list for its size.
-struct FreeSlot {
+// A released record, linked into the list for its size; it lies on a
+// record's boundary, so it is packed like one.
+struct __attribute__((packed, aligned(GRAIN))) FreeSlot {
     FreeSlot* next;  // the next released record of the same size
 };
 

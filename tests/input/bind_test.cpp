@@ -291,9 +291,9 @@ TEST_F(BindTest, ExampleStartupFileRuns) {
     EXPECT_NE(gmode & MODE_WRAP, 0);
     EXPECT_EQ(fillcol, 72);
     EXPECT_EQ(tabsize, 4);
-    settext("1\n2\n3\n4\n5");
-    keys("\x15\x18q");
-    EXPECT_EQ(text(), "> 1\n> 2\n> 3\n> 4\n5");
+    settext("abc");
+    keys("\x06\x18" "3");
+    EXPECT_EQ(text(), "/* note: */\nabc");
 }
 
 TEST_F(BindTest, TableHoldsAtMost255Bindings) {

@@ -88,6 +88,8 @@ TEST_F(LoopTest, NumericArguments) {
         {std::string(15, '\x15') + "\x14", {1, 1073741824}},
         {std::string(16, '\x15') + "\x14", {1, 1}},
         {std::string(17, '\x15') + "\x14", {1, 4}},
+        {"\x1b" "4294967297\x14", {1, 1}},  // digits wrap at 32 bits
+        {"\x15" "4294967298\x14", {1, 2}},
     };
     for (const Case& c : cases) {
         calls.clear();

@@ -24,7 +24,7 @@ std::vector<std::string> bufferorder() {
 std::vector<std::string> listing() {
     std::vector<std::string> lines;
     for (Line* lp = blistp->header->next; lp != blistp->header; lp = lp->next)
-        lines.emplace_back(lp->text, lp->used);
+        lines.emplace_back(lp->text, static_cast<size_t>(lp->used));
     return lines;
 }
 

@@ -214,6 +214,14 @@ TEST_F(LineTest, LongLinesBeyondSixteenBits) {
     EXPECT_EQ(line(2)->used, 35001);
 }
 
+TEST_F(LineTest, LineThatWouldOutgrowItsLengthFieldIsRefused) {
+    settext("abc");
+    curwp->dot_offset = 1;
+    EXPECT_EQ(linsert(0x7FFFFFF0, 'x'), STATUS_FALSE);
+    EXPECT_EQ(text(), "abc");
+    EXPECT_EQ(message().rfind("Cannot allocate ", 0), 0u) << message();
+}
+
 TEST_F(LineTest, InsertSpaceLeavesDotBeforeSpaces) {
     settext("ab");
     setdot(1, 1);

@@ -11,7 +11,7 @@ namespace {
 TEST(LinePool, ReadLinesGetNoRoomToGrowButEditedLinesDo) {
     struct Case {
         int used, fit, grown;
-    } cases[] = {{0, 0, 16}, {1, 8, 16}, {16, 16, 16}, {17, 24, 32}, {35, 40, 48}, {1000, 1000, 1008}};
+    } cases[] = {{0, 0, 16}, {1, 4, 16}, {16, 16, 16}, {17, 20, 32}, {35, 36, 48}, {1000, 1000, 1008}};
     for (const Case& c : cases) {
         Line* fit = lallocfit(c.used);
         Line* grown = lalloc(c.used);
@@ -26,7 +26,7 @@ TEST(LinePool, ReadLinesGetNoRoomToGrowButEditedLinesDo) {
 TEST(LinePool, AReleasedRecordServesTheNextOfItsSize) {
     Line* a = lallocfit(35);
     Line* b = lallocfit(35);
-    EXPECT_EQ(reinterpret_cast<char*>(b) - reinterpret_cast<char*>(a), 64) << "records packed in steps of 8";
+    EXPECT_EQ(reinterpret_cast<char*>(b) - reinterpret_cast<char*>(a), 60) << "records packed in steps of 4";
     lrelease(a);
     Line* c = lallocfit(20);
     EXPECT_NE(c, a) << "another size";

@@ -300,4 +300,21 @@ TEST_F(WindowTest, PopupSplitsASingleWindowAndOtherwiseTakesAnother) {
     EXPECT_EQ(layout().size(), 2u);
 }
 
+TEST_F(WindowTest, ScrollingTheNextWindowLeavesTheCurrentOneAlone) {
+    numbered(100);
+    keys(SPLIT);
+    Window* upper = curwp;
+    Window* lower = window(2);
+    Line* uppertop = upper->top_line;
+    keys("\x1b\x16");  // escape control-V: the next window pages forward
+    EXPECT_EQ(curwp, upper);
+    EXPECT_EQ(upper->top_line, uppertop);
+    EXPECT_EQ(number(lower->top_line), 10);  // 11 rows page by 9 lines
+    keys("\x1b\x1a");  // escape control-Z pages it back
+    EXPECT_EQ(curwp, upper);
+    EXPECT_EQ(number(lower->top_line), 1);
+    keys(ONLY + "\x1b\x16");  // alone, the window pages itself
+    EXPECT_EQ(number(curwp->top_line), 21);
+}
+
 }  // namespace
