@@ -1,7 +1,6 @@
 // Key bindings, help and start-up files, seen from the terminal.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "e2e/session.h"
@@ -132,11 +131,18 @@ TEST(Bind, DescribeBindingsListsKeysInColumns) {
     EXPECT_TRUE(s.wait_row(MSG, "[Key illegal in VIEW mode]")) << s.screen();
 }
 
-TEST(Bind, HelpFromTheCurrentDirectory) {
+// Options with a help file in the current directory, or only in HOME,
+// where the help search never looks.
+SessionOptions withhelp(bool inhome) {
     SessionOptions o = emptypath();
     o.cwd = tempdir();
-    writefile(o.cwd + "/vedra.hlp", "Welcome to the help text\nsecond line\n");
-    Session s(o);
+    o.home = tempdir();
+    writefile((inhome ? o.home : o.cwd) + "/vedra.hlp", "Welcome to the help text\nsecond line\n");
+    return o;
+}
+
+TEST(Bind, HelpFromTheCurrentDirectory) {
+    Session s(withhelp(false));
     ready(s);
     s.send("\x1b?");
     ASSERT_TRUE(s.wait_row(0, "Welcome to the help text")) << s.screen();
@@ -151,10 +157,7 @@ TEST(Bind, HelpNotOnline) {
     for (const char* dir : {"/opt/bin/vedra.hlp", "/opt/lib/vedrix/vedra.hlp"})
         if (access(dir, F_OK) == 0)
             GTEST_SKIP() << dir << " is installed on this machine, so help is always found";
-    SessionOptions o = emptypath();
-    o.home = tempdir();
-    writefile(o.home + "/vedra.hlp", "help in the home directory is not looked for\n");
-    Session s(o);
+    Session s(withhelp(true));
     ready(s);
     s.send("\x1b?");
     EXPECT_TRUE(s.wait_row(MSG, "[Help file is not online]")) << s.screen();
