@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -15,10 +16,28 @@
 #include <unistd.h>
 #include <vterm.h>
 
+// The temporary directories made by this test process, removed at its end.
+static std::vector<std::string>& madedirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+static void removedirs() {
+    for (const std::string& dir : madedirs()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+}
+
 std::string tempdir() {
     char tmpl[] = "/tmp/vedra-e2e-XXXXXX";
     const char* dir = mkdtemp(tmpl);
-    return dir != nullptr ? dir : "/tmp";
+    if (dir == nullptr)
+        return "/tmp";
+    if (madedirs().empty())
+        std::atexit(removedirs);
+    madedirs().push_back(dir);
+    return dir;
 }
 
 void writefile(const std::string& path, std::string_view text) {
