@@ -13,6 +13,13 @@ static std::vector<RatioCheck>& ratios() {
     return all;
 }
 
+static int missedbounds = 0;
+
+void benchfailure(const std::string& what) {
+    std::printf("FAIL %s\n", what.c_str());
+    ++missedbounds;
+}
+
 int registerratio(RatioCheck check) {
     ratios().push_back(check);
     return 0;
@@ -39,7 +46,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    int failures = 0;
+    int failures = missedbounds;
     for (const RatioCheck& c : ratios()) {
         auto fast = reporter.medians.find(c.fast);
         auto slow = reporter.medians.find(c.slow);

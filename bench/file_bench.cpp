@@ -168,8 +168,11 @@ void BM_OpenFirstScreen(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["file_MB"] = static_cast<double>(filesize(file)) / 1e6;
     state.counters["peak_ratio"] = ratio;
-    if (ratio > PEAK_LIMIT)
-        std::fprintf(stderr, "FAIL peak memory %.2f times the file size (limit %.1f)\n", ratio, PEAK_LIMIT);
+    if (ratio > PEAK_LIMIT) {
+        char what[96];
+        std::snprintf(what, sizeof what, "peak memory %.2f times the file size (limit %.1f)", ratio, PEAK_LIMIT);
+        benchfailure(what);
+    }
 }
 
 void BM_Cp(benchmark::State& state) {

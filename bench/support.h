@@ -20,3 +20,6 @@ struct RatioCheck {
     double factor;
 };
 int registerratio(RatioCheck check);
+
+// Records a bound that a benchmark itself found missed; the run then fails.
+void benchfailure(const std::string& what);
