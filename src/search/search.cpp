@@ -402,18 +402,24 @@ static std::string textatdot(long n) {
     return out;
 }
 
-// Replaces the match at dot, remembering the text it removes.
-static int replaceone(long matchlen, std::string* removed) {
-    *removed = textatdot(matchlen);
-    if (ldelete(matchlen, false) != STATUS_TRUE) {
-        mlwrite("%%ERROR while deleteing");
+// Deletes len characters at dot and inserts text in their place; the
+// messages name a failure of either step.
+static int swaptext(long len, const std::string& text, const char* deletefailed) {
+    if (ldelete(len, false) != STATUS_TRUE) {
+        mlwrite(deletefailed);
         return STATUS_FALSE;
     }
-    if (linsertstr(rpat) != STATUS_TRUE) {
+    if (linsertstr(text) != STATUS_TRUE) {
         mlwrite("%%Out of memory while inserting");
         return STATUS_FALSE;
     }
     return STATUS_TRUE;
+}
+
+// Replaces the match at dot, remembering the text it removes.
+static int replaceone(long matchlen, std::string* removed) {
+    *removed = textatdot(matchlen);
+    return swaptext(matchlen, rpat, "%%ERROR while deleteing");
 }
 
 // Puts the text of the last replacement back in place of the replacement,
@@ -421,16 +427,9 @@ static int replaceone(long matchlen, std::string* removed) {
 static int undoone(Line* undoline, int undooff, const std::string& removed) {
     curwp->dot_line = undoline;
     curwp->dot_offset = undooff;
-    long rlen = static_cast<long>(rpat.size());
-    backchar(STATUS_FALSE, static_cast<int>(rlen));
-    if (ldelete(rlen, false) != STATUS_TRUE) {
-        mlwrite("%%ERROR while deleting");
+    backchar(STATUS_FALSE, static_cast<int>(rpat.size()));
+    if (swaptext(static_cast<long>(rpat.size()), removed, "%%ERROR while deleting") != STATUS_TRUE)
         return STATUS_FALSE;
-    }
-    if (linsertstr(removed) != STATUS_TRUE) {
-        mlwrite("%%Out of memory while inserting");
-        return STATUS_FALSE;
-    }
     backchar(STATUS_FALSE, static_cast<int>(removed.size()));
     return STATUS_TRUE;
 }
