@@ -216,6 +216,18 @@ TEST_F(FenceDisplay, NothingShownWithoutPartnerOrAboveTop) {
     EXPECT_EQ(scripted.beeps, 0);
 }
 
+// A closing fence that VIEW mode refused to insert shows nothing.
+TEST_F(FenceDisplay, NotAfterRefusedInsertion) {
+    place("x(a|");
+    curbp->modes = MODE_CMODE | MODE_VIEW;
+    keys("");
+    moves.clear();
+    keys(")");
+    EXPECT_EQ(message(), "[Key illegal in VIEW mode]");
+    EXPECT_FALSE(visited(0, 1));
+    EXPECT_FALSE(visited(0, 2));
+}
+
 TEST_F(FenceDisplay, OnlyInCMode) {
     place("(a|");
     keys("");
