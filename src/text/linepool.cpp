@@ -8,11 +8,18 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// The leak checker must look inside the chunks, where line records point
+// at the long lines kept on the heap, and must take the 4-byte-aligned
+// pointers of packed records for pointers.
+#define WATCHCHUNK(p, n) __lsan_register_root_region(p, n)
+extern "C" const char* __lsan_default_options() { return "use_unaligned=1"; }
 #else
 #define POISON(p, n) ((void)(p), (void)(n))
 #define UNPOISON(p, n) ((void)(p), (void)(n))
+#define WATCHCHUNK(p, n) ((void)(p), (void)(n))
 #endif
 
 constexpr size_t GRAIN = alignof(Line);  // record sizes are multiples of this
@@ -57,6 +64,7 @@ static char* mapchunk() {
     if (aligned < start + CHUNK)
         munmap(reinterpret_cast<void*>(aligned + CHUNK), start + CHUNK - aligned);
     char* chunk = reinterpret_cast<char*>(aligned);
+    WATCHCHUNK(chunk, CHUNK);
     if (chunkcount++ > 0)
         madvise(chunk, CHUNK, MADV_HUGEPAGE);
     return chunk;

@@ -1,0 +1,86 @@
+#include "support/editor.h"
+
+#include <random>
+
+#include "input/main.h"
+#include "input/names.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/line.h"
+
+namespace {
+
+// Random typing, in restricted mode and with the two ways out unbound, must
+// never crash the editor or break the invariants of its records.
+class RandomKeysTest : public EditorTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void unbind(CommandFn fn) {
+        for (KeyBinding* kp = keytab; kp->function != nullptr;) {
+            if (kp->function != fn) {
+                ++kp;
+                continue;
+            }
+            KeyBinding* last = kp;
+            while ((last + 1)->function != nullptr)
+                ++last;
+            *kp = *last;
+            *last = {0, nullptr};
+        }
+    }
+    // Every window's positions lie in its buffer, within their lines.
+    void checkinvariants() {
+        int rows = 0;
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+            ASSERT_GE(wp->rows, 1);
+            rows += wp->rows + 1;
+            Buffer* bp = wp->buffer;
+            bool dot = false, top = false, mark = wp->mark_line == nullptr;
+            Line* lp = bp->header;
+            do {
+                dot |= lp == wp->dot_line;
+                top |= lp == wp->top_line;
+                mark |= lp == wp->mark_line;
+                ASSERT_EQ(lp->next->prev, lp);
+                lp = lp->next;
+            } while (lp != bp->header);
+            ASSERT_TRUE(dot && top && mark);
+            ASSERT_LE(wp->dot_offset, wp->dot_line->used);
+            ASSERT_EQ(bp->header->used, 0);
+        }
+        ASSERT_EQ(rows, term.rows);
+        ASSERT_EQ(curwp->buffer, curbp);
+    }
+};
+
+TEST_P(RandomKeysTest, NeverBreaksTheEditor) {
+    restflag = 1;
+    unbind(quit);
+    unbind(quickexit);
+    std::mt19937 rng(GetParam());
+    const std::string common = "abc \n\t(){}#-0123456789";
+    for (int step = 0; step < 400; ++step) {
+        std::string burst;
+        for (int i = 0; i < 20; ++i) {
+            unsigned r = rng() % 100;
+            if (r < 40)
+                burst += common[rng() % common.size()];
+            else if (r < 75)
+                burst += static_cast<char>(rng() % 32);
+            else if (r < 85)
+                burst += '\x1b';
+            else
+                burst += static_cast<char>(0x20 + rng() % 95);
+        }
+        type(burst);
+        while (!scripted.keys.empty())
+            editstep();
+        update(true);
+        checkinvariants();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+}  // namespace
