@@ -70,9 +70,11 @@ void vteeol() {
 }
 
 // Renders a line's text into a virtual row from the given start column.
+// Once a character has fallen past the last column (which then shows
+// '$'), the rest of the line changes nothing, so it is not looked at.
 static void vtline(int row, int col, const Line* lp) {
     vtmove(row, col);
-    for (int i = 0; i < lp->used; ++i)
+    for (int i = 0; i < lp->used && vtcol <= term.cols; ++i)
         vtputc(lgetc(lp, i));
     vteeol();
 }

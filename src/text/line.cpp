@@ -115,48 +115,69 @@ void llinkbefore(Line* lp, Line* before) {
     before->prev = lp;
 }
 
-int linsert(int n, int c) {
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
-    if (n <= 0)
-        return STATUS_TRUE;
+// Opens a gap of n bytes at dot, moving every window position after it,
+// and returns the gap for the caller to fill; null when the line cannot
+// grow. Dot ends after the gap.
+static char* lmakeroom(long n) {
     lchange(WIN_EDIT);
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
     if (lp == curbp->header) {
         if (doto != 0) {
             mlwrite("bug: linsert");
-            return STATUS_FALSE;
+            return nullptr;
         }
         Line* np = lalloc(n);
         if (np == nullptr)
-            return STATUS_FALSE;
+            return nullptr;
         llinkbefore(np, lp);
-        std::memset(np->text, c, n);
         curwp->dot_line = np;
-        curwp->dot_offset = n;
-        return STATUS_TRUE;
+        curwp->dot_offset = static_cast<int>(n);
+        return np->text;
     }
     Line* target = lp;
-    if (static_cast<long>(lp->used) + n > lp->size) {
-        target = lalloc(static_cast<long>(lp->used) + n);
+    if (lp->used + n > lp->size) {
+        target = lalloc(lp->used + n);
         if (target == nullptr)
-            return STATUS_FALSE;
+            return nullptr;
         std::memcpy(target->text, lp->text, doto);
         std::memcpy(target->text + doto + n, lp->text + doto, lp->used - doto);
         lreplace(lp, target);
         lrelease(lp);
     } else {
         std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
-        lp->used += n;
+        lp->used += static_cast<int>(n);
     }
-    std::memset(target->text + doto, c, n);
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->dot_line == target && (wp == curwp || wp->dot_offset > doto))
-            wp->dot_offset += n;
+            wp->dot_offset += static_cast<int>(n);
         if (wp->mark_line == target && wp->mark_offset > doto)
-            wp->mark_offset += n;
+            wp->mark_offset += static_cast<int>(n);
     }
+    return target->text + doto;
+}
+
+int linsert(int n, int c) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (n <= 0)
+        return STATUS_TRUE;
+    char* gap = lmakeroom(n);
+    if (gap == nullptr)
+        return STATUS_FALSE;
+    std::memset(gap, c, n);
+    return STATUS_TRUE;
+}
+
+int linsertblock(std::string_view bytes) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (bytes.empty())
+        return STATUS_TRUE;
+    char* gap = lmakeroom(static_cast<long>(bytes.size()));
+    if (gap == nullptr)
+        return STATUS_FALSE;
+    bytes.copy(gap, bytes.size());
     return STATUS_TRUE;
 }
 
@@ -299,12 +320,16 @@ int ldelnewline() {
 int linsertc(int c) { return c == '\n' ? lnewline() : linsert(1, c); }
 
 int linsertstr(std::string_view text) {
-    for (unsigned char c : text) {
-        int status = linsertc(c);
+    for (;;) {
+        size_t nl = text.find('\n');
+        int status = linsertblock(text.substr(0, nl));
+        if (status != STATUS_TRUE || nl == std::string_view::npos)
+            return status;
+        status = lnewline();
         if (status != STATUS_TRUE)
             return status;
+        text.remove_prefix(nl + 1);
     }
-    return STATUS_TRUE;
 }
 
 int insspace(int f, int n) {
@@ -356,14 +381,10 @@ int yank(int f, int n) {
         return STATUS_FALSE;
     if (kbufh == nullptr)
         return STATUS_TRUE;
-    while (n-- > 0) {
-        int s = STATUS_TRUE;
-        kwalk([&s](int c) {
-            if (s == STATUS_TRUE)
-                s = linsertc(c);
-        });
-        if (s != STATUS_TRUE)
+    std::string text;
+    kwalk([&text](int c) { text += static_cast<char>(c); });
+    while (n-- > 0)
+        if (linsertstr(text) != STATUS_TRUE)
             return STATUS_FALSE;
-    }
     return STATUS_TRUE;
 }

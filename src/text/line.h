@@ -99,6 +99,7 @@ int lnewline();
 int ldelete(long n, bool kflag);
 int ldelnewline();
 int insspace(int f, int n);
+int linsertblock(std::string_view bytes);  // bytes (no newline) at dot, one line change
 int linsertc(int c);                   // one character; a newline splits the line
 int linsertstr(std::string_view text);  // each character as linsertc does
 
