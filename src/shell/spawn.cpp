@@ -51,7 +51,10 @@ private:
 
 // Hands the terminal to a command, waits for it (and `pause` seconds more),
 // and takes the terminal back. The screen is repainted at the next update.
+// The screen keeps the size it had: the images and windows were made for
+// it, and a terminal resized meanwhile must not take the editor past them.
 static void shellout(const std::string& command, unsigned pause = 0) {
+    TerminalDriver before = term;
     term.close();
     int status = std::system(command.c_str());
     (void)status;
@@ -59,6 +62,10 @@ static void shellout(const std::string& command, unsigned pause = 0) {
     if (pause > 0)
         sleep(pause);
     term.open();
+    term.rows = before.rows;
+    term.max_rows = before.max_rows;
+    term.cols = before.cols;
+    term.max_cols = before.max_cols;
 }
 
 // Runs a command whose output the user does not wait for, repainting at

@@ -7,6 +7,7 @@
 
 #include "input/main.h"
 #include "screen/display.h"
+#include "screen/tcap.h"
 #include "shell/spawn.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -115,6 +116,17 @@ TEST_F(SpawnTest, RestrictedAndViewRefusals) {
 TEST_F(SpawnTest, EmptyReplyRunsNothing) {
     keys("\x18!\r");
     EXPECT_EQ(message(), "");
+}
+
+TEST_F(SpawnTest, TerminalResizedDuringACommandKeepsTheScreenSize) {
+    settext("text");
+    scripted.lines = 40;  // the terminal comes back taller
+    scripted.cols = 120;
+    keys("\x18!true\r ");
+    EXPECT_EQ(term.rows, 23);
+    EXPECT_EQ(term.cols, 80);
+    update(true);
+    EXPECT_EQ(row(0), "text");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 ScriptedTerminal scripted;
 
+// Rows and columns are those of the screen as last opened: a test may set
+// a new size for the next open.
 static void sclear_row(int r, int from) {
-    for (int c = from; c < scripted.cols; ++c) {
+    for (int c = from; c < static_cast<int>(scripted.cells[r].size()); ++c) {
         scripted.cells[r][c] = ' ';
         scripted.reversed[r][c] = ' ';
     }
@@ -26,7 +28,7 @@ static void sclose() {}
 void takesnapshots() {
     while (!scripted.keys.empty() && scripted.keys.front() == SNAPSHOT) {
         scripted.keys.pop_front();
-        std::string msg = scripted.cells[scripted.lines - 1];
+        std::string msg = scripted.cells.back();
         msg.erase(msg.find_last_not_of(' ') + 1);
         scripted.snapshots.push_back(msg);
         scripted.snapcols.push_back(scripted.col);
@@ -52,7 +54,7 @@ static void sputchar(int c) {
         return;
     }
     if (c == '\n') {
-        if (scripted.row < scripted.lines - 1)
+        if (scripted.row + 1 < static_cast<int>(scripted.cells.size()))
             ++scripted.row;
         return;
     }
@@ -60,7 +62,8 @@ static void sputchar(int c) {
         ++scripted.beeps;
         return;
     }
-    if (scripted.row < scripted.lines && scripted.col < scripted.cols) {
+    if (scripted.row < static_cast<int>(scripted.cells.size()) &&
+        scripted.col < static_cast<int>(scripted.cells[scripted.row].size())) {
         scripted.cells[scripted.row][scripted.col] = static_cast<char>(c);
         scripted.reversed[scripted.row][scripted.col] = scripted.reverse ? 'R' : ' ';
     }
@@ -82,7 +85,7 @@ static void seeol() {
 
 static void seeop() {
     ++scripted.clears;
-    for (int r = 0; r < scripted.lines; ++r)
+    for (int r = 0; r < static_cast<int>(scripted.cells.size()); ++r)
         sclear_row(r, 0);
     scripted.row = scripted.col = 0;
 }
