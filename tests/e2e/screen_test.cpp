@@ -56,6 +56,10 @@ TEST(Terminal, WithoutStandoutModeLineIsPlain) {
     ASSERT_TRUE(s.wait_row(22, filled("== VedraWrite 3.7.1 () == main ==", '='))) << s.screen();
     for (int c = 0; c < 80; ++c)
         ASSERT_FALSE(s.reverse(22, c)) << c;
+    s.send("x\x18" "2");  // a change, then two windows: the lower one is not current
+    ASSERT_TRUE(s.wait_row(22, filled("-* VedraWrite 3.7.1 () -- main --", '-'))) << s.screen();
+    EXPECT_EQ(s.row(10), filled("=* VedraWrite 3.7.1 () == main ==", '='));
+    EXPECT_FALSE(s.reverse(22, 0));
 }
 
 TEST(Terminal, WithoutEraseBlanksAreWritten) {
