@@ -19,6 +19,7 @@
 #include "macro/eval.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/isearch.h"
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -53,8 +54,12 @@ int kbdmode = KBD_STOP;
 int kbdrep = 0;
 
 // Reads one raw character: from the keyboard macro while one plays, else
-// from the terminal, recording it while a macro is being recorded.
+// from the terminal, recording it while a macro is being recorded. A key
+// that a search pushed back comes first, and is not recorded again: the
+// macro already holds it once.
 int tgetc() {
+    if (eaten_char != -1)
+        return term.getchar();
     if (kbdmode == KBD_PLAY) {
         if (kbdptr < kbdend)
             return kbdm[kbdptr++];

@@ -73,4 +73,15 @@ TEST_F(KeyboardMacroTest, AbortStopsRecording) {
     EXPECT_EQ(message(), "[Aborted]");
 }
 
+TEST_F(KeyboardMacroTest, SearchEndedByAControlKeyReplaysOnce) {
+    settext("ab ab ab ab ab");
+    keys("\x18(\x18s" "b\x06\x18)");  // search for b, then control-F ends it and moves on
+    EXPECT_EQ(dotoffset(), 3);
+    EXPECT_EQ(kbdend, 6);
+    keys("\x18" "e");
+    EXPECT_EQ(dotoffset(), 6);
+    keys("\x1b" "2\x18" "e");
+    EXPECT_EQ(dotoffset(), 12);
+}
+
 }  // namespace
