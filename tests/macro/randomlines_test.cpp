@@ -1,0 +1,61 @@
+#include "support/editor.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "input/main.h"
+#include "input/names.h"
+#include "macro/exec.h"
+#include "screen/display.h"
+#include "screen/tcap.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+// Random command lines, run as a buffer in restricted mode, never crash the
+// editor: every token kind, directive and command name is mixed.
+class RandomLinesTest : public EditorTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomLinesTest, NeverBreakTheEditor) {
+    restflag = 1;
+    std::mt19937 rng(GetParam());
+    std::vector<std::string> words;
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp) {
+        std::string n = cp->name;
+        if (n != "exit-vedra" && n != "quick-exit")
+            words.push_back(n);
+    }
+    for (const char* w : {"!if", "!else", "!endif", "!goto", "!return", "!force", "!endm", "*top", "%v", "$curline",
+                          "$fillcol", "$cbufname", "$pagelen", "$curwidth", "&add", "&div", "&mod", "&lef", "&rig",
+                          "&mid", "&ind", "&cat", "&not", "#main", "\"two words\"", "~n", "12", "-3", "0", "99999",
+                          "TRUE", "FALSE", "^X^F", "M-A", "wrap", "view", "magic", "a*b", "[a-", "x", "main"})
+        words.push_back(w);
+    Buffer* bp = bfind("script", true, 0);
+    for (int round = 0; round < 30; ++round) {
+        Line* header = bp->header;
+        while (header->next != header)
+            lfree(header->next);
+        for (int i = 0; i < 20; ++i) {
+            std::string line;
+            int n = 1 + static_cast<int>(rng() % 5);
+            for (int k = 0; k < n; ++k)
+                line += words[rng() % words.size()] + " ";
+            Line* lp = lalloc(static_cast<long>(line.size()));
+            line.copy(lp->text, line.size());
+            llinkbefore(lp, header);
+        }
+        bp->dot_line = header->next;
+        dobuf(bp);
+        mstore = 0;
+        bstore = nullptr;
+        scripted.keys.assign(40, 0x07);  // any question asked is aborted
+        update(true);
+        ASSERT_EQ(curwp->buffer, curbp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomLinesTest, ::testing::Range(1u, 9u));
+
+}  // namespace
