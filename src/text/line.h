@@ -100,18 +100,14 @@ int ldelete(long n, bool kflag);
 int ldelnewline();
 int insspace(int f, int n);
 int linsertblock(std::string_view bytes);  // bytes (no newline) at dot, one line change
-int linsertc(int c);                   // one character; a newline splits the line
-int linsertstr(std::string_view text);  // each character as linsertc does
+int linsertc(int c);                       // one character; a newline splits the line
+int linsertstr(std::string_view text);     // the text; each newline splits the line
 
 // Kill buffer.
 constexpr int KILL_BLOCK = 250;
 void kdelete();
 int kinsert(int c);
 int yank(int f, int n);
-
-// Walk every byte of the kill text, in order.
-template <typename F>
-void kwalk(F&& visit);
 
 struct KillChunk {
     KillChunk* next;          // the next block; null for the last
@@ -121,6 +117,7 @@ extern KillChunk* kbufh;  // first block; null when empty
 extern KillChunk* kbufp;  // last block, where characters are appended
 extern int kused;         // characters used in the last block
 
+// Visits every byte of the kill text, in order.
 template <typename F>
 void kwalk(F&& visit) {
     for (KillChunk* kp = kbufh; kp != nullptr; kp = kp->next) {
