@@ -3,6 +3,8 @@
 // its square.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "input/main.h"
 #include "screen/display.h"
 #include "support.h"
@@ -38,3 +40,18 @@ BENCHMARK(BM_RedrawLongLines)->Arg(100)->Arg(1000000)->Repetitions(5)->ReportAgg
 
 static int yank_ratio = registerratio({"BM_YankLongLine/20000", "BM_YankLongLine/200000", 20.0});
 static int redraw_ratio = registerratio({"BM_RedrawLongLines/100", "BM_RedrawLongLines/1000000", 2.0});
+
+// Yanking a short text many times into one line.
+static void BM_RepeatedYank(benchmark::State& state) {
+    benchstart();
+    kdelete();
+    for (char c : std::string("0123456789"))
+        kinsert(c);
+    for (auto _ : state) {
+        benchfill(1);
+        yank(STATUS_TRUE, static_cast<int>(state.range(0)));
+    }
+}
+BENCHMARK(BM_RepeatedYank)->Arg(2000)->Arg(20000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static int repeated_ratio = registerratio({"BM_RepeatedYank/2000", "BM_RepeatedYank/20000", 20.0});

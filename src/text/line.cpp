@@ -137,7 +137,11 @@ static char* lmakeroom(long n) {
     }
     Line* target = lp;
     if (lp->used + n > lp->size) {
-        target = lalloc(lp->used + n);
+        // A long line grows by a quarter at least, so that text added to it
+        // piece by piece is copied a bounded number of times.
+        long needed = lp->used + n;
+        long roomy = std::min(lp->used + lp->used / 4L, LINE_MAX_BYTES);
+        target = lineblock(linecapacity(std::max(needed, roomy)), needed);
         if (target == nullptr)
             return nullptr;
         std::memcpy(target->text, lp->text, doto);

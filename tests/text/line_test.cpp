@@ -214,6 +214,18 @@ TEST_F(LineTest, LongLinesBeyondSixteenBits) {
     EXPECT_EQ(line(2)->used, 35001);
 }
 
+TEST_F(LineTest, LongLinesGrowByAQuarterShortOnesBySixteen) {
+    settext("");
+    linsert(16, 'a');  // exactly fills its 16-byte text area
+    linsert(1, 'b');
+    EXPECT_EQ(curwp->dot_line->size, 32);
+    linsert(1000 - 17, 'c');
+    int size = curwp->dot_line->size;
+    linsert(size - curwp->dot_line->used + 1, 'd');  // one more than fits
+    EXPECT_GE(curwp->dot_line->size, curwp->dot_line->used + curwp->dot_line->used / 5);
+    EXPECT_EQ(curwp->dot_offset, curwp->dot_line->used);
+}
+
 TEST_F(LineTest, LineThatWouldOutgrowItsLengthFieldIsRefused) {
     settext("abc");
     curwp->dot_offset = 1;
