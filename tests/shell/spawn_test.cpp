@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ protected:
         tmpdir = mkdtemp(tmpl);
         setenv("TMPDIR", tmpdir.c_str(), 1);
     }
+    void TearDown() override { std::filesystem::remove_all(tmpdir); }
     // Files left in the temporary directory.
     int leftover() const {
         int n = 0;
