@@ -87,31 +87,39 @@ static void setdot(Line* lp, int off) {
     curwp->flags |= WIN_MOVE;
 }
 
-int scanner(const std::string& patrn, int direct, int beg_or_end) {
-    if (patrn.empty())
-        return STATUS_FALSE;
+// Scans from dot in a direction, trying `match` at each position until the
+// buffer's boundary. `match` gets the position and moves it past the text it
+// matched. On a match dot goes to the match's far end in scan order when the
+// selector and the direction differ, else to where the match began.
+template <typename M>
+static int scanfrom(int direct, int beg_or_end, M match) {
     beg_or_end ^= direct;
     Line* curline = curwp->dot_line;
     int curoff = curwp->dot_offset;
     while (!boundry(curline, curoff, direct)) {
-        Line* matchline = curline;
-        int matchoff = curoff;
-        if (!eq(nextch(&curline, &curoff, direct), static_cast<unsigned char>(patrn[0])))
-            continue;
-        Line* scanline = curline;
-        int scanoff = curoff;
-        size_t i = 1;
-        while (i < patrn.size() && eq(nextch(&scanline, &scanoff, direct), static_cast<unsigned char>(patrn[i])))
-            ++i;
-        if (i == patrn.size()) {
+        Line* endline = curline;
+        int endoff = curoff;
+        if (match(&endline, &endoff)) {
             if (beg_or_end)
-                setdot(scanline, scanoff);
+                setdot(endline, endoff);
             else
-                setdot(matchline, matchoff);
+                setdot(curline, curoff);
             return STATUS_TRUE;
         }
+        nextch(&curline, &curoff, direct);
     }
     return STATUS_FALSE;
+}
+
+int scanner(const std::string& patrn, int direct, int beg_or_end) {
+    if (patrn.empty())
+        return STATUS_FALSE;
+    return scanfrom(direct, beg_or_end, [&patrn, direct](Line** lp, int* off) {
+        for (unsigned char pc : patrn)
+            if (!eq(nextch(lp, off, direct), pc))
+                return false;
+        return true;
+    });
 }
 
 // Magic patterns.
@@ -291,23 +299,10 @@ static bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pc
 }
 
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
-    beg_or_end ^= direct;
-    Line* curline = curwp->dot_line;
-    int curoff = curwp->dot_offset;
-    while (!boundry(curline, curoff, direct)) {
-        Line* matchline = curline;
-        int matchoff = curoff;
+    return scanfrom(direct, beg_or_end, [&mcpatrn, direct](Line** lp, int* off) {
         mclen = 0;
-        if (amatch(mcpatrn.data(), direct, &matchline, &matchoff)) {
-            if (beg_or_end)
-                setdot(matchline, matchoff);
-            else
-                setdot(curline, curoff);
-            return STATUS_TRUE;
-        }
-        nextch(&curline, &curoff, direct);
-    }
-    return STATUS_FALSE;
+        return amatch(mcpatrn.data(), direct, lp, off);
+    });
 }
 
 // Reading patterns and the search commands.
