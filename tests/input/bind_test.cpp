@@ -294,6 +294,9 @@ TEST_F(BindTest, ExampleStartupFileRuns) {
     settext("abc");
     keys("\x06\x18" "3");
     EXPECT_EQ(text(), "/* note: */\nabc");
+    keys("\x1b[A\x1b[F");  // the up arrow and End, as an xterm sends them
+    EXPECT_EQ(dotline(), 1);
+    EXPECT_EQ(dotoffset(), 11);
 }
 
 TEST_F(BindTest, TableHoldsAtMost255Bindings) {
