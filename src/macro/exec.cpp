@@ -63,7 +63,8 @@ int nextarg(std::string_view prompt, std::string& buf, int size, int eolchar) {
     if (!clexec)
         return getstring(prompt, buf, size, eolchar);
     std::string tok;
-    execstr = token(execstr, tok);
+    if (execstr != nullptr)
+        execstr = token(execstr, tok);
     buf = getval(tok);
     return STATUS_TRUE;
 }
@@ -91,7 +92,7 @@ static bool debugshow(const std::string& cline) {
 
 // Appends a line to the macro being stored.
 static int storeline(std::string_view text) {
-    Line* lp = lalloc(static_cast<int>(text.size()));
+    Line* lp = lalloc(static_cast<long>(text.size()));
     if (lp == nullptr) {
         mlwrite("Out of memory while storing macro");
         return STATUS_FALSE;
