@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "edit/random.h"
+#include "edit/word.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
@@ -187,16 +188,7 @@ TEST_F(LoopTest, WrapWithNothingBoundBeepsAndInserts) {
     curwp->dot_offset = 12;
     curbp->modes = MODE_WRAP;
     fillcol = 10;
-    KeyBinding* kp = keytab;
-    while (kp->function != nullptr && kp->code != KEY_WRAP_HOOK)
-        ++kp;
-    if (kp->function != nullptr) {  // take the hook's binding out
-        KeyBinding* last = kp;
-        while ((last + 1)->function != nullptr)
-            ++last;
-        *kp = *last;
-        *last = {0, nullptr};
-    }
+    unbindall(wrapword);
     execute(' ', STATUS_FALSE, 1);
     EXPECT_EQ(message(), "[Key not bound]");
     EXPECT_EQ(scripted.beeps, 1);

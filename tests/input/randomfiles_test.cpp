@@ -28,26 +28,13 @@ protected:
         ASSERT_EQ(chdir(home), 0);
         std::filesystem::remove_all(dir);
     }
-    void unbind(CommandFn fn) {
-        for (KeyBinding* kp = keytab; kp->function != nullptr;) {
-            if (kp->function != fn) {
-                ++kp;
-                continue;
-            }
-            KeyBinding* last = kp;
-            while ((last + 1)->function != nullptr)
-                ++last;
-            *kp = *last;
-            *last = {0, nullptr};
-        }
-    }
     std::string dir;
     char home[4096];
 };
 
 TEST_P(RandomFilesTest, NeverBreaksTheEditor) {
     for (CommandFn fn : {quit, quickexit, spawn, pipecmd, filter, spawncli})
-        unbind(fn);
+        unbindall(fn);
     std::mt19937 rng(GetParam());
     const std::string keysets[] = {"\x18\x06", "\x18\x13", "\x18\x17", "\x18\x09", "\x18\x12", "\x18\x16",
                                    "\x18n", "\x18\x02", "\x18k", "\x18x", "\x18" "b", "\r", "ab\n", "\x07", "y", "n"};

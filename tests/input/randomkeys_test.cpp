@@ -14,19 +14,6 @@ namespace {
 // never crash the editor or break the invariants of its records.
 class RandomKeysTest : public EditorTest, public ::testing::WithParamInterface<unsigned> {
 protected:
-    void unbind(CommandFn fn) {
-        for (KeyBinding* kp = keytab; kp->function != nullptr;) {
-            if (kp->function != fn) {
-                ++kp;
-                continue;
-            }
-            KeyBinding* last = kp;
-            while ((last + 1)->function != nullptr)
-                ++last;
-            *kp = *last;
-            *last = {0, nullptr};
-        }
-    }
     // Every window's positions lie in its buffer, within their lines.
     void checkinvariants() {
         int rows = 0;
@@ -54,8 +41,8 @@ protected:
 
 TEST_P(RandomKeysTest, NeverBreaksTheEditor) {
     restflag = 1;
-    unbind(quit);
-    unbind(quickexit);
+    unbindall(quit);
+    unbindall(quickexit);
     std::mt19937 rng(GetParam());
     const std::string common = "abc \n\t(){}#-0123456789";
     for (int step = 0; step < 400; ++step) {

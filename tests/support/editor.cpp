@@ -2,11 +2,21 @@
 
 #include <algorithm>
 
+#include "input/bind.h"
 #include "input/main.h"
+#include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/isearch.h"
 #include "text/line.h"
+
+void unbindall(CommandFn fn) {
+    for (const KeyBinding* kp = keytab; kp->function != nullptr;)
+        if (kp->function == fn)
+            unbindchar(kp->code);
+        else
+            ++kp;
+}
 
 void EditorTest::start(int lines, int cols, bool has_ce, bool has_so) {
     static bool started = false;

@@ -10,6 +10,11 @@
 
 #include "support/scripted.h"
 
+#include "input/main.h"
+
+// Removes every binding of a command.
+void unbindall(CommandFn fn);
+
 // The key code of control-X for a letter X.
 constexpr char ctl(char c) { return static_cast<char>(c & 0x1F); }
 
