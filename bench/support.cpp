@@ -30,10 +30,7 @@ void benchfill(long n) {
     for (long i = 0; i < n; ++i) {
         Line* lp = lalloc(len);
         std::memcpy(lp->text, sample, len);
-        lp->next = header;
-        lp->prev = header->prev;
-        header->prev->next = lp;
-        header->prev = lp;
+        llinkbefore(lp, header);
     }
     benchgoto(1);
 }

@@ -429,13 +429,6 @@ static int undoone(Line* undoline, int undooff, const std::string& removed) {
     return STATUS_TRUE;
 }
 
-static int linenumber(const Line* target) {
-    int n = 1;
-    for (const Line* lp = curbp->header->next; lp != target && lp != curbp->header; lp = lp->next)
-        ++n;
-    return n;
-}
-
 // Puts dot at line n, offset off, as near as the text now allows.
 static void gotoposition(int n, int off) {
     Line* lp = curbp->header->next;
@@ -494,7 +487,7 @@ static int replaces(bool query, int f, int n) {
     expandp(pat, shownpat, 42);
     expandp(rpat, shownrpat, 42);
     std::string prompt = "Replace '" + shownpat + "' with '" + shownrpat + "'? ";
-    int startline = linenumber(curwp->dot_line);
+    int startline = getcline();
     int startoff = curwp->dot_offset;
     Line* undoline = nullptr;
     int undooff = 0;

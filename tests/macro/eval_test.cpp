@@ -117,19 +117,7 @@ TEST_F(EvalTest, EditorVariables) {
 }
 
 TEST_F(EvalTest, BufferLinesReadOneByOne) {
-    Buffer* bp = bfind("data", true, 0);
-    Buffer* cb = curbp;
-    curbp = bp;
-    for (const char* s : {"first", "second"}) {
-        Line* lp = lalloc(static_cast<int>(std::string(s).size()));
-        std::string(s).copy(lp->text, std::string(s).size());
-        lp->next = bp->header;
-        lp->prev = bp->header->prev;
-        bp->header->prev->next = lp;
-        bp->header->prev = lp;
-    }
-    bp->dot_line = bp->header->next;
-    curbp = cb;
+    filltext(bfind("data", true, 0), "first\nsecond");
     EXPECT_EQ(value("#data"), "first");
     EXPECT_EQ(value("#data"), "second");
     EXPECT_EQ(value("#data"), "ERROR");

@@ -18,20 +18,7 @@ protected:
     // Fills a buffer with lines and runs it.
     int runlines(const std::string& lines) {
         Buffer* bp = bfind("script", true, 0);
-        Line* header = bp->header;
-        while (header->next != header)
-            lfree(header->next);
-        for (size_t start = 0; start < lines.size();) {
-            size_t end = std::min(lines.find('\n', start), lines.size());
-            Line* lp = lalloc(static_cast<int>(end - start));
-            lines.copy(lp->text, end - start, start);
-            lp->next = header;
-            lp->prev = header->prev;
-            header->prev->next = lp;
-            header->prev = lp;
-            start = end + 1;
-        }
-        bp->dot_line = header->next;
+        filltext(bp, lines);
         return dobuf(bp);
     }
 };

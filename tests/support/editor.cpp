@@ -44,20 +44,24 @@ void EditorTest::run() {
     EXPECT_FALSE(scripted.ran_dry) << "a command read more keys than were typed";
 }
 
-void EditorTest::settext(std::string_view text) {
-    Line* header = curbp->header;
+void filltext(Buffer* bp, std::string_view text) {
+    Line* header = bp->header;
     while (header->next != header)
         lfree(header->next);
     for (size_t start = 0; !text.empty() && start <= text.size();) {
         size_t end = std::min(text.find('\n', start), text.size());
-        Line* lp = lalloc(static_cast<int>(end - start));
+        Line* lp = lalloc(static_cast<long>(end - start));
         text.copy(lp->text, end - start, start);
-        lp->next = header;
-        lp->prev = header->prev;
-        header->prev->next = lp;
-        header->prev = lp;
+        llinkbefore(lp, header);
         start = end + 1;
     }
+    bp->dot_line = header->next;
+    bp->dot_offset = 0;
+}
+
+void EditorTest::settext(std::string_view text) {
+    filltext(curbp, text);
+    Line* header = curbp->header;
     curwp->top_line = curwp->dot_line = header->next;
     curwp->dot_offset = 0;
     curwp->mark_line = nullptr;

@@ -12,8 +12,13 @@
 
 #include "input/main.h"
 
+struct Buffer;
+
 // Removes every binding of a command.
 void unbindall(CommandFn fn);
+// Replaces a buffer's text, one line per newline-separated piece ("" is an
+// empty buffer, "a\n" two lines); its saved dot goes to the first line.
+void filltext(Buffer* bp, std::string_view text);
 
 // The key code of control-X for a letter X.
 constexpr char ctl(char c) { return static_cast<char>(c & 0x1F); }

@@ -28,15 +28,6 @@ std::vector<std::string> listing() {
     return lines;
 }
 
-// Fills a buffer with lines without showing it.
-void filllines(Buffer* bp, const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) {
-        Line* lp = lalloc(static_cast<int>(l.size()));
-        l.copy(lp->text, l.size());
-        llinkbefore(lp, bp->header);
-    }
-}
-
 TEST_F(BufferTest, NewBuffersAreSortedInByNameAndRenamingKeepsThePlace) {
     bfind("b", true, 0);
     bfind("a", true, 0);
@@ -74,7 +65,10 @@ TEST_F(BufferTest, ListingColumnsFollowEachBuffer) {
     later->file_name = "src/later.c";
     later->active = false;
     Buffer* big = bfind("big", true, 0);
-    filllines(big, std::vector<std::string>(200000, std::string(99, 'b')));
+    std::string bigtext;
+    for (int i = 0; i < 200000; ++i)
+        bigtext += std::string(99, 'b') + (i + 1 < 200000 ? "\n" : "");
+    filltext(big, bigtext);
     Buffer* wide = bfind("wide", true, 0);
     wide->file_name = std::string(200, 'f');
     keys(LIST);
@@ -121,7 +115,7 @@ TEST_F(BufferTest, DeleteBufferRefusesShownBuffersAndAsksAboutChanges) {
     keys(KILL + "main\r");
     EXPECT_EQ(message(), "Buffer is being displayed");
     Buffer* other = bfind("other", true, 0);
-    filllines(other, {"x"});
+    filltext(other, "x");
     other->flags |= BUF_CHANGED;
     keys(KILL + "other\rn");
     EXPECT_EQ(bfind("other", false, 0), other);
