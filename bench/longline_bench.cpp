@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "input/main.h"
+#include "core.h"
 #include "screen/display.h"
 #include "support.h"
 #include "text/line.h"

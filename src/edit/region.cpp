@@ -1,8 +1,8 @@
 #include "edit/region.h"
 
+#include "core.h"
 #include "edit/random.h"
 #include "edit/word.h"
-#include "input/main.h"
 #include "screen/display.h"
 #include "text/line.h"
 

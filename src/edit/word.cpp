@@ -1,8 +1,9 @@
 #include "edit/word.h"
 
+#include "core.h"
 #include "edit/basic.h"
 #include "edit/random.h"
-#include "input/main.h"
+#include "screen/display.h"
 #include "text/line.h"
 
 // Whether dot is on a word character: a letter, a digit, '$' or '_'.

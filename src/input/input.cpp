@@ -1,5 +1,6 @@
 #include "input/input.h"
 
+#include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"

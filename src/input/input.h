@@ -3,7 +3,7 @@
 
 #include <string>
 #include <string_view>
-#include "input/main.h"
+#include "core.h"
 
 int mlyesno(std::string_view question);
 int mlreply(std::string_view prompt, std::string& buf, int size);

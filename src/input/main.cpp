@@ -31,7 +31,6 @@ int ctlxc = KEY_CTRL | 'X';
 int reptc = KEY_CTRL | 'U';
 int abortc = KEY_CTRL | 'G';
 int quotec = 0x11;
-volatile std::sig_atomic_t sigterminate = 0;
 
 int ectoc(int c) {
     if (c & KEY_CTRL)
@@ -140,18 +139,6 @@ int getcmd() {
     return c;
 }
 
-int rdonly() {
-    term.beep();
-    mlwrite("[Key illegal in VIEW mode]");
-    return STATUS_FALSE;
-}
-
-int resterr() {
-    term.beep();
-    mlwrite("[That command is RESTRICTED]");
-    return STATUS_FALSE;
-}
-
 static bool selfinserting(int c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE); }
 
 // Whether typing a space now must first run the word-wrap hook.
@@ -250,14 +237,12 @@ int unarg(int, int) { return STATUS_TRUE; }
 // The terminal is gone or the editor was told to end: the changed text
 // goes to emergency files first, and the report follows once the terminal
 // is back in its normal modes.
-void lostterminal() {
+static void lostterminal() {
     std::string report = emergencysave();
     term.close();
     std::fputs(report.c_str(), stderr);
     std::exit(1);
 }
-
-static void onterminate(int) { sigterminate = 1; }
 
 // Hangup and termination only set a flag, which the terminal read acts on;
 // no restart, so that a read in progress returns at once.
@@ -269,7 +254,12 @@ static void catchsignals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// A keyboard macro that plays feeds keys the screen need not show.
+static bool macroplaying() { return kbdmode == KBD_PLAY; }
+
 void edinit(const char* bname) {
+    setlostterminal(lostterminal);
+    setkeysqueued(macroplaying);
     Buffer* bp = bfind(bname, true, 0);
     blistp = bfind("[List]", true, BUF_TEMP);
     Window* wp = new (std::nothrow) Window;

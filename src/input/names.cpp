@@ -1,4 +1,5 @@
 // The command name table, in completion order, and the default key table.
+#include "input/main.h"
 #include "input/names.h"
 
 #include "edit/basic.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <string_view>
-#include "input/main.h"
+#include "core.h"
 
 struct CommandName {
     const char* name;    // the long name

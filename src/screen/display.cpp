@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "input/main.h"
+#include "core.h"
 #include "screen/tcap.h"
 #include "text/line.h"
 
@@ -275,8 +275,12 @@ static void updupd(bool force) {
     }
 }
 
+static bool (*keysqueued)() = nullptr;  // the key reader's: keys come that need no screen
+
+void setkeysqueued(bool (*queued)()) { keysqueued = queued; }
+
 int update(bool force) {
-    if (!force && (typahead() || kbdmode == KBD_PLAY))
+    if (!force && (typahead() || (keysqueued != nullptr && keysqueued())))
         return STATUS_TRUE;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
@@ -353,6 +357,18 @@ void modeline(Window* wp) {
         modeputs(" File: " + bp->file_name + " ", n);
     while (n < term.cols)
         modeputs(fill, n);
+}
+
+int rdonly() {
+    term.beep();
+    mlwrite("[Key illegal in VIEW mode]");
+    return STATUS_FALSE;
+}
+
+int resterr() {
+    term.beep();
+    mlwrite("[That command is RESTRICTED]");
+    return STATUS_FALSE;
 }
 
 void mlerase() {

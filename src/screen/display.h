@@ -37,6 +37,9 @@ void vtmove(int row, int col);
 void vtputc(int c);
 void vteeol();
 int update(bool force);
+// Registers the key reader's test for keys that are on their way without
+// being typed (a keyboard macro playing): update then skips its work.
+void setkeysqueued(bool (*queued)());
 int upscreen(int f, int n);
 void movecursor(int row, int col);
 void upmode();
@@ -62,6 +65,8 @@ void mlwrite(std::string_view fmt, const A&... args) {
     mlwritev(fmt, {MsgArg(args)...});
 }
 void mlputs(std::string_view s);
+int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
+int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"
 void mlputi(long i, int base);
 void mlputli(long l, int base);
 void mlputf(long s);

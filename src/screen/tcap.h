@@ -2,6 +2,7 @@
 // part reaches it through the operation table `term`.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 struct TerminalDriver {
@@ -52,3 +53,9 @@ int ttgetc();
 void ttputc(int c);
 void ttflush();
 int typahead();
+
+extern volatile std::sig_atomic_t sigterminate;  // hangup or termination arrived
+void onterminate(int);                            // the signal handler: sets sigterminate
+// Registers what the terminal reader runs when the terminal is gone or a
+// terminating signal arrived; the hook does not return.
+void setlostterminal(void (*hook)());

@@ -1,10 +1,18 @@
 // Raw terminal modes and buffered byte I/O on standard input and output.
 #include <cerrno>
+#include <cstdlib>
 #include <termios.h>
 #include <unistd.h>
 
-#include "input/main.h"
 #include "screen/tcap.h"
+
+volatile std::sig_atomic_t sigterminate = 0;
+
+static void (*lostterminal)() = nullptr;  // what the main program does when input ends
+
+void setlostterminal(void (*hook)()) { lostterminal = hook; }
+
+void onterminate(int) { sigterminate = 1; }
 
 static termios otermio;  // modes found at open
 static termios ntermio;  // raw modes set by open
@@ -39,6 +47,15 @@ void ttclose() {
         tcsetattr(0, TCSADRAIN, &otermio);
 }
 
+// The terminal is gone or the editor was told to end: the main program's
+// hook saves and exits; without one, the editor just ends.
+static void endinput() {
+    if (lostterminal != nullptr)
+        lostterminal();
+    ttclose();
+    std::_Exit(1);
+}
+
 // Reads a block of whatever keys are waiting; the terminal's end of input
 // or a read error ends the editor rather than feeding it phantom keys, as
 // does a hangup or termination signal (which interrupts the read).
@@ -46,7 +63,7 @@ int ttgetc() {
     while (inpos >= inlen) {
         ttflush();
         if (sigterminate)
-            lostterminal();
+            endinput();
         ssize_t n = read(0, inbuf, sizeof inbuf);
         if (n > 0) {
             inlen = n;
@@ -54,7 +71,7 @@ int ttgetc() {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            lostterminal();
+            endinput();
         }
     }
     return inbuf[inpos++] & 0x7F;

@@ -3,9 +3,9 @@
 #include <new>
 #include <string>
 
+#include "core.h"
 #include "file/file.h"
 #include "input/input.h"
-#include "input/main.h"
 #include "screen/display.h"
 #include "text/window.h"
 

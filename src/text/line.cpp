@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "input/main.h"
-#include "screen/display.h"
+#include "core.h"
 #include "edit/basic.h"
+#include "screen/display.h"
 #include "text/linepool.h"
 
 const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};

@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "core.h"
 #include "edit/basic.h"
-#include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"

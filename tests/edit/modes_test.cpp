@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "core.h"
 #include "cursor.h"
 #include "edit/random.h"
-#include "input/main.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core.h"
 #include "cursor.h"
-#include "input/main.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The region between dot and mark: its extent, kill, copy and case.
 #include "edit/region.h"
 
+#include "core.h"
 #include "cursor.h"
-#include "input/main.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // fill column from typing a space and from newline.
 #include "edit/word.h"
 
+#include "core.h"
 #include "cursor.h"
 #include "edit/basic.h"
 #include "edit/random.h"
-#include "input/main.h"
 #include "input/names.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "edit/random.h"
 #include "edit/word.h"
 #include "file/scratch.h"
-#include "text/buffer.h"
-#include "text/line.h"
 #include "input/bind.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "text/buffer.h"
+#include "text/line.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 
 #include "edit/basic.h"
 #include "input/input.h"
-#include "text/line.h"
+#include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/line.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/main.h"
+#include "core.h"
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"

@@ -1,6 +1,6 @@
 #include "support/editor.h"
 
-#include "input/main.h"
+#include "core.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/line.h"

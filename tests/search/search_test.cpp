@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/main.h"
+#include "core.h"
 #include "search/search.h"
 #include "text/line.h"
 

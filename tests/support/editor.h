@@ -10,7 +10,7 @@
 
 #include "support/scripted.h"
 
-#include "input/main.h"
+#include "core.h"
 
 struct Buffer;
 
