@@ -191,8 +191,7 @@ static std::string modecolumns(int modes) {
     return s;
 }
 
-// The size of the file a save would write: every line and its newline.
-static long buffersize(const Buffer* bp) {
+long buffersize(const Buffer* bp) {
     long size = 0;
     for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
         size += lp->used + 1;

@@ -12,6 +12,7 @@ void showbuffer(Buffer* bp);
 void topwindows(const Buffer* bp);  // every window on bp to its first line, no mark
 int zotbuf(Buffer* bp);
 bool anycb();
+long buffersize(const Buffer* bp);  // bytes a save writes: every line and its newline
 void detach(Window* wp);
 void attach(Window* wp, Buffer* bp);
 
