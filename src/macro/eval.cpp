@@ -164,14 +164,15 @@ std::string gtenv(std::string_view name) {
     }
 }
 
+// The variables that commands set give them their values as counts.
 static int setenvvar(int index, const std::string& value) {
     switch (index) {
     case EV_FILLCOL: fillcol = atoi(value); return STATUS_TRUE;
-    case EV_PAGELEN: return newsize(STATUS_TRUE, atoi(value));
+    case EV_PAGELEN: return newsize(STATUS_TRUE, safecount(atoi(value)));
     case EV_CURCOL: return setccol(atoi(value));
-    case EV_CURLINE: return gotoline(STATUS_TRUE, atoi(value));
+    case EV_CURLINE: return gotoline(STATUS_TRUE, safecount(atoi(value)));
     case EV_FLICKER: flickcode = stobool(value); return STATUS_TRUE;
-    case EV_CURWIDTH: return newwidth(STATUS_TRUE, atoi(value));
+    case EV_CURWIDTH: return newwidth(STATUS_TRUE, safecount(atoi(value)));
     case EV_CBUFNAME:
         curbp->name = value.substr(0, BUFFER_NAME_MAX);
         curwp->flags |= WIN_MODE;

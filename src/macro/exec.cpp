@@ -163,7 +163,7 @@ static int commandline(bool force) {
         return status;
     if (gettyp(tkn) != TOKEN_COMMAND) {
         f = STATUS_TRUE;
-        n = atoi(getval(tkn));
+        n = safecount(atoi(getval(tkn)));
         status = macarg(tkn);
         if (status != STATUS_TRUE)
             return status;
