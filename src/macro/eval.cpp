@@ -164,7 +164,9 @@ std::string gtenv(std::string_view name) {
     }
 }
 
-// The variables that commands set give them their values as counts.
+// The variables that commands set give them their values as counts. The
+// file name cannot be set in restricted mode: a save would then write
+// wherever it names.
 static int setenvvar(int index, const std::string& value) {
     switch (index) {
     case EV_FILLCOL: fillcol = atoi(value); return STATUS_TRUE;
@@ -178,6 +180,8 @@ static int setenvvar(int index, const std::string& value) {
         curwp->flags |= WIN_MODE;
         return STATUS_TRUE;
     case EV_CFNAME:
+        if (restflag)
+            return resterr();
         curbp->file_name = value;
         curwp->flags |= WIN_MODE;
         return STATUS_TRUE;

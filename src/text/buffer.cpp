@@ -31,12 +31,7 @@ static void blink(Buffer* bp) {
     at->next = bp;
 }
 
-Buffer* bfind(std::string_view name, bool create, int flags) {
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if (bp->name == name)
-            return bp;
-    if (!create)
-        return nullptr;
+Buffer* bmake(std::string_view name, int flags) {
     Buffer* bp = new (std::nothrow) Buffer;
     if (bp == nullptr)
         return nullptr;
@@ -51,7 +46,23 @@ Buffer* bfind(std::string_view name, bool create, int flags) {
     bp->flags = flags;
     bp->modes = gmode;
     bp->name = name;
-    blink(bp);
+    return bp;
+}
+
+void bfree(Buffer* bp) {
+    while (bp->header->next != bp->header)
+        lfree(bp->header->next);
+    lrelease(bp->header);
+    delete bp;
+}
+
+Buffer* bfind(std::string_view name, bool create, int flags) {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if (bp->name == name)
+            return bp;
+    Buffer* bp = create ? bmake(name, flags) : nullptr;
+    if (bp != nullptr)
+        blink(bp);
     return bp;
 }
 
@@ -143,12 +154,11 @@ int zotbuf(Buffer* bp) {
     int s = bclear(bp);
     if (s != STATUS_TRUE)
         return s;
-    lrelease(bp->header);
     Buffer** link = &bheadp;
     while (*link != bp)
         link = &(*link)->next;
     *link = bp->next;
-    delete bp;
+    bfree(bp);
     return STATUS_TRUE;
 }
 

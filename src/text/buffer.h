@@ -6,6 +6,8 @@
 #include "text/line.h"
 
 Buffer* bfind(std::string_view name, bool create, int flags);
+Buffer* bmake(std::string_view name, int flags);  // a new empty buffer, not in the list
+void bfree(Buffer* bp);                           // releases a buffer out of the list and its lines
 int bclear(Buffer* bp);
 int swbuffer(Buffer* bp);
 void showbuffer(Buffer* bp);
