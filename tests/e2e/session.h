@@ -24,6 +24,7 @@ struct SessionOptions {
     bool unset_term = false;                   // start without TERM
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
+    std::function<void()> before_exec;         // runs in the child just before the editor starts
 };
 
 class Session {
