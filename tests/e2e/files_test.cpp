@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -15,6 +13,7 @@
 #include <unistd.h>
 
 #include "e2e/session.h"
+#include "file/scratch.h"
 
 namespace {
 
@@ -88,16 +87,14 @@ void becomenobody() {
         _exit(125);
 }
 
-// The names in a directory, sorted.
-std::vector<std::string> names(const std::string& dir) {
-    std::vector<std::string> found;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            found.push_back(e->d_name);
-    closedir(d);
-    std::sort(found.begin(), found.end());
-    return found;
+// A session editing the file "f" in `dir`, a directory anyone may write.
+SessionOptions editf(const std::string& dir, std::function<void()> before_exec) {
+    chmod(dir.c_str(), 0777);
+    SessionOptions o;
+    o.cwd = dir;
+    o.args = {"f"};
+    o.before_exec = std::move(before_exec);
+    return o;
 }
 
 // Leaves an editor that holds changed text, answering the question, and
@@ -132,18 +129,13 @@ TEST(Files, SaveThatFailsKeepsTheOldFileAndTheChangedText) {
     };
     for (const Case& c : cases) {
         std::string dir = tempdir();
-        chmod(dir.c_str(), 0777);
         writefile(dir + "/f", "old\n");
         c.setup(dir);
-        std::vector<std::string> before = names(dir);
+        std::vector<std::string> before = entries(dir);
         std::string old = readfile(dir + "/f");
         struct stat was;
         lstat((dir + "/f").c_str(), &was);
-        SessionOptions o;
-        o.cwd = dir;
-        o.args = {"f"};
-        o.before_exec = c.before_exec;
-        Session s(o);
+        Session s(editf(dir, c.before_exec));
         ASSERT_TRUE(s.wait_for([&] { return !s.row(22).empty(); })) << c.name;
         s.send("\x1b" "2000x\x18\x13");
         s.send(c.answer);
@@ -154,7 +146,7 @@ TEST(Files, SaveThatFailsKeepsTheOldFileAndTheChangedText) {
         EXPECT_EQ(readfile(dir + "/f"), old) << c.name;
         EXPECT_EQ(is.st_ino, was.st_ino) << c.name;
         EXPECT_EQ(is.st_mode, was.st_mode) << c.name;
-        EXPECT_EQ(names(dir), before) << c.name << ": no file left behind";
+        EXPECT_EQ(entries(dir), before) << c.name << ": no file left behind";
         leavechanged(s);
     }
 }
@@ -192,15 +184,11 @@ TEST(Files, FileNotReadWholeIsNotSavedOverWithoutAsking) {
     };
     for (const Case& c : cases) {
         std::string dir = tempdir();
-        chmod(dir.c_str(), 0777);
         c.make(dir + "/f");
         struct stat before;
         lstat((dir + "/f").c_str(), &before);
-        SessionOptions o;
-        o.cwd = dir;
-        o.args = {"f"};
+        SessionOptions o = editf(dir, c.before_exec);
         o.env = c.env;
-        o.before_exec = c.before_exec;
         Session s(o);
         ASSERT_TRUE(s.wait_row(23, c.message)) << c.name << "\n" << s.screen();
         s.send("typed\x18\x13");

@@ -106,17 +106,6 @@ int writelines(const std::string& path, const std::vector<std::string>& lines) {
     return ffclose();
 }
 
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            names.push_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(FileIoTest, WritesEveryLineWithOneNewlineAndNoTemporaryLeft) {
     std::string dir = scratchdir();
     EXPECT_EQ(writelines(dir + "/f", {"a", "", std::string("\0b", 2)}), FF_OK);
