@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core.h"
+#include "screen/rowshift.h"
 #include "screen/tcap.h"
 #include "text/line.h"
 
@@ -216,12 +217,48 @@ static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
     p.text[col] = v.text[col];
 }
 
+RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed) {
+    int first = 0;
+    while (first < term.cols && v.text[first] == p.text[first])
+        ++first;
+    if (first == term.cols)
+        return {first, first, first};
+    int end = term.cols;
+    bool tailblank = true;
+    while (end > 0 && v.text[end - 1] == p.text[end - 1]) {
+        if (v.text[end - 1] != ' ')
+            tailblank = false;
+        --end;
+    }
+    int stop = end;
+    if (tailblank && eolexist && !reversed) {
+        while (stop > first && v.text[stop - 1] == ' ')
+            --stop;
+        if (end - stop <= 3)
+            stop = end;
+    }
+    return {first, stop, end};
+}
+
+// Takes the cursor to where a row's changed part starts, by the terminal's
+// cheapest move where it has relative steps. (The cursor's last move of an
+// update, to the dot, is always an absolute one.)
+static void stepcursor(int row, int col) {
+    if (term.step == nullptr || (row == ttrow && col == ttcol)) {
+        movecursor(row, col);
+        return;
+    }
+    term.step(ttrow, ttcol, row, col);
+    ttrow = row;
+    ttcol = col;
+}
+
 // Sends the part of one row that differs from what the terminal shows.
 static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     bool want = v.flags & ROW_WANT_REVERSE;
     bool now = v.flags & ROW_REVERSED;
     if (want != now) {
-        movecursor(row, 0);
+        stepcursor(row, 0);
         term.rev(want);
         for (int col = 0; col < term.cols; ++col)
             putvirtual(p, v, col);
@@ -231,34 +268,18 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
             v.flags |= ROW_REVERSED;
         return;
     }
-    int first = 0;
-    while (first < term.cols && v.text[first] == p.text[first])
-        ++first;
-    if (first == term.cols) {
+    RowStretch d = rowstretch(v, p, now);
+    if (d.first == term.cols) {
         v.flags &= ~ROW_CHANGED;
         return;
     }
-    int end = term.cols;
-    bool tailblank = true;
-    while (end > 0 && v.text[end - 1] == p.text[end - 1]) {
-        if (v.text[end - 1] != ' ')
-            tailblank = false;
-        --end;
-    }
-    int stop = end;
-    if (tailblank && eolexist && !now) {
-        while (stop > first && v.text[stop - 1] == ' ')
-            --stop;
-        if (end - stop <= 3)
-            stop = end;
-    }
-    movecursor(row, first);
+    stepcursor(row, d.first);
     term.rev(now);
-    for (int col = first; col < stop; ++col)
+    for (int col = d.first; col < d.stop; ++col)
         putvirtual(p, v, col);
-    if (stop < end) {
+    if (d.stop < d.end) {
         term.eeol();
-        for (int col = stop; col < end; ++col)
+        for (int col = d.stop; col < d.end; ++col)
             p.text[col] = v.text[col];
     }
     term.rev(0);
@@ -299,6 +320,8 @@ int update(bool force) {
     upddex();
     if (sgarbf)
         updgar();
+    else
+        shiftrows();
     updupd(force);
     movecursor(currow, curcol - lbound);
     term.flush();

@@ -20,6 +20,16 @@ constexpr int ROW_EXTENDED = 0x02;      // shows the dot line scrolled sideways
 constexpr int ROW_REVERSED = 0x04;      // the terminal shows it in reverse video
 constexpr int ROW_WANT_REVERSE = 0x08;  // to be shown in reverse video
 
+// What an update sends of a row: the characters from `first` up to `stop`,
+// then an erase to end of line when `stop` is before `end`; `first` is the
+// width in use when the row needs nothing.
+struct RowStretch {
+    int first;
+    int stop;
+    int end;
+};
+RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed);
+
 extern std::vector<ScreenRow> vscreen;  // what the screen should show
 extern std::vector<ScreenRow> pscreen;  // what the terminal shows
 extern int vtrow, vtcol;                // the virtual cursor
