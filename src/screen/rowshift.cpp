@@ -169,8 +169,11 @@ void shiftwindow(const Window* wp) {
     if (best.gain <= 0)
         return;
     int top = b.first + best.top, bottom = b.first + best.bottom;
-    if (term.scroll(top, bottom, best.n, best.gain - 1))
+    if (term.scroll(top, bottom, best.n, best.gain - 1)) {
         shiftimage(top, bottom, best.n);
+        ttrow = 999;  // wherever the scroll left the cursor, the next move is sent
+        ttcol = 999;
+    }
 }
 
 }  // namespace

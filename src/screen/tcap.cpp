@@ -40,7 +40,7 @@ struct RowCaps {
     std::string cs;                    // set the scroll region
     std::string sf, sr, sfn, srn;      // scroll the region forward or back one line, n lines
     std::string al, dl, aln, dln;      // insert or delete one line, n lines
-    std::string cr, down, left, right; // single steps (up is UP)
+    std::string cr, down, up, left, right;  // single steps
     std::string downn, upn, leftn, rightn;  // steps of n
     std::string ch, cv;                // to a column, to a row of the same column
 };
@@ -55,12 +55,19 @@ static int revshown = -1;  // the video last set by tcapsetrev; -1 before the fi
     std::exit(1);
 }
 
+// Capability `id` as the termcap library holds it; null when the terminal
+// lacks it.
+static const char* lookcap(const char* id) {
+    const char* s = tgetstr(id, nullptr);
+    return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+}
+
 // Copies capability `id` into tcapbuf; null when the terminal lacks it.
 // Returns false when the area is full.
 static bool fetchcap(const char* id, char** out) {
-    char* s = tgetstr(id, nullptr);
+    const char* s = lookcap(id);
     *out = nullptr;
-    if (s == nullptr || s == reinterpret_cast<char*>(-1))
+    if (s == nullptr)
         return true;
     size_t len = std::strlen(s) + 1;
     if (tcapused + len >= TCAPSLEN)
@@ -72,10 +79,8 @@ static bool fetchcap(const char* id, char** out) {
 }
 
 static std::string optcap(const char* id) {
-    char* s = tgetstr(id, nullptr);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1))
-        return "";
-    return s;
+    const char* s = lookcap(id);
+    return s != nullptr ? s : "";
 }
 
 // Reads the optional capabilities. An entry that can move rows gets the
@@ -85,7 +90,7 @@ static std::string optcap(const char* id) {
 static void loadrowcaps() {
     caps = RowCaps{optcap("cs"), optcap("sf"), optcap("sr"), optcap("SF"), optcap("SR"),
                    optcap("al"), optcap("dl"), optcap("AL"), optcap("DL"),
-                   optcap("cr"), optcap("do"), optcap("le"), optcap("nd"),
+                   optcap("cr"), optcap("do"), UP, optcap("le"), optcap("nd"),
                    optcap("DO"), optcap("UP"), optcap("LE"), optcap("RI"),
                    optcap("ch"), optcap("cv")};
     if (caps.left.empty())
@@ -218,40 +223,37 @@ struct Cheapest {
     }
 };
 
-static Cheapest rowstep(int fromrow, int row) {
-    Cheapest c;
-    if (row == fromrow)
-        c.offer("");
-    else if (row > fromrow)
-        c.offer(caps.down, caps.downn, row - fromrow);
-    else
-        c.offer(UP != nullptr ? UP : "", caps.upn, fromrow - row);
-    if (!caps.cv.empty())
-        c.offer(expand(caps.cv, row));
-    return c;
-}
+// Steps from one row or column to another: forward or back by single or
+// parameterised steps, or straight there.
+struct Axis {
+    const std::string& fwd;
+    const std::string& fwdn;
+    const std::string& back;
+    const std::string& backn;
+    const std::string& to;  // absolute
+};
 
-// Relative steps along the row.
-static Cheapest colsteps(int fromcol, int col) {
+static Cheapest axisstep(const Axis& a, int from, int to) {
     Cheapest c;
-    if (col == fromcol)
+    if (to == from)
         c.offer("");
-    else if (col > fromcol)
-        c.offer(caps.right, caps.rightn, col - fromcol);
+    else if (to > from)
+        c.offer(a.fwd, a.fwdn, to - from);
     else
-        c.offer(caps.left, caps.leftn, fromcol - col);
+        c.offer(a.back, a.backn, from - to);
+    if (!a.to.empty())
+        c.offer(expand(a.to, to));
     return c;
 }
 
 static Cheapest colstep(int fromcol, int col) {
-    Cheapest c = colsteps(fromcol, col);
+    Axis across{caps.right, caps.rightn, caps.left, caps.leftn, caps.ch};
+    Cheapest c = axisstep(across, fromcol, col);
     if (!caps.cr.empty()) {
-        Cheapest right = colsteps(0, col);
+        Cheapest right = axisstep(across, 0, col);
         if (right.cost != LONG_MAX)
             c.offer(caps.cr + right.seq);
     }
-    if (!caps.ch.empty())
-        c.offer(expand(caps.ch, col));
     return c;
 }
 
@@ -261,7 +263,7 @@ void tcapstep(int fromrow, int fromcol, int row, int col) {
     Cheapest best;
     best.offer(moveto(row, col));
     if (fromrow <= term.max_rows && fromcol < term.cols) {
-        Cheapest down = rowstep(fromrow, row);
+        Cheapest down = axisstep({caps.down, caps.downn, caps.up, caps.upn, caps.cv}, fromrow, row);
         Cheapest across = colstep(fromcol, col);
         if (down.cost != LONG_MAX && across.cost != LONG_MAX)
             best.offer(down.seq + across.seq);
@@ -293,7 +295,5 @@ bool tcapscroll(int top, int bottom, int n, long budget) {
     if (how.cost > budget)
         return false;
     putpad(how.seq.c_str());
-    ttrow = 999;
-    ttcol = 999;
     return true;
 }

@@ -29,7 +29,7 @@ struct TerminalDriver {
     // Optional row operations, null when the terminal cannot do them.
     // Rows top to bottom move up by n rows (down for a negative n), the rows
     // they leave blank; done only when it takes at most `budget` bytes.
-    // Returns whether it was done; the cursor's position is then unknown.
+    // Returns whether it was done; the cursor may then be anywhere.
     bool (*scroll)(int top, int bottom, int n, long budget) = nullptr;
     // Moves the cursor from where it is believed to be by the cheapest of
     // the terminal's moves.
