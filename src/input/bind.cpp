@@ -1,5 +1,6 @@
 #include "input/bind.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "file/file.h"
@@ -170,7 +171,8 @@ static int bindline(const std::string& text) {
 }
 
 // Every command in name order, each key on a line of its own after the
-// name, keys after the first indented to column 25.
+// name, keys after the first indented to column 25. A name of 25 or more
+// characters keeps one blank before its key.
 static int listbindings() {
     for (const CommandName* cp = names; cp->name != nullptr; ++cp) {
         std::string line = cp->name;
@@ -178,8 +180,7 @@ static int listbindings() {
         for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
             if (kp->function != cp->function)
                 continue;
-            if (line.size() < 25)
-                line.resize(25, ' ');
+            line.resize(std::max<size_t>(line.size() + 1, 25), ' ');
             line += cmdstr(kp->code);
             int status = bindline(line);
             if (status != STATUS_TRUE)

@@ -127,6 +127,12 @@ TEST(Bind, DescribeBindingsListsKeysInColumns) {
     s.send("\x13help \x1b");
     ASSERT_TRUE(s.wait_for([&] { return findrow(s, "help                     M-?") > 0; })) << s.screen();
     EXPECT_EQ(s.row(findrow(s, "help                     M-?") - 1), "hunt-backward");
+    // A name of 25 characters or more keeps a blank before its key.
+    s.send("\x12" "delete-previous-c\x1b");
+    ASSERT_TRUE(s.wait_for([&] { return findrow(s, "delete-previous-character ^H") >= 0; })) << s.screen();
+    EXPECT_EQ(s.row(findrow(s, "delete-previous-character ^H") + 1), std::string(25, ' ') + "^?");
+    s.send("\x13reverse-i\x1b");
+    EXPECT_TRUE(s.wait_for([&] { return findrow(s, "reverse-incremental-search ^XR") >= 0; })) << s.screen();
     s.send("x");
     EXPECT_TRUE(s.wait_row(MSG, "[Key illegal in VIEW mode]")) << s.screen();
 }

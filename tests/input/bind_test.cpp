@@ -196,7 +196,8 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
-    EXPECT_EQ(lineafter(lines, "delete-previous-character^H"), indent25 + "\x7f");
+    EXPECT_EQ(lineafter(lines, "delete-previous-character ^H"), indent25 + "\x7f");
+    EXPECT_TRUE(hasline(lines, "reverse-incremental-search ^XR"));
     EXPECT_EQ(lineafter(lines, "grow-window              ^X^"), indent25 + "^XZ");
     EXPECT_EQ(lineafter(lines, "set-mark                 M- "), indent25 + "M-.");
     EXPECT_EQ(lineafter(lines, "clear-message-line"), "copy-region              M-W");
