@@ -87,6 +87,22 @@ TEST(EditScreen, OpenFenceShownAfterClosingFence) {
     EXPECT_EQ(matched.row(0), "a(x)");
 }
 
+// As the help file says: the tab key inserts spaces to the next multiple
+// of 4; after an argument of 0 it inserts a tab character, shown to the
+// next multiple of 8.
+TEST(EditScreen, TabKeyInsertsSpacesUntilZeroHandleTab) {
+    SessionOptions o;
+    o.args = {"t"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[New file]")) << s.screen();
+    s.send("ab\tc\tde");
+    ASSERT_TRUE(s.wait_row(0, "ab  c   de")) << s.screen();
+    s.send("\x1b" "0\tf\tg\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    EXPECT_EQ(s.row(0), "ab  c   def     g");
+    EXPECT_EQ(readfile(s.cwd() + "/t"), "ab  c   def\tg\n");
+}
+
 TEST(EditScreen, StartUpBogusGoto) {
     SessionOptions o;
     o.args = {"-g0"};
