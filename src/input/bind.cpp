@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "file/file.h"
 #include "file/fileio.h"
@@ -228,7 +229,7 @@ int help(int, int) {
     Buffer* bp = bfind("vedra.hlp", false, 0);
     std::string fname;
     if (bp == nullptr) {
-        fname = flook("vedra.hlp", false);
+        fname = helpfile();
         if (fname.empty()) {
             mlwrite("[Help file is not online]");
             return STATUS_FALSE;
@@ -276,6 +277,19 @@ std::string flook(const std::string& fname, bool hflag) {
         if (readable(dir + fname))
             return dir + fname;
     return "";
+}
+
+// The directories given to addhelpdir, in order.
+static std::vector<std::string> helpdirs;
+
+void addhelpdir(const std::string& dir) { helpdirs.push_back(dir); }
+
+std::string helpfile() {
+    std::string found = flook("vedra.hlp", false);
+    for (size_t i = 0; found.empty() && i < helpdirs.size(); ++i)
+        if (readable(helpdirs[i] + "/vedra.hlp"))
+            found = helpdirs[i] + "/vedra.hlp";
+    return found;
 }
 
 int startup(const std::string& sfname) {

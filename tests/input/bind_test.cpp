@@ -284,6 +284,39 @@ TEST_F(BindTest, FileSearchCandidates) {
     }
 }
 
+// The help directories come after PATH and the current directory, in the
+// order given; the start-up file search never looks in them.
+TEST_F(BindTest, HelpDirectoriesComeAfterTheSearchPath) {
+    std::string dir = scratchdir();
+    std::string p = dir + "/p", cwd = dir + "/cwd", h1 = dir + "/h1", h2 = dir + "/h2";
+    for (const std::string& d : {p, cwd, h1, h2})
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    setenv("PATH", p.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    addhelpdir(h1);
+    addhelpdir(h2);
+    struct Case {
+        std::vector<std::string> holding;  // the directories with a help file
+        std::string found;
+    } cases[] = {
+        {{h2}, h2 + "/vedra.hlp"},
+        {{h1, h2}, h1 + "/vedra.hlp"},
+        {{cwd, h1}, "vedra.hlp"},
+        {{p, cwd, h1}, p + "/vedra.hlp"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& d : c.holding)
+            putfile(d + "/vedra.hlp", "help\n");
+        EXPECT_EQ(helpfile(), c.found) << c.holding.size() << " directories";
+        for (const std::string& d : c.holding)
+            std::remove((d + "/vedra.hlp").c_str());
+    }
+    putfile(h1 + "/vedra.rc", "");
+    EXPECT_EQ(flook("vedra.rc", true), "");
+}
+
 TEST_F(BindTest, ExampleStartupFileRuns) {
     ASSERT_EQ(startup(VEDRA_SOURCE_DIR "/doc/vedra.rc"), STATUS_TRUE) << message();
     EXPECT_EQ(getbind(KEY_CTLX | 'G'), gotoline);
