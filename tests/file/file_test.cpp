@@ -91,7 +91,8 @@ TEST_F(FileTest, FindFileMakesABufferThenFindsItAgainWithoutReading) {
     command(FIND, path("notes.txt"));
     EXPECT_EQ(message(), "[Read 100 lines]");
     EXPECT_EQ(curbp->name, "notes.txt");
-    EXPECT_EQ(row(22).substr(0, 42), "== VedraWrite 3.7.1 () == notes.txt == Fil");
+    const std::string named = "== VedraWrite " VEDRA_VERSION " () == notes.txt == Fil";
+    EXPECT_EQ(row(22).substr(0, named.size()), named);
     curwp->dot_line = curbp->header->next;
     for (int i = 1; i < 40; ++i)
         curwp->dot_line = curwp->dot_line->next;
