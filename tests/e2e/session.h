@@ -26,7 +26,7 @@ struct SessionOptions {
     bool unset_term = false;                   // start without TERM
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
-    std::string stderr_file;                   // standard error to this file; empty for the pty
+    std::string stderr_file;                   // standard error to this file (from cwd); empty for the pty
 };
 
 class Session {

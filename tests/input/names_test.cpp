@@ -258,7 +258,7 @@ TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
 }
 
 // The argument a start-up file writes for a key: its printed form, quoted
-// when it holds a blank, with '~' and '"' escaped.
+// with '~' and '"' escaped when it holds one of them or a blank.
 std::string asargument(const std::string& printed) {
     if (printed.find_first_of(" ~\"") == std::string::npos)
         return printed;
