@@ -16,7 +16,7 @@ int lbound = 0;
 int sgarbf = 1;
 int mpresf = 0;
 
-const char* const VERSION = "3.7.1";
+const char* const VERSION = VEDRA_VERSION;
 
 void vtinit() {
     term.open();

@@ -72,7 +72,7 @@ TEST_P(LongMessages, WriteFileUnderALongName) {
     s.send(name + "\r");
     ASSERT_TRUE(s.wait_row(MSG, "[Wrote 2 lines]")) << s.screen();
     EXPECT_EQ(readfile(s.cwd() + "/" + name), "top line\nsecond line\n");
-    std::string modeline = cut("== VedraWrite 3.7.1 () == f == File: " + name) + "$";
+    std::string modeline = cut("== VedraWrite " VEDRA_VERSION " () == f == File: " + name) + "$";
     EXPECT_TRUE(s.wait_row(22, modeline)) << s.screen();
     expect_intact(modeline);
 }

@@ -8,12 +8,12 @@
 #include "edit/basic.h"
 #include "edit/random.h"
 #include "edit/word.h"
-#include "file/scratch.h"
 #include "input/bind.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -222,8 +222,8 @@ TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {
 }
 
 TEST_F(BindTest, HelpReusesItsBuffer) {
-    std::string dir = scratchdir();
-    putfile(dir + "/vedra.hlp", "first help line\n");
+    std::string dir = tempdir();
+    writefile(dir + "/vedra.hlp", "first help line\n");
     ASSERT_EQ(chdir(dir.c_str()), 0);
     setenv("PATH", (dir + "/none").c_str(), 1);
     keys("\x1b?");
@@ -240,17 +240,17 @@ TEST_F(BindTest, HelpReusesItsBuffer) {
 }
 
 TEST_F(BindTest, FileSearchCandidates) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string home = dir + "/home", p1 = dir + "/p1", p2 = dir + "/p2", cwd = dir + "/cwd";
     std::string longhome = dir + "/" + std::string(150, 'h');
     for (const std::string& d : {home, p1, p2, cwd, longhome})
         ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
     for (const std::string& d : {home, p1, p2, cwd, longhome})
-        putfile(d + "/vedra.rc", "");
-    putfile(p2 + "/only-path", "");
-    putfile(cwd + "/only-path", "");
-    putfile(cwd + "/only-cwd", "");
-    putfile(home + "/only-home", "");
+        writefile(d + "/vedra.rc", "");
+    writefile(p2 + "/only-path", "");
+    writefile(cwd + "/only-path", "");
+    writefile(cwd + "/only-cwd", "");
+    writefile(home + "/only-home", "");
     ASSERT_EQ(chdir(cwd.c_str()), 0);
     // A relative name that an empty PATH element turns into an absolute one.
     std::string rel = cwd.substr(1) + "/only-cwd";
@@ -287,7 +287,7 @@ TEST_F(BindTest, FileSearchCandidates) {
 // The help directories come after PATH and the current directory, in the
 // order given; the start-up file search never looks in them.
 TEST_F(BindTest, HelpDirectoriesComeAfterTheSearchPath) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string p = dir + "/p", cwd = dir + "/cwd", h1 = dir + "/h1", h2 = dir + "/h2";
     for (const std::string& d : {p, cwd, h1, h2})
         ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
@@ -308,12 +308,12 @@ TEST_F(BindTest, HelpDirectoriesComeAfterTheSearchPath) {
     };
     for (const Case& c : cases) {
         for (const std::string& d : c.holding)
-            putfile(d + "/vedra.hlp", "help\n");
+            writefile(d + "/vedra.hlp", "help\n");
         EXPECT_EQ(helpfile(), c.found) << c.holding.size() << " directories";
         for (const std::string& d : c.holding)
             std::remove((d + "/vedra.hlp").c_str());
     }
-    putfile(h1 + "/vedra.rc", "");
+    writefile(h1 + "/vedra.rc", "");
     EXPECT_EQ(flook("vedra.rc", true), "");
 }
 
