@@ -17,7 +17,7 @@ int lbound = 0;
 int sgarbf = 1;
 int mpresf = 0;
 
-const char* const VERSION = "3.7.1";
+const char* const VERSION = VEDRA_VERSION;
 
 void vtinit() {
     term.open();
@@ -408,26 +408,31 @@ void mlerase() {
     mpresf = 0;
 }
 
+int mlend() { return term.cols - 1; }
+
+void mlputc(int c) {
+    if (ttrow == term.rows && ttcol >= mlend())
+        return;
+    term.putchar(c);
+    ++ttcol;
+}
+
 void mlputs(std::string_view s) {
-    for (unsigned char c : s) {
-        term.putchar(c);
-        ++ttcol;
-    }
+    for (unsigned char c : s)
+        mlputc(c);
 }
 
 // Writes the digits of |i| in the given base, most significant first.
 static void putdigits(unsigned long u, int base) {
     if (u / base != 0)
         putdigits(u / base, base);
-    term.putchar("0123456789ABCDEF"[u % base]);
-    ++ttcol;
+    mlputc("0123456789ABCDEF"[u % base]);
 }
 
 void mlputi(long i, int base) {
     unsigned long u = static_cast<unsigned long>(i);
     if (i < 0) {
-        term.putchar('-');
-        ++ttcol;
+        mlputc('-');
         u = 0 - u;
     }
     putdigits(u, base);
@@ -438,10 +443,9 @@ void mlputli(long l, int base) { mlputi(l, base); }
 void mlputf(long s) {
     mlputi(s / 100, 10);
     long frac = std::labs(s % 100);
-    term.putchar('.');
-    term.putchar('0' + static_cast<int>(frac / 10));
-    term.putchar('0' + static_cast<int>(frac % 10));
-    ttcol += 3;
+    mlputc('.');
+    mlputc('0' + static_cast<int>(frac / 10));
+    mlputc('0' + static_cast<int>(frac % 10));
 }
 
 // Writes one argument for a conversion; a text given to a numeric
@@ -469,8 +473,7 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
     for (size_t i = 0; i < fmt.size(); ++i) {
         int c = static_cast<unsigned char>(fmt[i]);
         if (c != '%') {
-            term.putchar(c);
-            ++ttcol;
+            mlputc(c);
             continue;
         }
         if (++i == fmt.size())
@@ -482,8 +485,7 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
                 mlputarg(c, *next++);
             break;
         default:
-            term.putchar(c);
-            ++ttcol;
+            mlputc(c);
             break;
         }
     }

@@ -74,6 +74,14 @@ template <typename... A>
 void mlwrite(std::string_view fmt, const A&... args) {
     mlwritev(fmt, {MsgArg(args)...});
 }
+// The message line is written up to its second-to-last column, so that a
+// long message or echo is cut there rather than making the terminal wrap
+// and scroll the screen: the first column never written.
+int mlend();
+// Writes one character at the cursor and counts it in ttcol; on the
+// message line nothing is written from mlend() on. Elsewhere (the "[End]"
+// after a shell command, where the cursor is not tracked) nothing is cut.
+void mlputc(int c);
 void mlputs(std::string_view s);
 int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
 int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"

@@ -12,7 +12,7 @@
 namespace {
 
 std::string modeline(const std::string& modes) {
-    std::string s = "=* VedraWrite 3.7.1 (" + modes + ") == main ==";
+    std::string s = "=* VedraWrite " VEDRA_VERSION " (" + modes + ") == main ==";
     s.resize(80, '=');
     return s;
 }
@@ -85,6 +85,22 @@ TEST(EditScreen, OpenFenceShownAfterClosingFence) {
     long shown = typeclosing(matched, "a(x", [drawn](long sent) { return sent >= drawn + 12; });
     EXPECT_GE(shown, drawn + 12);
     EXPECT_EQ(matched.row(0), "a(x)");
+}
+
+// As the help file says: the tab key inserts spaces to the next multiple
+// of 4; after an argument of 0 it inserts a tab character, shown to the
+// next multiple of 8.
+TEST(EditScreen, TabKeyInsertsSpacesUntilZeroHandleTab) {
+    SessionOptions o;
+    o.args = {"t"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[New file]")) << s.screen();
+    s.send("ab\tc\tde");
+    ASSERT_TRUE(s.wait_row(0, "ab  c   de")) << s.screen();
+    s.send("\x1b" "0\tf\tg\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    EXPECT_EQ(s.row(0), "ab  c   def     g");
+    EXPECT_EQ(readfile(s.cwd() + "/t"), "ab  c   def\tg\n");
 }
 
 TEST(EditScreen, StartUpBogusGoto) {
