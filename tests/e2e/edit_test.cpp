@@ -27,6 +27,8 @@ TEST(EditScreen, BufferPositionReport) {
     ASSERT_TRUE(s.wait_row(1, "ab")) << s.screen();
     s.send("\x02" "\x18" "=");
     EXPECT_TRUE(s.wait_row(23, "Line 2/3 Col 1/2 Char 5/7 (71%) char = 0x62")) << s.screen();
+    // The message is flushed before the update that puts the cursor back.
+    s.wait_for([&] { return s.cursor() == std::make_pair(1, 1); });
     EXPECT_EQ(s.cursor(), std::make_pair(1, 1));
 }
 
