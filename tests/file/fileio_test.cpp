@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "file/fileio.h"
-#include "file/scratch.h"
+#include "support/files.h"
 
 // Fault injection: while set, reserving room in a file fails as it does on
 // file systems that cannot reserve it. The editor's calls come here, since
@@ -62,9 +62,9 @@ TEST_F(FileIoTest, ReadsLinesWholeWithEveryByte) {
         {"s\n" + longline + "\nt", {{FF_OK, "s"}, {FF_OK, longline}, {FF_FUNNY_LINE, "t"}}},
         {"\xff\x80\t\n", {{FF_OK, "\xff\x80\t"}}},
     };
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     for (const Case& c : cases) {
-        putfile(dir + "/f", c.content);
+        writefile(dir + "/f", c.content);
         EXPECT_EQ(readall(dir + "/f"), c.lines) << "content of " << c.content.size() << " bytes";
     }
 }
@@ -73,8 +73,8 @@ TEST_F(FileIoTest, LinesCrossingReadBlocksComeBackWhole) {
     std::string content;
     for (int i = 0; content.size() < 3 * 256 * 1024; ++i)
         content += "line " + std::to_string(i) + std::string(i % 97, '.') + "\n";
-    std::string dir = scratchdir();
-    putfile(dir + "/f", content);
+    std::string dir = tempdir();
+    writefile(dir + "/f", content);
     std::string joined;
     for (const auto& [s, line] : readall(dir + "/f")) {
         EXPECT_EQ(s, FF_OK);
@@ -84,12 +84,12 @@ TEST_F(FileIoTest, LinesCrossingReadBlocksComeBackWhole) {
 }
 
 TEST_F(FileIoTest, OpenForReadingTellsMissingFromUnreadable) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     EXPECT_EQ(ffropen(dir + "/none"), FF_NOT_FOUND);
     EXPECT_EQ(ffropen(dir + "/none/deeper"), FF_NOT_FOUND);
     EXPECT_EQ(ffropen(dir), FF_ERROR);
     EXPECT_STREQ(ffreason(), "Is a directory");
-    putfile(dir + "/f", "x");
+    writefile(dir + "/f", "x");
     EXPECT_EQ(ffropen(dir + "/f/deeper"), FF_NOT_FOUND);
 }
 
@@ -107,18 +107,18 @@ int writelines(const std::string& path, const std::vector<std::string>& lines) {
 }
 
 TEST_F(FileIoTest, WritesEveryLineWithOneNewlineAndNoTemporaryLeft) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     EXPECT_EQ(writelines(dir + "/f", {"a", "", std::string("\0b", 2)}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/f"), std::string("a\n\n\0b\n", 6));
+    EXPECT_EQ(readfile(dir + "/f"), std::string("a\n\n\0b\n", 6));
     EXPECT_EQ(writelines(dir + "/g", {}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/g"), "");
+    EXPECT_EQ(readfile(dir + "/g"), "");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"}));
 }
 
 TEST_F(FileIoTest, SaveKeepsPermissionBitsAndReplacesTheFile) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string path = dir + "/f";
-    putfile(path, "old\n");
+    writefile(path, "old\n");
     chmod(path.c_str(), 0640);
     struct stat before;
     stat(path.c_str(), &before);
@@ -127,11 +127,11 @@ TEST_F(FileIoTest, SaveKeepsPermissionBitsAndReplacesTheFile) {
     stat(path.c_str(), &after);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_NE(after.st_ino, before.st_ino) << "written through a temporary file";
-    EXPECT_EQ(slurp(path), "new\n");
+    EXPECT_EQ(readfile(path), "new\n");
 }
 
 TEST_F(FileIoTest, NewFileTakesTheUmaskPermissions) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     mode_t old = umask(027);
     EXPECT_EQ(writelines(dir + "/f", {"x"}), FF_OK);
     umask(old);
@@ -141,13 +141,13 @@ TEST_F(FileIoTest, NewFileTakesTheUmaskPermissions) {
 }
 
 TEST_F(FileIoTest, SaveThroughSymbolicLinksWritesTheFileTheyLeadTo) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     mkdir((dir + "/sub").c_str(), 0755);
-    putfile(dir + "/sub/real", "old\n");
+    writefile(dir + "/sub/real", "old\n");
     ASSERT_EQ(symlink("sub/real", (dir + "/hop").c_str()), 0);
     ASSERT_EQ(symlink("hop", (dir + "/link").c_str()), 0);
     EXPECT_EQ(writelines(dir + "/link", {"new"}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/sub/real"), "new\n");
+    EXPECT_EQ(readfile(dir + "/sub/real"), "new\n");
     struct stat st;
     lstat((dir + "/link").c_str(), &st);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -155,24 +155,24 @@ TEST_F(FileIoTest, SaveThroughSymbolicLinksWritesTheFileTheyLeadTo) {
 }
 
 TEST_F(FileIoTest, SaveOfAFileWithSeveralHardLinksWritesInPlace) {
-    std::string dir = scratchdir();
-    putfile(dir + "/f", "old\n");
+    std::string dir = tempdir();
+    writefile(dir + "/f", "old\n");
     ASSERT_EQ(link((dir + "/f").c_str(), (dir + "/other").c_str()), 0);
     EXPECT_EQ(writelines(dir + "/f", {"new"}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/other"), "new\n");
+    EXPECT_EQ(readfile(dir + "/other"), "new\n");
 }
 
 TEST_F(FileIoTest, SaveWritesInPlaceWhenTheDirectoryRefusesNewFiles) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string path = dir + "/f";
-    putfile(path, "old\n");
+    writefile(path, "old\n");
     chmod(path.c_str(), 0666);
     chmod(dir.c_str(), 0555);
     struct stat before;
     stat(path.c_str(), &before);
     EXPECT_TRUE(asnobody([&] { return writelines(path, {"new"}) == FF_OK; }));
     chmod(dir.c_str(), 0755);
-    EXPECT_EQ(slurp(path), "new\n");
+    EXPECT_EQ(readfile(path), "new\n");
     struct stat after;
     stat(path.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -180,42 +180,42 @@ TEST_F(FileIoTest, SaveWritesInPlaceWhenTheDirectoryRefusesNewFiles) {
 }
 
 TEST_F(FileIoTest, FileWithoutReadPermissionIsNotTakenForMissing) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     chmod(dir.c_str(), 0755);
-    putfile(dir + "/f", "secret\n");
+    writefile(dir + "/f", "secret\n");
     chmod((dir + "/f").c_str(), 0200);
     EXPECT_TRUE(asnobody([&] { return ffropen(dir + "/f") == FF_ERROR && fferr == EACCES; }));
 }
 
 TEST_F(FileIoTest, FailedWriteLeavesTheOldFileWholeAndSaysWhy) {
-    std::string dir = scratchdir();
-    putfile(dir + "/f", "old\n");
+    std::string dir = tempdir();
+    writefile(dir + "/f", "old\n");
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{100000, 100000};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::vector<std::string> lines(10000, std::string(79, 'z'));
     EXPECT_EQ(writelines(dir + "/f", lines), FF_ERROR);
-    EXPECT_EQ(slurp(dir + "/f"), "old\n");
+    EXPECT_EQ(readfile(dir + "/f"), "old\n");
     EXPECT_EQ(entries(dir), std::vector<std::string>{"f"});
     EXPECT_EQ(message(), "Write I/O error: File too large");
 }
 
 TEST_F(FileIoTest, OpenForWritingFailureSaysWhy) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     EXPECT_EQ(ffwopen(dir + "/none/f", 0), FF_ERROR);
     EXPECT_EQ(message(), "Cannot open file for writing: No such file or directory");
 }
 
 TEST_F(FileIoTest, CreateNeverOverwrites) {
-    std::string dir = scratchdir();
-    putfile(dir + "/f", "keep\n");
+    std::string dir = tempdir();
+    writefile(dir + "/f", "keep\n");
     EXPECT_EQ(ffwcreate(dir + "/f"), FF_ERROR);
     EXPECT_EQ(fferr, EEXIST);
-    EXPECT_EQ(slurp(dir + "/f"), "keep\n");
+    EXPECT_EQ(readfile(dir + "/f"), "keep\n");
     ASSERT_EQ(ffwcreate(dir + "/g"), FF_OK);
     EXPECT_EQ(ffputline("x"), FF_OK);
     EXPECT_EQ(ffclose(), FF_OK);
-    EXPECT_EQ(slurp(dir + "/g"), "x\n");
+    EXPECT_EQ(readfile(dir + "/g"), "x\n");
 }
 
 // The size limit for files this process writes.
@@ -233,7 +233,7 @@ struct stat statof(const std::string& path) {
 // No handler for the file-size signal is set here: the layer itself keeps
 // the editor alive past the limit.
 TEST_F(FileIoTest, SaveThatDoesNotFitLeavesTheOldFileByteForByte) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string old(600, 'o');
     std::vector<std::string> lines(100, std::string(49, 'n'));  // 5000 bytes
     limitfilesize(1000);
@@ -248,30 +248,30 @@ TEST_F(FileIoTest, SaveThatDoesNotFitLeavesTheOldFileByteForByte) {
     for (const Case& c : cases) {
         std::string sub = dir + "/" + std::to_string(c.hardlink);
         mkdir(sub.c_str(), 0755);
-        putfile(sub + "/f", old);
+        writefile(sub + "/f", old);
         if (c.hardlink) {
             ASSERT_EQ(link((sub + "/f").c_str(), (sub + "/g").c_str()), 0);
         }
         ino_t inode = statof(sub + "/f").st_ino;
         EXPECT_EQ(writelines(sub + "/f", lines), FF_ERROR) << c.how;
         EXPECT_EQ(message(), c.message) << c.how;
-        EXPECT_EQ(slurp(sub + "/f"), old) << c.how;
+        EXPECT_EQ(readfile(sub + "/f"), old) << c.how;
         EXPECT_EQ(statof(sub + "/f").st_ino, inode) << c.how;
         EXPECT_EQ(entries(sub).size(), c.hardlink ? 2u : 1u) << c.how;
     }
 }
 
 TEST_F(FileIoTest, InPlaceSaveInARefusingDirectoryThatDoesNotFitChangesNothing) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     chmod(dir.c_str(), 0755);
     std::string path = dir + "/f";
-    putfile(path, "old\n");
+    writefile(path, "old\n");
     chmod(path.c_str(), 0666);
     chmod(dir.c_str(), 0555);
     limitfilesize(1000);
     std::vector<std::string> lines(100, std::string(49, 'n'));
     EXPECT_TRUE(asnobody([&] {
-        return writelines(path, lines) == FF_ERROR && slurp(path) == "old\n" &&
+        return writelines(path, lines) == FF_ERROR && readfile(path) == "old\n" &&
                message() == "Cannot open file for writing: File too large";
     }));
     chmod(dir.c_str(), 0755);
@@ -279,7 +279,7 @@ TEST_F(FileIoTest, InPlaceSaveInARefusingDirectoryThatDoesNotFitChangesNothing) 
 }
 
 TEST_F(FileIoTest, InPlaceSaveCutsOrGrowsTheFileAndKeepsItsLinks) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     struct Case {
         std::string old;
         std::vector<std::string> lines;
@@ -290,13 +290,13 @@ TEST_F(FileIoTest, InPlaceSaveCutsOrGrowsTheFileAndKeepsItsLinks) {
         {"gone\n", {}, ""},
     };
     for (const Case& c : cases) {
-        putfile(dir + "/f", c.old);
+        writefile(dir + "/f", c.old);
         chmod((dir + "/f").c_str(), 0604);
         unlink((dir + "/g").c_str());
         ASSERT_EQ(link((dir + "/f").c_str(), (dir + "/g").c_str()), 0);
         ino_t inode = statof(dir + "/f").st_ino;
         EXPECT_EQ(writelines(dir + "/f", c.lines), FF_OK);
-        EXPECT_EQ(slurp(dir + "/g"), c.written);
+        EXPECT_EQ(readfile(dir + "/g"), c.written);
         EXPECT_EQ(statof(dir + "/f").st_ino, inode);
         EXPECT_EQ(statof(dir + "/f").st_nlink, 2u);
         EXPECT_EQ(statof(dir + "/f").st_mode & 07777, 0604u);
@@ -312,12 +312,12 @@ std::string backupnamed(const std::string& msg) {
 }
 
 TEST_F(FileIoTest, WhereRoomCannotBeReservedTheOldTextIsFirstKeptInABackup) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     noreserve = true;
-    putfile(dir + "/f", "old text\n");
+    writefile(dir + "/f", "old text\n");
     ASSERT_EQ(link((dir + "/f").c_str(), (dir + "/g").c_str()), 0);
     EXPECT_EQ(writelines(dir + "/f", {"new"}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/g"), "new\n");
+    EXPECT_EQ(readfile(dir + "/g"), "new\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"})) << "the backup goes after a good save";
 
     limitfilesize(1000);
@@ -329,17 +329,17 @@ TEST_F(FileIoTest, WhereRoomCannotBeReservedTheOldTextIsFirstKeptInABackup) {
     ASSERT_EQ(names[1].rfind("f.backup", 0), 0u);
     std::string said = "Error closing file: File too large; the old text is kept in " + backup;
     EXPECT_EQ(message(), said.substr(0, message().size())) << "cut to the screen's width";
-    EXPECT_EQ(slurp(backup), "new\n");
+    EXPECT_EQ(readfile(backup), "new\n");
 }
 
 TEST_F(FileIoTest, ABackupGoesToTheWorkingDirectoryWhenTheFilesOwnRefuses) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     chmod(dir.c_str(), 0755);
     mkdir((dir + "/locked").c_str(), 0755);
     mkdir((dir + "/work").c_str(), 0755);
     chmod((dir + "/work").c_str(), 0777);
     std::string path = dir + "/locked/f";
-    putfile(path, "old\n");
+    writefile(path, "old\n");
     chmod(path.c_str(), 0666);
     chmod((dir + "/locked").c_str(), 0555);
     noreserve = true;
@@ -349,17 +349,17 @@ TEST_F(FileIoTest, ABackupGoesToTheWorkingDirectoryWhenTheFilesOwnRefuses) {
         if (chdir((dir + "/work").c_str()) != 0 || writelines(path, lines) != FF_ERROR)
             return false;
         std::string backup = backupnamed(message());
-        return backup.rfind("f.backup", 0) == 0 && slurp(backup) == "old\n";
+        return backup.rfind("f.backup", 0) == 0 && readfile(backup) == "old\n";
     }));
     chmod((dir + "/locked").c_str(), 0755);
 }
 
 TEST_F(FileIoTest, AFileTheUserMayNotWriteIsNotReplaced) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     chmod(dir.c_str(), 0777);
-    putfile(dir + "/readonly", "mine\n");
+    writefile(dir + "/readonly", "mine\n");
     chmod((dir + "/readonly").c_str(), 0444);
-    putfile(dir + "/theirs", "theirs\n");
+    writefile(dir + "/theirs", "theirs\n");
     chmod((dir + "/theirs").c_str(), 0644);
     if (geteuid() == 0) {
         ASSERT_EQ(chown((dir + "/readonly").c_str(), 65534, 65534), 0);
@@ -369,13 +369,13 @@ TEST_F(FileIoTest, AFileTheUserMayNotWriteIsNotReplaced) {
         names.push_back("theirs");  // owned by the superuser, saved by "nobody"
     for (const std::string& name : names) {
         std::string path = dir + "/" + name;
-        std::string before = slurp(path);
+        std::string before = readfile(path);
         ino_t inode = statof(path).st_ino;
         EXPECT_TRUE(asnobody([&] {
             return writelines(path, {"replaced"}) == FF_ERROR &&
                    message() == "Cannot open file for writing: Permission denied";
         })) << name;
-        EXPECT_EQ(slurp(path), before) << name;
+        EXPECT_EQ(readfile(path), before) << name;
         EXPECT_EQ(statof(path).st_ino, inode) << name;
     }
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"readonly", "theirs"}));
@@ -384,10 +384,10 @@ TEST_F(FileIoTest, AFileTheUserMayNotWriteIsNotReplaced) {
 TEST_F(FileIoTest, ReplacingSaveKeepsOwnerAndGroupWhereAllowed) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs the superuser to give files away";
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     chmod(dir.c_str(), 0777);
     std::string path = dir + "/f";
-    putfile(path, "old\n");
+    writefile(path, "old\n");
     ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
     chmod(path.c_str(), 0664);
     EXPECT_EQ(writelines(path, {"by root"}), FF_OK);
@@ -408,11 +408,11 @@ TEST_F(FileIoTest, ReplacingSaveKeepsOwnerAndGroupWhereAllowed) {
         return writelines(path, {"by nobody"}) == FF_OK && stat(path.c_str(), &now) == 0 &&
                now.st_uid == 65534 && now.st_gid == (member ? 0u : getegid());
     }));
-    EXPECT_EQ(slurp(path), "by nobody\n");
+    EXPECT_EQ(readfile(path), "by nobody\n");
 }
 
 TEST_F(FileIoTest, SymbolicLinkLoopIsRefusedAndLeftAsItWas) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     ASSERT_EQ(symlink("b", (dir + "/a").c_str()), 0);
     ASSERT_EQ(symlink("a", (dir + "/b").c_str()), 0);
     ASSERT_EQ(symlink("self", (dir + "/self").c_str()), 0);
@@ -429,7 +429,7 @@ TEST_F(FileIoTest, SymbolicLinkLoopIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(FileIoTest, SpecialFilesAreNotReadAndNeverMakeTheEditorWait) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
     for (const std::string& path : {dir + "/fifo", std::string("/dev/zero"), std::string("/dev/null")}) {
         EXPECT_EQ(ffropen(path), FF_ERROR) << path;

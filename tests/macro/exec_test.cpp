@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "file/scratch.h"
 #include "input/bind.h"
 #include "input/main.h"
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -184,10 +184,10 @@ TEST_F(ExecTest, CountsFromCommandLinesCanAlwaysBeNegated) {
 }
 
 TEST_F(ExecTest, RecursionStopsAtADepthTheStackHolds) {
-    std::string dir = scratchdir();
-    putfile(dir + "/self.cmd", "insert-string f\nexecute-file " + dir + "/self.cmd\n");
-    putfile(dir + "/a.cmd", "execute-file " + dir + "/b.cmd\n");
-    putfile(dir + "/b.cmd", "execute-file " + dir + "/a.cmd\n");
+    std::string dir = tempdir();
+    writefile(dir + "/self.cmd", "insert-string f\nexecute-file " + dir + "/self.cmd\n");
+    writefile(dir + "/a.cmd", "execute-file " + dir + "/b.cmd\n");
+    writefile(dir + "/b.cmd", "execute-file " + dir + "/a.cmd\n");
     struct Case {
         const char* name;
         std::string lines;
@@ -220,10 +220,10 @@ TEST_F(ExecTest, RecursionStopsAtADepthTheStackHolds) {
 }
 
 TEST_F(ExecTest, ExecuteFileNeverTouchesTheUsersBuffers) {
-    std::string dir = scratchdir();
-    putfile(dir + "/setup.cmd", "insert-string ran\n");
-    putfile(dir + "/outer.cmd", "execute-file " + dir + "/setup.cmd\ninsert-string +\n");
-    putfile(dir + "/bad.cmd", "insert-string x\nno-such-command\n");
+    std::string dir = tempdir();
+    writefile(dir + "/setup.cmd", "insert-string ran\n");
+    writefile(dir + "/outer.cmd", "execute-file " + dir + "/setup.cmd\ninsert-string +\n");
+    writefile(dir + "/bad.cmd", "insert-string x\nno-such-command\n");
     Buffer* mine = bfind("setup.cmd", true, 0);
     filltext(mine, "my own text");
     mine->flags |= BUF_CHANGED;
@@ -256,9 +256,9 @@ TEST_F(ExecTest, ExecuteFileNeverTouchesTheUsersBuffers) {
 }
 
 TEST_F(ExecTest, RestrictedModeRefusesExecuteFileButRunsTheStartUpFile) {
-    std::string dir = scratchdir();
-    putfile(dir + "/other.cmd", "insert-string other\n");
-    putfile(dir + "/start.rc", "insert-string start\nexecute-file " + dir + "/other.cmd\n");
+    std::string dir = tempdir();
+    writefile(dir + "/other.cmd", "insert-string other\n");
+    writefile(dir + "/start.rc", "insert-string start\nexecute-file " + dir + "/other.cmd\n");
     restflag = 1;
     EXPECT_EQ(docmd("execute-file " + dir + "/other.cmd"), STATUS_FALSE);
     EXPECT_EQ(message(), "[That command is RESTRICTED]");
@@ -272,8 +272,8 @@ TEST_F(ExecTest, RestrictedModeRefusesExecuteFileButRunsTheStartUpFile) {
 }
 
 TEST_F(ExecTest, RestrictedModeRefusesToSetTheFileNameByEveryRoute) {
-    std::string dir = scratchdir();
-    putfile(dir + "/start.rc", "set $cfname /elsewhere/start\n");
+    std::string dir = tempdir();
+    writefile(dir + "/start.rc", "set $cfname /elsewhere/start\n");
     restflag = 1;
     curbp->file_name = "mine";
     uv[0] = {"p", "$cfname"};
