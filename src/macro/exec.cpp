@@ -270,15 +270,18 @@ static int runlines(Buffer* bp) {
 }
 
 // A macro or a file that runs itself, directly or through others, stops at
-// a depth the stack can hold.
+// a depth the stack can hold. The buffer cannot be deleted while it runs.
 int dobuf(Buffer* bp) {
     if (execdepth >= EXEC_DEPTH_MAX) {
         mlwrite("%%Execution nested too deeply");
         return STATUS_FALSE;
     }
+    int running = bp->flags & BUF_RUNNING;
+    bp->flags |= BUF_RUNNING;
     ++execdepth;
     int status = runlines(bp);
     --execdepth;
+    bp->flags = (bp->flags & ~BUF_RUNNING) | running;
     return status;
 }
 

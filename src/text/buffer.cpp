@@ -151,6 +151,10 @@ int zotbuf(Buffer* bp) {
         mlwrite("Buffer is being displayed");
         return STATUS_FALSE;
     }
+    if (bp->flags & BUF_RUNNING) {
+        mlwrite("Buffer is being executed");
+        return STATUS_FALSE;
+    }
     int s = bclear(bp);
     if (s != STATUS_TRUE)
         return s;

@@ -219,6 +219,17 @@ TEST_F(ExecTest, RecursionStopsAtADepthTheStackHolds) {
     }
 }
 
+TEST_F(ExecTest, ABufferCannotBeDeletedWhileItRuns) {
+    EXPECT_EQ(runlines("insert-string a\ndelete-buffer script\ninsert-string b"), STATUS_FALSE);
+    EXPECT_EQ(message(), "Buffer is being executed");
+    EXPECT_EQ(text(), "a");
+    Buffer* bp = bfind("script", false, 0);
+    ASSERT_NE(bp, nullptr);
+    EXPECT_EQ(std::string(bp->dot_line->text, bp->dot_line->used), "delete-buffer script");
+    EXPECT_EQ(docmd("delete-buffer script"), STATUS_TRUE);
+    EXPECT_EQ(bfind("script", false, 0), nullptr);
+}
+
 TEST_F(ExecTest, ExecuteFileNeverTouchesTheUsersBuffers) {
     std::string dir = tempdir();
     writefile(dir + "/setup.cmd", "insert-string ran\n");
