@@ -141,6 +141,25 @@ void BM_ReplaceAll(benchmark::State& state) {
     }
 }
 
+// One line that begins with n letters at each of which a folding candidate
+// starts and fails: the scan must cost in proportion to the line, forward
+// and back.
+void BM_SearchLongLine(benchmark::State& state) {
+    benchstart();
+    benchfill(1);
+    linsert(static_cast<int>(state.range(0)), 'n');
+    setpattern("nXn", 0);
+    for (auto _ : state) {
+        gotop();
+        bool forward = forwhunt(STATUS_FALSE, 1) == STATUS_FALSE;
+        curwp->dot_offset = curwp->dot_line->used;
+        if (!forward || backhunt(STATUS_FALSE, 1) != STATUS_FALSE) {
+            wrongresult(state, "a match in a line that has none");
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 #define FLOOR(name) BENCHMARK(name)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -156,6 +175,7 @@ SEARCH(BM_SearchMagic);
 SEARCH(BM_SearchBackFold);
 SEARCH(BM_IncrementalFold);
 SEARCH(BM_ReplaceAll);
+BENCHMARK(BM_SearchLongLine)->Arg(100000)->Arg(1000000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static int fold_ratio = registerratio({"BM_GrepFold/1000000", "BM_SearchFold/1000000", 2.0});
 static int exact_ratio = registerratio({"BM_GrepExact/1000000", "BM_SearchExact/1000000", 2.0});
@@ -164,4 +184,5 @@ static int back_ratio = registerratio({"BM_GrepFold/1000000", "BM_SearchBackFold
 static int incremental_ratio = registerratio({"BM_SearchFold/1000000", "BM_IncrementalFold/1000000", 1.2});
 // Before the block scans the replace took 6.5 to 7.4 times grep: it may not
 // get slower.
+static int longline_ratio = registerratio({"BM_SearchLongLine/100000", "BM_SearchLongLine/1000000", 20.0});
 static int replace_ratio = registerratio({"BM_GrepWord/1000000", "BM_ReplaceAll/1000000", 7.5});
