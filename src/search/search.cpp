@@ -467,6 +467,11 @@ static void gotoposition(int n, int off) {
     curwp->flags |= WIN_MOVE;
 }
 
+// Moves dot one character on from a match that is skipped or that covered
+// no text, so that no position matches twice; false when the end of the
+// buffer leaves nothing more to scan.
+static bool steponward() { return forwchar(STATUS_FALSE, 1) == STATUS_TRUE && curwp->dot_line != curbp->header; }
+
 enum QueryAnswer { ANSWER_REPLACE, ANSWER_SKIP, ANSWER_ALL, ANSWER_UNDO, ANSWER_BACK, ANSWER_ABORT };
 
 static const char QUERY_HELP[] = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
@@ -542,7 +547,6 @@ static int replaces(bool query, int f, int n) {
                 break;
             }
             if (answer == ANSWER_SKIP) {
-                forwchar(STATUS_FALSE, 1);
                 replace = false;
                 break;
             }
@@ -574,7 +578,8 @@ static int replaces(bool query, int f, int n) {
             }
             ++numsub;
         }
-        more = (!f || nummatch < n) && !(nlend && lastline);
+        bool onward = (replace && matchlen != 0) || steponward();
+        more = onward && (!f || nummatch < n) && !(nlend && lastline);
     }
     mlwrite("%d substitutions", numsub);
     return STATUS_TRUE;
