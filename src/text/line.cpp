@@ -4,7 +4,6 @@
 #include <new>
 
 #include "core.h"
-#include "edit/basic.h"
 #include "screen/display.h"
 #include "text/linepool.h"
 
@@ -336,14 +335,15 @@ int linsertstr(std::string_view text) {
     }
 }
 
-int insspace(int f, int n) {
-    (void)f;
+// The spaces go in before dot on its own line, so stepping back over them
+// stays on that line: dot returns to where they begin.
+int insspace(int, int n) {
     if (n < 0)
         return STATUS_FALSE;
     int s = linsert(n, ' ');
-    if (s != STATUS_TRUE)
-        return s;
-    return backchar(STATUS_FALSE, n);
+    if (s == STATUS_TRUE)
+        curwp->dot_offset -= n;
+    return s;
 }
 
 KillChunk* kbufh = nullptr;

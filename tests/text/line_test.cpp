@@ -242,6 +242,29 @@ TEST_F(LineTest, InsertSpaceLeavesDotBeforeSpaces) {
     EXPECT_EQ(dotoffset(), 1);
 }
 
+TEST_F(LineTest, InsertSpaceAtLineEndsAndBufferEnd) {
+    struct Case {
+        int line, offset;     // dot before the command; line 3 is the end of the buffer
+        const char* keys;
+        const char* after;
+        int dotline, dotoffset;
+    } cases[] = {
+        {1, 0, "\x1b" "2" "\x03", "  ab\ncd", 1, 0},
+        {2, 2, "\x03", "ab\ncd ", 2, 2},
+        {3, 0, "\x1b" "2" "\x03", "ab\ncd\n  ", 3, 0},
+        {1, 1, "\x1b" "0" "\x03", "ab\ncd", 1, 1},
+    };
+    for (const Case& c : cases) {
+        settext("ab\ncd");
+        curwp->dot_line = c.line == 3 ? curbp->header : line(c.line);
+        curwp->dot_offset = c.offset;
+        keys(c.keys);
+        EXPECT_EQ(text(), c.after) << c.keys;
+        EXPECT_EQ(dotline(), c.dotline) << c.keys;
+        EXPECT_EQ(dotoffset(), c.dotoffset) << c.keys;
+    }
+}
+
 TEST_F(LineTest, ViewModeRefusesEveryPrimitive) {
     settext("ab");
     curbp->modes |= MODE_VIEW;
