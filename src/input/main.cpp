@@ -19,7 +19,6 @@
 #include "macro/eval.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
-#include "search/isearch.h"
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -52,13 +51,25 @@ int kbdend = 0;
 int kbdmode = KBD_STOP;
 int kbdrep = 0;
 
+static int eaten_char = -1;  // the key pushed back, read before any other; -1 for none
+
+void pushkey(int c) {
+    if (eaten_char == -1)
+        eaten_char = c;
+}
+
+bool keypushed() { return eaten_char != -1; }
+
 // Reads one raw character: from the keyboard macro while one plays, else
 // from the terminal, recording it while a macro is being recorded. A key
-// that a search pushed back comes first, and is not recorded again: the
-// macro already holds it once.
+// that was pushed back comes first, and is not recorded again: a macro
+// being recorded already holds it once.
 int tgetc() {
-    if (eaten_char != -1)
-        return term.getchar();
+    if (eaten_char != -1) {
+        int c = eaten_char;
+        eaten_char = -1;
+        return c;
+    }
     if (kbdmode == KBD_PLAY) {
         if (kbdptr < kbdend)
             return kbdm[kbdptr++];

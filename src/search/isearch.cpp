@@ -14,28 +14,11 @@ constexpr int CMDBUFLEN = 256;
 int cmd_buff[CMDBUFLEN];
 int cmd_offset = 0;
 int cmd_reexecute = -1;
-int eaten_char = -1;
-static int (*saved_get_char)() = nullptr;
 static bool promptshown = false;  // the message line still shows the search prompt
 
 static void ringbell() {
     term.putchar(7);
     term.flush();
-}
-
-int uneat() {
-    term.getchar = saved_get_char;
-    int c = eaten_char;
-    eaten_char = -1;
-    return c;
-}
-
-void reeat(int c) {
-    if (eaten_char != -1)
-        return;
-    eaten_char = c;
-    saved_get_char = term.getchar;
-    term.getchar = uneat;
 }
 
 int get_char() {
@@ -199,7 +182,7 @@ int isearch(int, int n) {
             } else if (e == 0x11 || e == 0x16) {
                 e = ectoc(get_char());
             } else if (e < 0x20 && e != '\t' && e != '\n') {
-                reeat(e);
+                pushkey(e);
                 return STATUS_TRUE;
             }
             if (len >= PATTERN_MAX) {

@@ -7,7 +7,6 @@
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
-#include "search/isearch.h"
 #include "text/line.h"
 
 void unbindall(CommandFn fn) {
@@ -36,7 +35,7 @@ void EditorTest::run() {
     auto pending = [] {
         takesnapshots();
         bool playing = kbdmode == KBD_PLAY && (kbdptr < kbdend || kbdrep > 1);
-        return !scripted.keys.empty() || playing || eaten_char != -1;
+        return !scripted.keys.empty() || playing || keypushed();
     };
     while (pending())
         editstep();
