@@ -1,6 +1,5 @@
 #include "support.h"
 
-#include <cstring>
 
 #include "input/main.h"
 #include "screen/display.h"
@@ -25,13 +24,8 @@ void benchfill(long n) {
     curwp->mark_line = nullptr;
     while (header->next != header)
         lfree(header->next);
-    static const char sample[] = "The quick brown fox jumps over it.";
-    int len = static_cast<int>(std::strlen(sample));
-    for (long i = 0; i < n; ++i) {
-        Line* lp = lalloc(len);
-        std::memcpy(lp->text, sample, len);
-        llinkbefore(lp, header);
-    }
+    for (long i = 0; i < n; ++i)
+        lappend(header, "The quick brown fox jumps over it.");
     benchgoto(1);
 }
 

@@ -92,13 +92,10 @@ static bool debugshow(const std::string& cline) {
 
 // Appends a line to the macro being stored.
 static int storeline(std::string_view text) {
-    Line* lp = lalloc(static_cast<long>(text.size()));
-    if (lp == nullptr) {
+    if (lappend(bstore->header, text) == nullptr) {
         mlwrite("Out of memory while storing macro");
         return STATUS_FALSE;
     }
-    text.copy(lp->text, text.size());
-    llinkbefore(lp, bstore->header);
     return STATUS_TRUE;
 }
 

@@ -173,14 +173,10 @@ static std::string ltoa(long number, int width) {
 
 // Appends a line to the buffer listing; its dot starts on the first line.
 static bool addline(std::string_view text) {
-    Line* lp = lalloc(static_cast<int>(text.size()));
-    if (lp == nullptr)
-        return false;
-    text.copy(lp->text, text.size());
-    llinkbefore(lp, blistp->header);
-    if (blistp->dot_line == blistp->header)
+    Line* lp = lappend(blistp->header, text);
+    if (lp != nullptr && blistp->dot_line == blistp->header)
         blistp->dot_line = lp;
-    return true;
+    return lp != nullptr;
 }
 
 // The eight mode columns: a mode's letter where its bit is set, else '.'.

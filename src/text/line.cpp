@@ -41,7 +41,7 @@ Line* lalloc(long used) { return lineblock(linecapacity(used), used); }
 
 // Text read from files is seldom edited, so its lines get no room to grow:
 // the text area is only rounded up to the record alignment.
-Line* lallocfit(int used) {
+Line* lallocfit(long used) {
     constexpr long grain = alignof(Line);
     return lineblock((used + grain - 1) / grain * grain, used);
 }
@@ -112,6 +112,23 @@ void llinkbefore(Line* lp, Line* before) {
     lp->prev = before->prev;
     before->prev->next = lp;
     before->prev = lp;
+}
+
+// Fills a newly allocated line with `text` and links it before `before`.
+static Line* linkfilled(Line* lp, Line* before, std::string_view text) {
+    if (lp == nullptr)
+        return nullptr;
+    text.copy(lp->text, text.size());
+    llinkbefore(lp, before);
+    return lp;
+}
+
+Line* lappend(Line* before, std::string_view text) {
+    return linkfilled(lalloc(static_cast<long>(text.size())), before, text);
+}
+
+Line* lappendfit(Line* before, std::string_view text) {
+    return linkfilled(lallocfit(static_cast<long>(text.size())), before, text);
 }
 
 // Opens a gap of n bytes at dot, moving every window position after it,

@@ -49,9 +49,7 @@ void filltext(Buffer* bp, std::string_view text) {
         lfree(header->next);
     for (size_t start = 0; !text.empty() && start <= text.size();) {
         size_t end = std::min(text.find('\n', start), text.size());
-        Line* lp = lalloc(static_cast<long>(end - start));
-        text.copy(lp->text, end - start, start);
-        llinkbefore(lp, header);
+        lappend(header, text.substr(start, end - start));
         start = end + 1;
     }
     bp->dot_line = header->next;

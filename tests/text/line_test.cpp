@@ -46,6 +46,21 @@ TEST_F(LineTest, AllocationRoundsTextAreaToSixteen) {
     }
 }
 
+TEST_F(LineTest, AppendedLinesGoBeforeTheGivenLine) {
+    settext("mid");
+    Line* first = lappend(line(1), "first");
+    Line* last = lappendfit(curbp->header, "last line");
+    Line* empty = lappend(curbp->header, "");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(text(), "first\nmid\nlast line\n");
+    EXPECT_EQ(first->size, 16);  // room to grow
+    EXPECT_EQ(last->size, 12);   // the text rounded up to the record alignment only
+    EXPECT_EQ(empty->used, 0);
+    EXPECT_EQ(curbp->header->prev, empty);
+}
+
 TEST_F(LineTest, TypingIntoEmptyBufferCreatesFirstLine) {
     keys("ab");
     EXPECT_EQ(text(), "ab");
