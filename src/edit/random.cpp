@@ -8,6 +8,7 @@
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 #include "text/line.h"
 
 int fillcol = 72;
@@ -161,9 +162,10 @@ int deblank(int, int) {
 
 // The display width of a line's leading spaces and tabs.
 static int indentwidth(const Line* lp) {
+    std::string_view text = ltext(lp);
     int width = 0;
-    for (int i = 0; i < lp->used && iswhite(lgetc(lp, i)); ++i)
-        width = nextcol(width, lgetc(lp, i));
+    for (size_t i = 0; i < text.size() && iswhite(text[i]); ++i)
+        width = nextcol(text, i, width);
     return width;
 }
 

@@ -34,7 +34,7 @@ extern const char* const VERSION;
 void vtinit();
 void vttidy();
 void vtmove(int row, int col);
-void vtputc(int c);
+void vtputc(std::string_view text, size_t off);  // the character at text[off]
 void vteeol();
 int update(bool force);
 // Registers the key reader's test for keys that are on their way without

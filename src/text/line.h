@@ -22,6 +22,9 @@ struct __attribute__((packed, aligned(4))) Line {
 // The byte at offset n of a line, as an unsigned value 0..255.
 inline int lgetc(const Line* lp, int n) { return static_cast<unsigned char>(lp->text[n]); }
 
+// The text of a line.
+inline std::string_view ltext(const Line* lp) { return {lp->text, static_cast<size_t>(lp->used)}; }
+
 // A named piece of text, possibly tied to a file.
 struct Buffer {
     Buffer* next = nullptr;      // next buffer in the buffer list
