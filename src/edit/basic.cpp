@@ -153,7 +153,7 @@ int gotoeob(int, int) {
 int gotoline(int f, int n) {
     if (!f) {
         std::string reply;
-        int s = mlreply("Line to GOTO: ", reply, 128);
+        int s = mlreply("Line to GOTO: ", reply, STRING_SIZE);
         if (s != STATUS_TRUE) {
             mlwrite("[Aborted]");
             return s;

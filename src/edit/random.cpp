@@ -115,7 +115,7 @@ int cinsert() {
     int doto = curwp->dot_offset;
     bool brace = doto > 0 && lgetc(lp, doto - 1) == '{';
     std::string blanks;
-    for (int i = 0; i < doto - 1 && blanks.size() < 127 && iswhite(lgetc(lp, i)); ++i)
+    for (int i = 0; i < doto - 1 && blanks.size() < STRING_SIZE - 1 && iswhite(lgetc(lp, i)); ++i)
         blanks += lp->text[i];
     if (lnewline() != STATUS_TRUE)
         return STATUS_FALSE;
@@ -129,7 +129,7 @@ int cinsert() {
 int insbrace(int n, int c) {
     if (curwp->dot_offset == 0 || !blanksbefore())
         return linsert(n, c);
-    int step = tabsize == 0 ? 8 : tabsize;
+    int step = tabsize == 0 ? TAB_STOP : tabsize;
     int col = getccol(false) - 1;
     int target = col - col % step;
     while (getccol(false) > target)
@@ -178,9 +178,9 @@ int indent(int, int n) {
         int width = indentwidth(curwp->dot_line);
         if (lnewline() != STATUS_TRUE)
             return STATUS_FALSE;
-        if (width / 8 != 0 && linsert(width / 8, '\t') != STATUS_TRUE)
+        if (width / TAB_STOP != 0 && linsert(width / TAB_STOP, '\t') != STATUS_TRUE)
             return STATUS_FALSE;
-        if (width % 8 != 0 && linsert(width % 8, ' ') != STATUS_TRUE)
+        if (width % TAB_STOP != 0 && linsert(width % TAB_STOP, ' ') != STATUS_TRUE)
             return STATUS_FALSE;
     }
     return STATUS_TRUE;
@@ -248,7 +248,7 @@ int killtext(int f, int n) {
 
 int istring(int, int n) {
     std::string reply;
-    int s = mlreplyt("String to insert<META>: ", reply, 128, metac);
+    int s = mlreplyt("String to insert<META>: ", reply, STRING_SIZE, metac);
     if (s != STATUS_TRUE)
         return s;
     for (int count = n < 0 ? negcount(n) : n; count > 0; --count)
@@ -307,11 +307,10 @@ int adjustmode(int kind, int global) {
     std::string prompt = global ? "Global mode to " : "Mode to ";
     prompt += kind ? "add: " : "delete: ";
     std::string reply;
-    if (mlreply(prompt, reply, 127) == STATUS_ABORT)
+    if (mlreply(prompt, reply, STRING_SIZE - 1) == STATUS_ABORT)
         return STATUS_ABORT;
     for (char& c : reply)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 0x20);
+        c = static_cast<char>(upperc(c));
     for (int i = 0; i < NUM_MODES; ++i) {
         if (reply != modename[i])
             continue;
@@ -336,7 +335,7 @@ int clrmes(int, int) {
 
 int writemsg(int, int) {
     std::string reply;
-    int s = mlreply("Message to write: ", reply, 127);
+    int s = mlreply("Message to write: ", reply, STRING_SIZE - 1);
     if (s != STATUS_TRUE)
         return s;
     std::string text;

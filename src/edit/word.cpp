@@ -12,9 +12,6 @@ bool inword() {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
 }
 
-int upperc(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
-int lowerc(int c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
-
 // Steps one character at a time while inword() is `inside`, adding each
 // step to `size`; false when a step fails at either end of the buffer.
 static bool skipwhile(bool inside, CommandFn step, long& size) {

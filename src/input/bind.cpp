@@ -169,6 +169,8 @@ static int bindline(const std::string& text) {
     return status == STATUS_TRUE ? lnewline() : status;
 }
 
+constexpr size_t BINDING_KEY_COL = 25;  // where the binding list shows keys
+
 // Every command in name order, each key on a line of its own after the
 // name, keys after the first indented to column 25.
 static int listbindings() {
@@ -178,8 +180,8 @@ static int listbindings() {
         for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
             if (kp->function != cp->function)
                 continue;
-            if (line.size() < 25)
-                line.resize(25, ' ');
+            if (line.size() < BINDING_KEY_COL)
+                line.resize(BINDING_KEY_COL, ' ');
             line += cmdstr(kp->code);
             int status = bindline(line);
             if (status != STATUS_TRUE)

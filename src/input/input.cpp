@@ -5,6 +5,7 @@
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 
 void outstring(std::string_view s) {
     for (unsigned char c : s)
@@ -12,8 +13,9 @@ void outstring(std::string_view s) {
 }
 
 int mlyesno(std::string_view question) {
-    std::string prompt(question.substr(0, 119));
-    prompt += " [y/n]? ";
+    constexpr std::string_view ask = " [y/n]? ";
+    std::string prompt(question.substr(0, STRING_SIZE - 1 - ask.size()));
+    prompt += ask;
     for (;;) {
         mlwrite(prompt);
         int c = tgetc();
@@ -26,19 +28,21 @@ int mlyesno(std::string_view question) {
     }
 }
 
+constexpr std::string_view NEWLINE_ECHO = "<NL>";  // how a reply shows a newline
+
 // Columns that a reply character takes when echoed.
 static int echowidth(int c) {
     if (c == '\n')
-        return 4;
-    return c < 0x20 || c == 0x7F ? 2 : 1;
+        return static_cast<int>(NEWLINE_ECHO.size());
+    return iscontrol(c) ? 2 : 1;
 }
 
 static void echoreplychar(int c) {
     if (c == '\n') {
-        outstring("<NL>");
-    } else if (c < 0x20 || c == 0x7F) {
+        outstring(NEWLINE_ECHO);
+    } else if (iscontrol(c)) {
         term.putchar('^');
-        term.putchar(c ^ 0x40);
+        term.putchar(ctrlchar(c));
     } else {
         term.putchar(c);
     }
@@ -74,13 +78,13 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
                 term.flush();
                 return STATUS_ABORT;
             }
-            if (c == 0x7F || c == 0x08) {
+            if (c == ctrlchar('?') || c == ctrlchar('H')) {
                 if (!buf.empty())
                     unechoreplychar(buf);
                 term.flush();
                 continue;
             }
-            if (c == 0x15) {
+            if (c == ctrlchar('U')) {
                 while (!buf.empty())
                     unechoreplychar(buf);
                 term.flush();
@@ -152,21 +156,21 @@ CommandFn getname() {
         return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
     for (;;) {
         int c = tgetc();
-        if (c == 0x0D)
+        if (c == ctrlchar('M'))
             return fncmatch(name);
         if (c == ectoc(abortc)) {
             ctrlg(STATUS_FALSE, 0);
             term.flush();
             return nullptr;
         }
-        if (c == 0x7F || c == 0x08 || c == 0x15) {
+        if (c == ctrlchar('?') || c == ctrlchar('H') || c == ctrlchar('U')) {
             do {
                 if (name.empty())
                     break;
                 name.pop_back();
                 outstring("\b \b");
                 --ttcol;
-            } while (c == 0x15);
+            } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {
             CommandFn fn = complete(name);
@@ -174,7 +178,7 @@ CommandFn getname() {
             if (fn != nullptr)
                 return fn;
         } else if (c > ' ') {
-            if (name.size() < 127) {
+            if (name.size() < STRING_SIZE - 1) {
                 name += static_cast<char>(c);
                 echoname(name.substr(name.size() - 1));
             }

@@ -21,6 +21,7 @@
 #include "screen/tcap.h"
 #include "search/search.h"
 #include "text/buffer.h"
+#include "text/column.h"
 #include "text/line.h"
 
 int thisflag = 0, lastflag = 0;
@@ -29,7 +30,7 @@ int metac = KEY_CTRL | '[';
 int ctlxc = KEY_CTRL | 'X';
 int reptc = KEY_CTRL | 'U';
 int abortc = KEY_CTRL | 'G';
-int quotec = 0x11;
+int quotec = ctrlchar('Q');
 
 int ectoc(int c) {
     if (c & KEY_CTRL)
@@ -128,25 +129,18 @@ int ctlxe(int, int n) {
     return STATUS_TRUE;
 }
 
-int get1key() {
-    int c = tgetc();
-    if (c >= 0x00 && c <= 0x1F)
-        return KEY_CTRL | (c + 0x40);
-    return c;
-}
-
-static int upperkey(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+int get1key() { return ctoec(tgetc()); }
 
 int getcmd() {
     int c = get1key();
     if (c == metac) {
         c = get1key();
         if (c == '[')
-            return KEY_FN | upperkey(get1key());
-        return KEY_META | upperkey(c);
+            return KEY_FN | upperc(get1key());
+        return KEY_META | upperc(c);
     }
     if (c == ctlxc)
-        return KEY_CTLX | upperkey(get1key());
+        return KEY_CTLX | upperc(get1key());
     return c;
 }
 
@@ -163,7 +157,7 @@ static void overwrite() {
     int doto = curwp->dot_offset;
     if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
         return;
-    if (lgetc(lp, doto) != '\t' || doto % 8 == 7)
+    if (lgetc(lp, doto) != '\t' || doto % TAB_STOP == TAB_STOP - 1)
         ldelete(1, false);
 }
 

@@ -91,7 +91,7 @@ static std::string bufferline(std::string_view name) {
     if (*dot == bp->header)
         return errorm;
     Line* lp = *dot;
-    std::string value(lp->text, std::min(lp->used, 128));
+    std::string value(lp->text, std::min(lp->used, STRING_SIZE));
     *dot = lp->next;
     *off = 0;
     return value;
@@ -103,7 +103,7 @@ std::string getval(std::string_view token) {
         return "";
     case TOKEN_ARG: {
         std::string answer;
-        int status = getstring(getval(token.substr(1)), answer, 128, ctoec('\n'));
+        int status = getstring(getval(token.substr(1)), answer, STRING_SIZE, ctoec('\n'));
         return status == STATUS_ABORT ? errorm : answer;
     }
     case TOKEN_BUFFER:
@@ -323,7 +323,7 @@ int setvar(int f, int n) {
     if (f) {
         value = itoa(n);
     } else {
-        status = mlreply("Value: ", value, 128);
+        status = mlreply("Value: ", value, STRING_SIZE);
         if (status != STATUS_TRUE)
             return status;
     }

@@ -64,7 +64,7 @@ void vtputc(std::string_view text, size_t off) {
             vtcell(' ');
     } else if (iscontrol(c)) {
         vtcell('^');
-        vtcell(c ^ 0x40);
+        vtcell(ctrlchar(c));
     } else {
         vtcell(c);
     }

@@ -7,6 +7,7 @@
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 #include "text/line.h"
 
 std::string pat;
@@ -20,12 +21,10 @@ long mclen = 0;
 static bool exactmode() { return curwp->buffer->modes & MODE_EXACT; }
 static bool magicmode() { return curwp->buffer->modes & MODE_MAGIC; }
 
-static int upperbyte(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
-
 bool eq(int bc, int pc) {
     if (!exactmode()) {
-        bc = upperbyte(bc);
-        pc = upperbyte(pc);
+        bc = upperc(bc);
+        pc = upperc(pc);
     }
     return bc == pc;
 }
@@ -62,9 +61,9 @@ bool expandp(const std::string& src, std::string& out, int budget) {
         if (c == '\n') {
             out += "<NL>";
             budget -= 4;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (iscontrol(c)) {
             out += '^';
-            out += static_cast<char>(c ^ 0x40);
+            out += static_cast<char>(ctrlchar(c));
             budget -= 2;
         } else if (c == '%') {
             out += "%%";
@@ -309,7 +308,7 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
 
 int readpattern(const char* prompt, std::string& target, bool srch) {
     std::string shown;
-    expandp(target, shown, 64);
+    expandp(target, shown, PROMPT_PATTERN_BUDGET);
     std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
     std::string reply;
     int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
@@ -455,7 +454,7 @@ static QueryAnswer queryanswer() {
         case '!': return ANSWER_ALL;
         case 'u': return ANSWER_UNDO;
         case '.': return ANSWER_BACK;
-        case 0x07: return ANSWER_ABORT;
+        case ctrlchar('G'): return ANSWER_ABORT;
         case '?':
             mlwrite(QUERY_HELP);
             break;
@@ -484,8 +483,8 @@ static int replaces(bool query, int f, int n) {
     long matchlen = static_cast<long>(pat.size());
     bool nlend = !pat.empty() && pat.back() == '\n';
     std::string shownpat, shownrpat;
-    expandp(pat, shownpat, 42);
-    expandp(rpat, shownrpat, 42);
+    expandp(pat, shownpat, QUERY_PATTERN_BUDGET);
+    expandp(rpat, shownrpat, QUERY_PATTERN_BUDGET);
     std::string prompt = "Replace '" + shownpat + "' with '" + shownrpat + "'? ";
     int startline = getcline();
     int startoff = curwp->dot_offset;

@@ -9,8 +9,10 @@
 #include "screen/display.h"
 #include "text/window.h"
 
-constexpr int LIST_WIDTH = 127;   // longest line of the buffer listing
-constexpr int LIST_FILE_COL = 32; // where the listing's file names start
+constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
+constexpr int LIST_FILE_COL = 32;   // where the listing's file names start
+constexpr int LIST_SIZE_WIDTH = 7;  // characters of the listing's size column
+constexpr int LIST_MODE_COLS = 8;   // mode columns of the listing, one per mode bit
 
 // Unsigned byte-by-byte comparison of two names, as C strings compare.
 static int namecmp(std::string_view a, std::string_view b) {
@@ -179,10 +181,10 @@ static bool addline(std::string_view text) {
     return lp != nullptr;
 }
 
-// The eight mode columns: a mode's letter where its bit is set, else '.'.
+// The mode columns: a mode's letter where its bit is set, else '.'.
 static std::string modecolumns(int modes) {
     std::string s;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < LIST_MODE_COLS; ++i)
         s += i < NUM_MODES && (modes & (1 << i)) ? modecode[i] : '.';
     return s;
 }
@@ -199,7 +201,7 @@ static std::string listline(const Buffer* bp) {
     std::string line;
     line += bp->active ? '@' : ' ';
     line += (bp->flags & BUF_CHANGED) ? '*' : ' ';
-    line += ' ' + modecolumns(bp->modes) + ' ' + ltoa(buffersize(bp), 7) + ' ' + bp->name;
+    line += ' ' + modecolumns(bp->modes) + ' ' + ltoa(buffersize(bp), LIST_SIZE_WIDTH) + ' ' + bp->name;
     if (!bp->file_name.empty()) {
         if (line.size() < LIST_FILE_COL)
             line.resize(LIST_FILE_COL, ' ');

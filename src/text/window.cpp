@@ -166,7 +166,7 @@ static int dotrow(const Window* wp) {
 }
 
 int splitwind(int f, int n) {
-    if (curwp->rows < 3) {
+    if (curwp->rows < SPLIT_ROWS_MIN) {
         mlwrite("Cannot split a %d line window", curwp->rows);
         return STATUS_FALSE;
     }
@@ -286,12 +286,13 @@ int restwnd(int, int) {
 }
 
 // Windows that would start below row n - 3 keep no text row on a screen
-// of n rows, so they are deleted, and the last window left is fitted to
+// of n rows (its last row is the message line, the one above it the last
+// mode line), so they are deleted, and the last window left is fitted to
 // end on the new mode-line row.
 int newsize(int f, int n) {
     if (!f)
         n = term.max_rows + 1;
-    if (n < 3 || n > term.max_rows + 1) {
+    if (n < SCREEN_ROWS_MIN || n > term.max_rows + 1) {
         mlwrite("%%Screen size out of range");
         return STATUS_FALSE;
     }
@@ -320,7 +321,7 @@ int newsize(int f, int n) {
 int newwidth(int f, int n) {
     if (!f)
         n = term.max_cols;
-    if (n < 10 || n > term.max_cols) {
+    if (n < SCREEN_COLS_MIN || n > term.max_cols) {
         mlwrite("%%Screen width out of range");
         return STATUS_FALSE;
     }
