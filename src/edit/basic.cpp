@@ -158,7 +158,7 @@ int gotoline(int f, int n) {
             mlwrite("[Aborted]");
             return s;
         }
-        n = atoi(reply);
+        n = strtoint(reply);
     }
     if (n < 1)
         return STATUS_FALSE;

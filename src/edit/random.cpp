@@ -95,7 +95,7 @@ int openline(int, int n) {
     int s = newlines(n);
     if (s != STATUS_TRUE)
         return s;
-    return backchar(STATUS_FALSE, n);
+    return backchar(false, n);
 }
 
 int newline(int, int n) {
@@ -106,7 +106,7 @@ int newline(int, int n) {
     if (n == 1 && (curbp->modes & MODE_CMODE) && curwp->dot_line != curbp->header)
         return cinsert();
     if (pastfill())
-        execute(KEY_WRAP_HOOK, STATUS_FALSE, 1);
+        execute(KEY_WRAP_HOOK, false, 1);
     return newlines(n);
 }
 
@@ -133,14 +133,14 @@ int insbrace(int n, int c) {
     int col = getccol(false) - 1;
     int target = col - col % step;
     while (getccol(false) > target)
-        if (backdel(STATUS_FALSE, 1) != STATUS_TRUE)
+        if (backdel(false, 1) != STATUS_TRUE)
             break;
     return linsert(n, c);
 }
 
 int inspound() {
     if (curwp->dot_offset > 0 && blanksbefore())
-        backdel(STATUS_FALSE, curwp->dot_offset);
+        backdel(false, curwp->dot_offset);
     return linsert(1, '#');
 }
 
@@ -303,7 +303,7 @@ int delmode(int, int) { return adjustmode(false, false); }
 int setgmode(int, int) { return adjustmode(true, true); }
 int delgmode(int, int) { return adjustmode(false, true); }
 
-int adjustmode(int kind, int global) {
+int adjustmode(bool kind, bool global) {
     std::string prompt = global ? "Global mode to " : "Mode to ";
     prompt += kind ? "add: " : "delete: ";
     std::string reply;
@@ -348,10 +348,11 @@ int writemsg(int, int) {
     return STATUS_TRUE;
 }
 
-// The partner of a fence, and whether the partner lies forward; 0 for a
-// character that is no fence.
-static int fencepartner(int c, bool& forward) {
-    forward = c == '(' || c == '{' || c == '[';
+// Whether a fence opens: its partner lies forward.
+static bool opensfence(int c) { return c == '(' || c == '{' || c == '['; }
+
+// The partner of a fence; 0 for a character that is no fence.
+static int fencepartner(int c) {
     switch (c) {
     case '(': return ')';
     case ')': return '(';
@@ -377,8 +378,8 @@ int getfence(int, int) {
     Line* oldline = curwp->dot_line;
     int oldoff = curwp->dot_offset;
     int ch = dotchar();
-    bool forward = false;
-    int partner = fencepartner(ch, forward);
+    int partner = fencepartner(ch);
+    bool forward = opensfence(ch);
     if (partner == 0) {
         term.beep();
         return STATUS_FALSE;
@@ -386,17 +387,17 @@ int getfence(int, int) {
     CommandFn step = forward ? forwchar : backchar;
     CommandFn unstep = forward ? backchar : forwchar;
     int count = 1;
-    step(STATUS_FALSE, 1);
+    step(false, 1);
     do {
         int c = dotchar();
         if (c == ch)
             ++count;
         else if (c == partner)
             --count;
-        step(STATUS_FALSE, 1);
+        step(false, 1);
     } while (count != 0 && !atboundary(forward));
     if (count == 0) {
-        unstep(STATUS_FALSE, 1);
+        unstep(false, 1);
         curwp->flags |= WIN_MOVE;
         return STATUS_TRUE;
     }
@@ -410,22 +411,22 @@ int fmatch(int ch) {
     update(false);
     Line* oldline = curwp->dot_line;
     int oldoff = curwp->dot_offset;
-    int open = ch == ')' ? '(' : ch == '}' ? '{' : '[';
+    int open = fencepartner(ch);
     Line* limit = curwp->top_line->prev;
     int count = 1;
-    backchar(STATUS_FALSE, 2);
+    backchar(false, 2);
     while (curwp->dot_line != limit) {
         int c = dotchar();
         if (c == ch)
             ++count;
         else if (c == open)
             --count;
-        backchar(STATUS_FALSE, 1);
+        backchar(false, 1);
         if (count == 0 || atboundary(false))
             break;
     }
     if (count == 0) {
-        forwchar(STATUS_FALSE, 1);
+        forwchar(false, 1);
         for (long i = 0; i < term.pause; ++i)
             update(false);
     }

@@ -199,7 +199,7 @@ static int listbindings() {
 }
 
 int desbind(int, int) {
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     Buffer* bp = bfind("Binding list", true, 0);
     if (bp == nullptr || bclear(bp) != STATUS_TRUE) {
@@ -235,7 +235,7 @@ int help(int, int) {
             return STATUS_FALSE;
         }
     }
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     if (bp != nullptr)
         swbuffer(bp);

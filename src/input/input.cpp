@@ -74,7 +74,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
         int c = ectoc(key);
         if (!quoted) {
             if (c == ectoc(abortc)) {
-                ctrlg(STATUS_FALSE, 0);
+                ctrlg(false, 0);
                 term.flush();
                 return STATUS_ABORT;
             }
@@ -159,7 +159,7 @@ CommandFn getname() {
         if (c == ctrlchar('M'))
             return fncmatch(name);
         if (c == ectoc(abortc)) {
-            ctrlg(STATUS_FALSE, 0);
+            ctrlg(false, 0);
             term.flush();
             return nullptr;
         }

@@ -181,7 +181,7 @@ int execute(int c, int f, int n) {
         return status;
     }
     if (wrapdue(c, n))
-        execute(KEY_WRAP_HOOK, STATUS_FALSE, 1);
+        execute(KEY_WRAP_HOOK, false, 1);
     if (!selfinserting(c)) {
         term.beep();
         mlwrite("[Key not bound]");
@@ -348,15 +348,15 @@ void editstep() {
         mlerase();
         update(false);
     }
-    int f = STATUS_FALSE;
+    bool f = false;
     int n = 1;
     int plain = c & ~KEY_META;
     if ((c & KEY_META) && (isdigitkey(plain) || plain == '-')) {
-        f = STATUS_TRUE;
+        f = true;
         n = metadigits(c);
     }
     if (c == reptc) {
-        f = STATUS_TRUE;
+        f = true;
         n = universal(c);
     }
     execute(c, f, n);
@@ -456,10 +456,10 @@ void startargs(int argc, char** argv) {
     if (gotoflag && searchflag) {
         update(false);
         mlwrite("[Can not search and goto at the same time!]");
-    } else if (gotoflag && gotoline(STATUS_TRUE, gline) == STATUS_FALSE) {
+    } else if (gotoflag && gotoline(true, gline) == STATUS_FALSE) {
         update(false);
         mlwrite("[Bogus goto argument]");
-    } else if (searchflag && forwhunt(STATUS_FALSE, 0) != STATUS_TRUE) {
+    } else if (searchflag && forwhunt(false, 0) != STATUS_TRUE) {
         update(false);
     }
     lastflag = 0;

@@ -79,7 +79,7 @@ int macarg(std::string& buf) {
 
 // Shows a line about to run and waits for a key; false when it is control-G.
 static bool debugshow(const std::string& cline) {
-    std::string outline = "<<<" + itoa(execlevel) + ":" + cline + ">>>";
+    std::string outline = "<<<" + inttostr(execlevel) + ":" + cline + ">>>";
     std::replace(outline.begin(), outline.end(), '%', ':');
     mlwrite(std::string_view(outline).substr(0, STRING_SIZE - 1));
     update(true);
@@ -152,15 +152,15 @@ static int commandline(bool force) {
         return STATUS_TRUE;
     lastflag = thisflag;
     thisflag = 0;
-    int f = STATUS_FALSE;
+    bool f = false;
     int n = 1;
     std::string tkn;
     int status = macarg(tkn);
     if (status != STATUS_TRUE)
         return status;
     if (gettyp(tkn) != TOKEN_COMMAND) {
-        f = STATUS_TRUE;
-        n = atoi(getval(tkn));
+        f = true;
+        n = strtoint(getval(tkn));
         status = macarg(tkn);
         if (status != STATUS_TRUE)
             return status;

@@ -14,7 +14,7 @@ int vtrow = 0, vtcol = 0;
 int taboff = 0;
 int currow = 0, curcol = 0;
 int lbound = 0;
-int sgarbf = 1;
+bool sgarbf = true;
 int mpresf = 0;
 
 const char* const VERSION = "3.7.1";
@@ -211,7 +211,7 @@ static void updgar() {
     }
     movecursor(0, 0);
     term.eeop();
-    sgarbf = 0;
+    sgarbf = false;
     mpresf = 0;
 }
 

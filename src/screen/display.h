@@ -26,7 +26,7 @@ extern int vtrow, vtcol;                // the virtual cursor
 extern int taboff;                      // tab-stop offset of a sideways-scrolled line
 extern int currow, curcol;              // the dot's screen row and display column
 extern int lbound;                      // line column shown in screen column 0 of the dot row
-extern int sgarbf;                      // the screen is garbage: repaint it all
+extern bool sgarbf;                     // the screen is garbage: repaint it all
 extern int mpresf;                      // a message is showing
 
 extern const char* const VERSION;

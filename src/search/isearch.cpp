@@ -141,7 +141,7 @@ int isearch(int, int n) {
             len = pat.size();
             if (e == ctrlchar('R')) {
                 dir = -1;
-                backchar(STATUS_TRUE, 1);
+                backchar(true, 1);
             } else {
                 dir = 1;
             }
@@ -230,6 +230,6 @@ int fisearch(int f, int n) {
 int risearch(int f, int n) {
     Line* line = curwp->dot_line;
     int off = curwp->dot_offset;
-    backchar(STATUS_TRUE, 1);
+    backchar(true, 1);
     return isearchend(isearch(f, -n), line, off);
 }

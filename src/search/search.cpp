@@ -421,10 +421,10 @@ static int replaceone(long matchlen, std::string* removed) {
 static int undoone(Line* undoline, int undooff, const std::string& removed) {
     curwp->dot_line = undoline;
     curwp->dot_offset = undooff;
-    backchar(STATUS_FALSE, static_cast<int>(rpat.size()));
+    backchar(false, static_cast<int>(rpat.size()));
     if (swaptext(static_cast<long>(rpat.size()), removed, "%%ERROR while deleting") != STATUS_TRUE)
         return STATUS_FALSE;
-    backchar(STATUS_FALSE, static_cast<int>(removed.size()));
+    backchar(false, static_cast<int>(removed.size()));
     return STATUS_TRUE;
 }
 
@@ -513,7 +513,7 @@ static int replaces(bool query, int f, int n) {
                 break;
             }
             if (answer == ANSWER_SKIP) {
-                forwchar(STATUS_FALSE, 1);
+                forwchar(false, 1);
                 replace = false;
                 break;
             }

@@ -123,7 +123,7 @@ static bool dropcommandbuffer() {
     if (bp == nullptr)
         return true;
     if (bp->window_count > 0)
-        onlywind(STATUS_FALSE, 1);
+        onlywind(false, 1);
     return zotbuf(bp) == STATUS_TRUE;
 }
 
@@ -141,7 +141,7 @@ int pipecmd(int, int) {
     }
     leavescreen();
     runshell(line + " >" + out.quoted());
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     Buffer* bp = bfind("command", true, 0);
     if (bp == nullptr) {

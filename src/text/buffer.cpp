@@ -163,7 +163,7 @@ bool anycb() {
 
 // A number right-aligned in `width` characters. One that needs more is
 // shown in units of 1024 with a K, M or G after it, so the columns stay.
-static std::string ltoa(long number, int width) {
+static std::string sizecolumn(long number, int width) {
     std::string digits = std::to_string(number);
     for (const char* unit = "KMG"; static_cast<int>(digits.size()) > width && *unit != '\0'; ++unit) {
         number = (number + 1023) / 1024;
@@ -201,7 +201,7 @@ static std::string listline(const Buffer* bp) {
     std::string line;
     line += bp->active ? '@' : ' ';
     line += (bp->flags & BUF_CHANGED) ? '*' : ' ';
-    line += ' ' + modecolumns(bp->modes) + ' ' + ltoa(buffersize(bp), LIST_SIZE_WIDTH) + ' ' + bp->name;
+    line += ' ' + modecolumns(bp->modes) + ' ' + sizecolumn(buffersize(bp), LIST_SIZE_WIDTH) + ' ' + bp->name;
     if (!bp->file_name.empty()) {
         if (line.size() < LIST_FILE_COL)
             line.resize(LIST_FILE_COL, ' ');

@@ -53,7 +53,7 @@ int refresh(int f, int) {
         curwp->force_row = 0;
         curwp->flags |= WIN_FORCE;
     } else {
-        sgarbf = STATUS_TRUE;
+        sgarbf = true;
     }
     return STATUS_TRUE;
 }
@@ -266,7 +266,7 @@ int shrinkwind(int f, int n) {
 int resize(int f, int n) {
     if (!f || n == curwp->rows)
         return STATUS_TRUE;
-    return enlargewind(STATUS_TRUE, n - curwp->rows);
+    return enlargewind(true, n - curwp->rows);
 }
 
 int savewnd(int, int) {
@@ -312,7 +312,7 @@ int newsize(int f, int n) {
     last->rows = n - last->top_row - 2;
     last->flags |= WIN_MODE | WIN_HARD;
     term.rows = n - 1;
-    sgarbf = STATUS_TRUE;
+    sgarbf = true;
     return STATUS_TRUE;
 }
 
@@ -331,12 +331,12 @@ int newwidth(int f, int n) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
         wp->flags |= WIN_HARD | WIN_MODE;
     curwp->flags |= WIN_MOVE;
-    sgarbf = STATUS_TRUE;
+    sgarbf = true;
     return STATUS_TRUE;
 }
 
 Window* wpopup() {
-    if (wheadp->next == nullptr && splitwind(STATUS_FALSE, 0) != STATUS_TRUE)
+    if (wheadp->next == nullptr && splitwind(false, 0) != STATUS_TRUE)
         return nullptr;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
         if (wp != curwp)
@@ -346,9 +346,9 @@ Window* wpopup() {
 
 // Pages the next window (the current one when it is alone) and comes back.
 static int scrollnext(int (*page)(int f, int n), int f, int n) {
-    nextwind(STATUS_FALSE, 1);
+    nextwind(false, 1);
     page(f, n);
-    prevwind(STATUS_FALSE, 1);
+    prevwind(false, 1);
     return STATUS_TRUE;
 }
 
