@@ -151,7 +151,9 @@ static bool wrapdue(int c, int n) {
     return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
-// In OVER mode the character under dot goes, except a tab before its last column.
+// In OVER mode the character under dot goes first. A tab goes only when
+// dot's byte offset (not its column) is 7, 15, 23, ...; elsewhere the typed
+// character goes in before the tab.
 static void overwrite() {
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;

@@ -415,8 +415,6 @@ void mlputi(long i, int base) {
     putdigits(u, base);
 }
 
-void mlputli(long l, int base) { mlputi(l, base); }
-
 void mlputf(long s) {
     mlputi(s / 100, 10);
     long frac = std::labs(s % 100);

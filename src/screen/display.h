@@ -68,5 +68,4 @@ void mlputs(std::string_view s);
 int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
 int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"
 void mlputi(long i, int base);
-void mlputli(long l, int base);
 void mlputf(long s);
