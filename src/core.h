@@ -9,9 +9,10 @@ constexpr int KEY_CTLX = 0x0400;  // typed after the control-X prefix
 constexpr int KEY_FN = 0x0800;    // function key: meta prefix, '[', key
 constexpr int KEY_WRAP_HOOK = KEY_FN | KEY_META | 'W';  // never typed: the word-wrap hook
 
-// The raw character of control-X as the terminal sends it, for the X that
-// the screen shows after '^': ctrlchar('G') is the bell, ctrlchar('?') DEL.
-constexpr int ctrlchar(int shown) { return shown ^ 0x40; }
+// A control character and the character shown after '^' for it, each from
+// the other: ctrlchar('G') is the bell the terminal sends for control-G,
+// ctrlchar('?') is DEL, and ctrlchar(0x07) is 'G'.
+constexpr int ctrlchar(int c) { return c ^ 0x40; }
 
 // The case of a character: only the letters a-z and A-Z change.
 constexpr int upperc(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
