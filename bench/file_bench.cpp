@@ -6,7 +6,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "support.h"
+#include "support/files.h"
 
 namespace {
 
@@ -25,24 +25,14 @@ constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
 
 using Clock = std::chrono::steady_clock;
 
-std::string benchdir;  // holds the generated file while the benchmarks run
-
-void removebigfile() {
-    unlink((benchdir + "/big.txt").c_str());
-    rmdir(benchdir.c_str());
-}
-
 // A generated text file of the given number of lines, 20 to 50 bytes of
-// text each (36 bytes a line with its newline, on average); made once and
-// removed at the end.
+// text each (36 bytes a line with its newline, on average), in a temporary
+// directory; made once and removed at the end.
 const std::string& bigfile(long lines) {
     static std::string path;
     if (!path.empty())
         return path;
-    char dir[] = "/tmp/vedra-bench-XXXXXX";
-    benchdir = mkdtemp(dir);
-    std::atexit(removebigfile);
-    path = benchdir + "/big.txt";
+    path = tempdir() + "/big.txt";
     std::string text;
     const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
     for (long i = 0; i < lines; ++i) {
@@ -50,9 +40,7 @@ const std::string& bigfile(long lines) {
         line.resize(20 + (i * 7919) % 31);
         text += line + "\n";
     }
-    FILE* f = std::fopen(path.c_str(), "w");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    writefile(path, text);
     return path;
 }
 

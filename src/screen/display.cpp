@@ -17,7 +17,7 @@ int lbound = 0;
 bool sgarbf = true;
 int mpresf = 0;
 
-const char* const VERSION = "3.7.1";
+const char* const VERSION = VEDRA_VERSION;
 
 void vtinit() {
     term.open();

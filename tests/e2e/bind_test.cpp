@@ -10,13 +10,13 @@ namespace {
 const int MSG = 23;  // the message line of a 24-row screen
 
 std::string modeline(const std::string& name) {
-    std::string s = "== VedraWrite 3.7.1 () == " + name + " ";
+    std::string s = "== VedraWrite " VEDRA_VERSION " () == " + name + " ";
     s.resize(80, '=');
     return s;
 }
 
 // A session that has drawn its first screen.
-void ready(Session& s) { ASSERT_TRUE(s.wait_contains(22, "VedraWrite 3.7.1")) << s.screen(); }
+void ready(Session& s) { ASSERT_TRUE(s.wait_contains(22, "VedraWrite " VEDRA_VERSION)) << s.screen(); }
 
 // Options with an empty directory as the only PATH element, so that no
 // file of the machine's is found along it.
@@ -148,7 +148,7 @@ TEST(Bind, HelpFromTheCurrentDirectory) {
     ASSERT_TRUE(s.wait_row(0, "Welcome to the help text")) << s.screen();
     EXPECT_EQ(s.row(1), "second line");
     EXPECT_TRUE(s.wait_contains(10, "(VIEW) == vedra.hlp == File: vedra.hlp")) << s.screen();
-    EXPECT_EQ(s.row(22), "   VedraWrite 3.7.1 ()    main");
+    EXPECT_EQ(s.row(22), "   VedraWrite " VEDRA_VERSION " ()    main");
     s.send("x");
     EXPECT_TRUE(s.wait_row(MSG, "[Key illegal in VIEW mode]")) << s.screen();
 }
@@ -219,7 +219,7 @@ TEST(Bind, StartupFileArgument) {
         Session s(o);
         ready(s);
         s.send("X");
-        std::string shown = std::string("=* VedraWrite 3.7.1 (") + c.modes + ") ";
+        std::string shown = std::string("=* VedraWrite " VEDRA_VERSION " (") + c.modes + ") ";
         EXPECT_TRUE(s.wait_contains(22, shown)) << shown << "\n" << s.screen();
     }
 }
@@ -230,7 +230,7 @@ TEST(Bind, LongOptionsPrintAndExit) {
         o.args = {"--version"};
         Session s(o);
         EXPECT_EQ(s.wait_exit(), 0);
-        EXPECT_EQ(s.output(), "vedra 3.7.1\r\n");
+        EXPECT_EQ(s.output(), "vedra " VEDRA_VERSION "\r\n");
     }
     {
         SessionOptions o;

@@ -12,7 +12,7 @@
 namespace {
 
 std::string modeline(const std::string& modes) {
-    std::string s = "=* VedraWrite 3.7.1 (" + modes + ") == main ==";
+    std::string s = "=* VedraWrite " VEDRA_VERSION " (" + modes + ") == main ==";
     s.resize(80, '=');
     return s;
 }

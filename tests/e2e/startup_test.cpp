@@ -5,7 +5,7 @@
 namespace {
 
 std::string modeline_main(int cols) {
-    std::string s = "== VedraWrite 3.7.1 () == main ==";
+    std::string s = "== VedraWrite " VEDRA_VERSION " () == main ==";
     s.resize(cols, '=');
     return s;
 }
@@ -19,7 +19,9 @@ TEST(Startup, ShowsOneWindowModeLineAndLeaves) {
     EXPECT_EQ(s.cursor(), std::make_pair(0, 0));
     s.send("hello");
     ASSERT_TRUE(s.wait_row(0, "hello")) << s.screen();
-    EXPECT_TRUE(s.wait_row(22, "=* VedraWrite 3.7.1 () == main " + std::string(80 - 31, '=')));
+    std::string changed = "=* VedraWrite " VEDRA_VERSION " () == main ";
+    changed.resize(80, '=');
+    EXPECT_TRUE(s.wait_row(22, changed));
     s.send("\x18\x03");
     ASSERT_TRUE(s.wait_contains(23, "Modified buffers exist. Leave anyway [y/n]?")) << s.screen();
     s.send("y");

@@ -8,12 +8,12 @@
 #include "edit/basic.h"
 #include "edit/random.h"
 #include "edit/word.h"
-#include "file/scratch.h"
 #include "input/bind.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -221,8 +221,8 @@ TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {
 }
 
 TEST_F(BindTest, HelpReusesItsBuffer) {
-    std::string dir = scratchdir();
-    putfile(dir + "/vedra.hlp", "first help line\n");
+    std::string dir = tempdir();
+    writefile(dir + "/vedra.hlp", "first help line\n");
     ASSERT_EQ(chdir(dir.c_str()), 0);
     setenv("PATH", (dir + "/none").c_str(), 1);
     keys("\x1b?");
@@ -239,17 +239,17 @@ TEST_F(BindTest, HelpReusesItsBuffer) {
 }
 
 TEST_F(BindTest, FileSearchCandidates) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string home = dir + "/home", p1 = dir + "/p1", p2 = dir + "/p2", cwd = dir + "/cwd";
     std::string longhome = dir + "/" + std::string(150, 'h');
     for (const std::string& d : {home, p1, p2, cwd, longhome})
         ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
     for (const std::string& d : {home, p1, p2, cwd, longhome})
-        putfile(d + "/vedra.rc", "");
-    putfile(p2 + "/only-path", "");
-    putfile(cwd + "/only-path", "");
-    putfile(cwd + "/only-cwd", "");
-    putfile(home + "/only-home", "");
+        writefile(d + "/vedra.rc", "");
+    writefile(p2 + "/only-path", "");
+    writefile(cwd + "/only-path", "");
+    writefile(cwd + "/only-cwd", "");
+    writefile(home + "/only-home", "");
     ASSERT_EQ(chdir(cwd.c_str()), 0);
     // A relative name that an empty PATH element turns into an absolute one.
     std::string rel = cwd.substr(1) + "/only-cwd";

@@ -1,5 +1,6 @@
-// The command name table and the default key table, entry by entry; name
-// completion over the whole table; the help file's keys against the table.
+// The command name table and the default key table, entry by entry, and
+// what must hold over the key table as a whole; name completion over the
+// whole table; the help file's keys against the table.
 #include "support/editor.h"
 
 #include <fstream>
@@ -254,6 +255,66 @@ TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     std::set<int> codes;
     for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
         EXPECT_TRUE(codes.insert(kp->code).second) << "key " << cmdstr(kp->code) << " bound twice";
+}
+
+// The argument a start-up file writes for a key: its printed form, quoted
+// with '~' and '"' escaped when it holds one of them or a blank.
+std::string asargument(const std::string& printed) {
+    if (printed.find_first_of(" ~\"") == std::string::npos)
+        return printed;
+    std::string arg = "\"";
+    for (char c : printed) {
+        if (c == '~' || c == '"')
+            arg += '~';
+        arg += c;
+    }
+    return arg + "\"";
+}
+
+// The key a command line's next argument names, read as bind-to-key reads
+// it.
+int keyfromline(const std::string& line) {
+    execstr = line.c_str();
+    clexec = 1;
+    int c = getckey(false);
+    clexec = 0;
+    return c;
+}
+
+// On a command line a ^X not after the control-X prefix is read as that
+// prefix, so control-X itself and meta control-X cannot be named there;
+// every other default key, the word-wrap hook included, reads back from its
+// printed form as itself.
+TEST_F(NamesTest, DefaultKeysReadBackFromTheirPrintedForm) {
+    int unnameable = 0;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+        std::string printed = cmdstr(kp->code);
+        int read = keyfromline(asargument(printed));
+        if ((kp->code & ~KEY_META) == (KEY_CTRL | 'X')) {
+            ++unnameable;
+            EXPECT_NE(read, kp->code) << printed;
+        } else {
+            EXPECT_EQ(read, kp->code) << printed << " read as " << cmdstr(read);
+        }
+    }
+    EXPECT_EQ(unnameable, 1);
+}
+
+// The keys behind each prefix (control-X, meta, meta and function key)
+// stand together in one run of slots; the keys without one (the control
+// characters and DEL) may stand apart.
+TEST_F(NamesTest, EachPrefixHasOneRunOfDefaultSlots) {
+    std::set<int> runs;
+    int previous = 0;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+        int prefix = kp->code & (KEY_META | KEY_CTLX | KEY_FN);
+        if (prefix != 0 && prefix != previous) {
+            EXPECT_TRUE(runs.insert(prefix).second)
+                << "slot " << kp - keytab + 1 << " " << cmdstr(kp->code) << " starts a second run of its prefix";
+        }
+        previous = prefix;
+    }
+    EXPECT_EQ(runs, (std::set<int>{KEY_CTLX, KEY_META, KEY_META | KEY_FN}));
 }
 
 // Completion walks the table in its stored order, so where a run of names
