@@ -58,9 +58,8 @@ static void vtcell(int c) {
 // a letter.
 void vtputc(std::string_view text, size_t off) {
     int c = static_cast<unsigned char>(text[off]);
-    int cols = charcols(text, off, vtcol + taboff);
     if (c == '\t') {
-        while (cols-- > 0)
+        for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
             vtcell(' ');
     } else if (iscontrol(c)) {
         vtcell('^');
