@@ -20,6 +20,16 @@ constexpr int ROW_EXTENDED = 0x02;      // shows the dot line scrolled sideways
 constexpr int ROW_REVERSED = 0x04;      // the terminal shows it in reverse video
 constexpr int ROW_WANT_REVERSE = 0x08;  // to be shown in reverse video
 
+// What an update sends of a row: the characters from `first` up to `stop`,
+// then an erase to end of line when `stop` is before `end`; `first` is the
+// width in use when the row needs nothing.
+struct RowStretch {
+    int first;
+    int stop;
+    int end;
+};
+RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed);
+
 extern std::vector<ScreenRow> vscreen;  // what the screen should show
 extern std::vector<ScreenRow> pscreen;  // what the terminal shows
 extern int vtrow, vtcol;                // the virtual cursor
@@ -64,6 +74,14 @@ template <typename... A>
 void mlwrite(std::string_view fmt, const A&... args) {
     mlwritev(fmt, {MsgArg(args)...});
 }
+// The message line is written up to its second-to-last column, so that a
+// long message or echo is cut there rather than making the terminal wrap
+// and scroll the screen: the first column never written.
+int mlend();
+// Writes one character at the cursor and counts it in ttcol; on the
+// message line nothing is written from mlend() on. Elsewhere (the "[End]"
+// after a shell command, where the cursor is not tracked) nothing is cut.
+void mlputc(int c);
 void mlputs(std::string_view s);
 int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
 int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"

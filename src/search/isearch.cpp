@@ -1,6 +1,8 @@
 // Incremental search: the pattern is searched for while it is typed.
 #include "search/isearch.h"
 
+#include <algorithm>
+
 #include "edit/basic.h"
 #include "input/main.h"
 #include "macro/exec.h"
@@ -51,8 +53,10 @@ int promptpattern(const char* prompt) {
     return static_cast<int>(tpat.size());
 }
 
+// The echo column runs on past the message line's end; the cursor stops
+// there, and the message line writes nothing further.
 int echochar(int c, int col) {
-    movecursor(term.rows, col);
+    movecursor(term.rows, std::min(col, mlend()));
     std::string shown;
     if (c == '\n') {
         shown = "<NL>";
