@@ -6,7 +6,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "support.h"
+#include "support/files.h"
 
 namespace {
 
@@ -24,12 +24,14 @@ constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
 
 using Clock = std::chrono::steady_clock;
 
-// The generated file of the given number of lines; made once and removed
-// at the end.
+// The generated file of the given number of lines, in a temporary
+// directory; made once and removed at the end.
 const std::string& bigfile(long lines) {
     static std::string path;
-    if (path.empty())
-        path = benchfile("big.txt", benchtext(lines));
+    if (path.empty()) {
+        path = tempdir() + "/big.txt";
+        writefile(path, benchtext(lines));
+    }
     return path;
 }
 

@@ -10,6 +10,7 @@
 #include "search/isearch.h"
 #include "search/search.h"
 #include "support.h"
+#include "support/files.h"
 #include "support/scripted.h"
 #include "text/line.h"
 
@@ -24,8 +25,10 @@ const char WORD[] = "lazy";                  // on about one line in eight
 // The benchmark file: LINES - 1 generated lines, then the needle's line.
 const std::string& needlefile() {
     static std::string path;
-    if (path.empty())
-        path = benchfile("needle.txt", benchtext(LINES - 1) + "last: " + NEEDLE + " here\n");
+    if (path.empty()) {
+        path = tempdir() + "/needle.txt";
+        writefile(path, benchtext(LINES - 1) + "last: " + NEEDLE + " here\n");
+    }
     return path;
 }
 
@@ -85,7 +88,7 @@ void searchbench(benchmark::State& state, const char* p, int modes) {
     setpattern(p, modes);
     for (auto _ : state) {
         gotop();
-        if (forwhunt(STATUS_FALSE, 1) != STATUS_TRUE || !onneedle()) {
+        if (forwhunt(false, 1) != STATUS_TRUE || !onneedle()) {
             wrongresult(state, "the search did not end on the needle");
             break;
         }
@@ -104,7 +107,7 @@ void BM_SearchBackFold(benchmark::State& state) {
     for (auto _ : state) {
         curwp->dot_line = curbp->header->prev;
         curwp->dot_offset = 0;
-        if (backhunt(STATUS_FALSE, 1) != STATUS_FALSE || !onneedle()) {
+        if (backhunt(false, 1) != STATUS_FALSE || !onneedle()) {
             wrongresult(state, "the reverse search found a needle before the last line");
             break;
         }
@@ -119,7 +122,7 @@ void BM_IncrementalFold(benchmark::State& state) {
     for (auto _ : state) {
         gotop();
         typekeys(std::string(FOLDED) + "\x1b");
-        if (fisearch(STATUS_FALSE, 1) != STATUS_TRUE || !onneedle()) {
+        if (fisearch(false, 1) != STATUS_TRUE || !onneedle()) {
             wrongresult(state, "the incremental search did not end on the needle");
             break;
         }
@@ -134,7 +137,7 @@ void BM_ReplaceAll(benchmark::State& state) {
     for (auto _ : state) {
         gotop();
         typekeys(std::string(WORD) + "\x1b" + WORD + "\x1b");
-        if (sreplace(STATUS_FALSE, 1) != STATUS_TRUE) {
+        if (sreplace(false, 1) != STATUS_TRUE) {
             wrongresult(state, "the replace failed");
             break;
         }
@@ -151,9 +154,9 @@ void BM_SearchLongLine(benchmark::State& state) {
     setpattern("nXn", 0);
     for (auto _ : state) {
         gotop();
-        bool forward = forwhunt(STATUS_FALSE, 1) == STATUS_FALSE;
+        bool forward = forwhunt(false, 1) == STATUS_FALSE;
         curwp->dot_offset = curwp->dot_line->used;
-        if (!forward || backhunt(STATUS_FALSE, 1) != STATUS_FALSE) {
+        if (!forward || backhunt(false, 1) != STATUS_FALSE) {
             wrongresult(state, "a match in a line that has none");
             break;
         }

@@ -1,8 +1,5 @@
 #include "support.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,13 +27,8 @@ void benchfill(long n) {
     curwp->mark_line = nullptr;
     while (header->next != header)
         lfree(header->next);
-    static const char sample[] = "The quick brown fox jumps over it.";
-    int len = static_cast<int>(std::strlen(sample));
-    for (long i = 0; i < n; ++i) {
-        Line* lp = lalloc(len);
-        std::memcpy(lp->text, sample, len);
-        llinkbefore(lp, header);
-    }
+    for (long i = 0; i < n; ++i)
+        lappend(header, "The quick brown fox jumps over it.");
     benchgoto(1);
 }
 
@@ -59,36 +51,6 @@ std::string benchtext(long n) {
         text += line + "\n";
     }
     return text;
-}
-
-static std::string& benchdir() {
-    static std::string dir;
-    return dir;
-}
-
-static std::vector<std::string>& benchfiles() {
-    static std::vector<std::string> files;
-    return files;
-}
-
-static void removebenchfiles() {
-    for (const std::string& f : benchfiles())
-        unlink(f.c_str());
-    rmdir(benchdir().c_str());
-}
-
-std::string benchfile(const std::string& name, const std::string& text) {
-    if (benchdir().empty()) {
-        char dir[] = "/tmp/vedra-bench-XXXXXX";
-        benchdir() = mkdtemp(dir);
-        std::atexit(removebenchfiles);
-    }
-    std::string path = benchdir() + "/" + name;
-    benchfiles().push_back(path);
-    FILE* f = std::fopen(path.c_str(), "w");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    return path;
 }
 
 void runcommand(std::initializer_list<const char*> argv) {

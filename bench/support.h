@@ -16,9 +16,6 @@ void benchgoto(long n);
 // The generated benchmark text: n lines of 20 to 50 bytes of text each
 // (36 bytes a line with its newline, on average).
 std::string benchtext(long n);
-// Writes text to a new file of that name in a temporary directory removed at
-// exit, with the file, when the process ends; returns the file's path.
-std::string benchfile(const std::string& name, const std::string& text);
 // Runs a command (program and arguments) to its end, reading its output and
 // discarding it (output to /dev/null would let grep stop at the first match).
 void runcommand(std::initializer_list<const char*> argv);

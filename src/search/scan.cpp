@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core.h"
 #include "search/search.h"
 #include "text/line.h"
 
@@ -18,7 +19,7 @@ using CaseTable = std::array<unsigned char, 256>;
 constexpr CaseTable maketable(bool exact) {
     CaseTable t{};
     for (int c = 0; c < 256; ++c)
-        t[c] = static_cast<unsigned char>(!exact && c >= 'a' && c <= 'z' ? c - 0x20 : c);
+        t[c] = static_cast<unsigned char>(exact ? c : upperc(c));
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/scan.h"
+#include "text/column.h"
 #include "text/line.h"
 
 std::string pat;
@@ -61,9 +62,9 @@ bool expandp(const std::string& src, std::string& out, int budget) {
         if (c == '\n') {
             out += "<NL>";
             budget -= 4;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (iscontrol(c)) {
             out += '^';
-            out += static_cast<char>(c ^ 0x40);
+            out += static_cast<char>(ctrlchar(c));
             budget -= 2;
         } else if (c == '%') {
             out += "%%";
@@ -337,7 +338,7 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
 
 int readpattern(const char* prompt, std::string& target, bool srch) {
     std::string shown;
-    expandp(target, shown, 64);
+    expandp(target, shown, PROMPT_PATTERN_BUDGET);
     std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
     std::string reply;
     int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
@@ -450,10 +451,10 @@ static int replaceone(long matchlen, std::string* removed) {
 static int undoone(Line* undoline, int undooff, const std::string& removed) {
     curwp->dot_line = undoline;
     curwp->dot_offset = undooff;
-    backchar(STATUS_FALSE, static_cast<int>(rpat.size()));
+    backchar(false, static_cast<int>(rpat.size()));
     if (swaptext(static_cast<long>(rpat.size()), removed, "%%ERROR while deleting") != STATUS_TRUE)
         return STATUS_FALSE;
-    backchar(STATUS_FALSE, static_cast<int>(removed.size()));
+    backchar(false, static_cast<int>(removed.size()));
     return STATUS_TRUE;
 }
 
@@ -470,7 +471,7 @@ static void gotoposition(int n, int off) {
 // Moves dot one character on from a match that is skipped or that covered
 // no text, so that no position matches twice; false when the end of the
 // buffer leaves nothing more to scan.
-static bool steponward() { return forwchar(STATUS_FALSE, 1) == STATUS_TRUE && curwp->dot_line != curbp->header; }
+static bool steponward() { return forwchar(false, 1) == STATUS_TRUE && curwp->dot_line != curbp->header; }
 
 enum QueryAnswer { ANSWER_REPLACE, ANSWER_SKIP, ANSWER_ALL, ANSWER_UNDO, ANSWER_BACK, ANSWER_ABORT };
 
@@ -488,7 +489,7 @@ static QueryAnswer queryanswer() {
         case '!': return ANSWER_ALL;
         case 'u': return ANSWER_UNDO;
         case '.': return ANSWER_BACK;
-        case 0x07: return ANSWER_ABORT;
+        case ctrlchar('G'): return ANSWER_ABORT;
         case '?':
             mlwrite(QUERY_HELP);
             break;
@@ -517,8 +518,8 @@ static int replaces(bool query, int f, int n) {
     long matchlen = static_cast<long>(pat.size());
     bool nlend = !pat.empty() && pat.back() == '\n';
     std::string shownpat, shownrpat;
-    expandp(pat, shownpat, 42);
-    expandp(rpat, shownrpat, 42);
+    expandp(pat, shownpat, QUERY_PATTERN_BUDGET);
+    expandp(rpat, shownrpat, QUERY_PATTERN_BUDGET);
     std::string prompt = "Replace '" + shownpat + "' with '" + shownrpat + "'? ";
     int startline = getcline();
     int startoff = curwp->dot_offset;

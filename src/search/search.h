@@ -11,6 +11,11 @@ struct Line;
 
 constexpr int PATTERN_MAX = 127;  // characters a pattern or replacement holds
 
+// The display form of a pattern (expandp) gets at most this budget of
+// characters in a search prompt, and in the query of query-replace.
+constexpr int PROMPT_PATTERN_BUDGET = 64;
+constexpr int QUERY_PATTERN_BUDGET = 42;
+
 extern std::string pat;   // the search pattern; empty when none is set
 extern std::string tap;   // pat reversed, for reverse scans
 extern std::string rpat;  // the replacement string

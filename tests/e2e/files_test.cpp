@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "e2e/session.h"
@@ -69,85 +64,26 @@ TEST(Files, UnreadableFileIsNotShownAsNew) {
     EXPECT_TRUE(s.wait_row(23, "Cannot read file: Is a directory")) << s.screen();
 }
 
-// The editor in a pseudo-terminal of its own, with its standard error in a
-// file, for the ways it can be stopped from outside.
-class Bare {
-public:
-    Bare(const std::string& dir, const std::string& file) {
-        winsize ws{};
-        ws.ws_row = 24;
-        ws.ws_col = 80;
-        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(126);
-            int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, 2);
-            setenv("TERM", "xterm", 1);
-            execl(VEDRA_BINARY, VEDRA_BINARY, file.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Bare() {
-        if (status_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        hangup();
-    }
-    void send(std::string_view keys) { (void)!write(master_, keys.data(), keys.size()); }
-    // Reads the editor's output until it holds `text`.
-    bool waitfor(std::string_view text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (out_.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            pollfd pfd{master_, POLLIN, 0};
-            if (poll(&pfd, 1, 50) <= 0)
-                continue;
-            char buf[4096];
-            ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0)
-                return false;
-            out_.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    void hangup() {
-        if (master_ >= 0)
-            close(master_);
-        master_ = -1;
-    }
-    pid_t pid() const { return pid_; }
-    // The exit status, or -1 when the editor does not end in time.
-    int waitexit() {
-        for (int i = 0; i < 250 && status_ < 0; ++i) {
-            int st = 0;
-            if (waitpid(pid_, &st, WNOHANG) == pid_)
-                status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-            else
-                usleep(20000);
-        }
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int master_ = -1;
-    int status_ = -1;
-    std::string out_;
-};
+// A session on the named file in `dir`, with its standard error in the file
+// "stderr" there, for the ways the editor can be stopped from outside.
+SessionOptions stoppable(const std::string& dir, const std::string& file) {
+    SessionOptions o;
+    o.cwd = dir;
+    o.args = {file};
+    o.stderr_file = "stderr";
+    return o;
+}
 
 TEST(Files, TerminationSignalSavesChangedTextBesideItsFile) {
     std::string dir = tempdir();
     writefile(dir + "/f", "text\n");
     writefile(dir + "/f.save", "older\n");
-    Bare ed(dir, "f");
-    ASSERT_TRUE(ed.waitfor("[Read 1 line]"));
+    Session ed(stoppable(dir, "f"));
+    ASSERT_TRUE(ed.wait_row(23, "[Read 1 line]")) << ed.screen();
     ed.send("new \x18" "3");
-    ASSERT_TRUE(ed.waitfor("[Key not bound]"));
-    kill(ed.pid(), SIGTERM);
-    EXPECT_EQ(ed.waitexit(), 1);
+    ASSERT_TRUE(ed.wait_row(23, "[Key not bound]")) << ed.screen();
+    ed.signal(SIGTERM);
+    EXPECT_EQ(ed.wait_exit(), 1);
     EXPECT_EQ(readfile(dir + "/f.save.1"), "new text\n");
     EXPECT_EQ(readfile(dir + "/f.save"), "older\n");
     EXPECT_EQ(readfile(dir + "/f"), "text\n");
@@ -156,12 +92,12 @@ TEST(Files, TerminationSignalSavesChangedTextBesideItsFile) {
 
 TEST(Files, LosingTheTerminalSavesChangedText) {
     std::string dir = tempdir();
-    Bare ed(dir, "fresh");
-    ASSERT_TRUE(ed.waitfor("[New file]"));
+    Session ed(stoppable(dir, "fresh"));
+    ASSERT_TRUE(ed.wait_row(23, "[New file]")) << ed.screen();
     ed.send("unsaved\x18" "3");
-    ASSERT_TRUE(ed.waitfor("[Key not bound]"));
+    ASSERT_TRUE(ed.wait_row(23, "[Key not bound]")) << ed.screen();
     ed.hangup();
-    EXPECT_EQ(ed.waitexit(), 1);
+    EXPECT_EQ(ed.wait_exit(), 1);
     EXPECT_EQ(readfile(dir + "/fresh.save"), "unsaved\n");
     EXPECT_EQ(readfile(dir + "/stderr"), "vedra: saved buffer fresh in fresh.save\n");
 }
@@ -169,10 +105,10 @@ TEST(Files, LosingTheTerminalSavesChangedText) {
 TEST(Files, HangupWithNothingChangedSavesNothing) {
     std::string dir = tempdir();
     writefile(dir + "/f", "text\n");
-    Bare ed(dir, "f");
-    ASSERT_TRUE(ed.waitfor("[Read 1 line]"));
-    kill(ed.pid(), SIGHUP);
-    EXPECT_EQ(ed.waitexit(), 1);
+    Session ed(stoppable(dir, "f"));
+    ASSERT_TRUE(ed.wait_row(23, "[Read 1 line]")) << ed.screen();
+    ed.signal(SIGHUP);
+    EXPECT_EQ(ed.wait_exit(), 1);
     EXPECT_EQ(readfile(dir + "/stderr"), "");
     EXPECT_EQ(access((dir + "/f.save").c_str(), F_OK), -1);
 }

@@ -33,7 +33,7 @@ TEST_P(RealTerminals, ScreenTypingAndExit) {
     SessionOptions o;
     o.term = GetParam();
     Session s(o);
-    ASSERT_TRUE(s.wait_row(22, filled("== VedraWrite 3.7.1 () == main ==", '='))) << s.screen();
+    ASSERT_TRUE(s.wait_row(22, filled("== VedraWrite " VEDRA_VERSION " () == main ==", '='))) << s.screen();
     EXPECT_TRUE(s.reverse(22, 0));
     EXPECT_TRUE(s.reverse(22, 79));
     EXPECT_FALSE(s.cooked());
@@ -53,12 +53,12 @@ TEST(Terminal, WithoutStandoutModeLineIsPlain) {
     o.terminfo = compile_terminfo(NO_SO);
     ASSERT_FALSE(o.terminfo.empty());
     Session s(o);
-    ASSERT_TRUE(s.wait_row(22, filled("== VedraWrite 3.7.1 () == main ==", '='))) << s.screen();
+    ASSERT_TRUE(s.wait_row(22, filled("== VedraWrite " VEDRA_VERSION " () == main ==", '='))) << s.screen();
     for (int c = 0; c < 80; ++c)
         ASSERT_FALSE(s.reverse(22, c)) << c;
     s.send("x\x18" "2");  // a change, then two windows: the lower one is not current
-    ASSERT_TRUE(s.wait_row(22, filled("-* VedraWrite 3.7.1 () -- main --", '-'))) << s.screen();
-    EXPECT_EQ(s.row(10), filled("=* VedraWrite 3.7.1 () == main ==", '='));
+    ASSERT_TRUE(s.wait_row(22, filled("-* VedraWrite " VEDRA_VERSION " () -- main --", '-'))) << s.screen();
+    EXPECT_EQ(s.row(10), filled("=* VedraWrite " VEDRA_VERSION " () == main ==", '='));
     EXPECT_FALSE(s.reverse(22, 0));
 }
 

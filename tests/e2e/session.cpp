@@ -6,51 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
-
-// The temporary directories made by this test process, removed at its end.
-static std::vector<std::string>& madedirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-
-static void removedirs() {
-    for (const std::string& dir : madedirs()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-}
-
-std::string tempdir() {
-    char tmpl[] = "/tmp/vedra-e2e-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (dir == nullptr)
-        return "/tmp";
-    if (madedirs().empty())
-        std::atexit(removedirs);
-    madedirs().push_back(dir);
-    return dir;
-}
-
-void writefile(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-std::string readfile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string compile_terminfo(std::string_view source) {
     std::string dir = tempdir();
@@ -59,6 +20,13 @@ std::string compile_terminfo(std::string_view source) {
     if (std::system(cmd.c_str()) != 0)
         return "";
     return dir;
+}
+
+// Points descriptor fd at the file, opened with the given flags.
+static void redirect(int fd, const char* path, int flags) {
+    int file = open(path, flags, 0600);
+    dup2(file, fd);
+    close(file);
 }
 
 Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
@@ -81,23 +49,23 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
         clearenv();
         if (!opts.unset_term)
             setenv("TERM", opts.term.c_str(), 1);
-        if (opts.stdin_null) {
-            int fd = open("/dev/null", O_RDONLY);
-            dup2(fd, 0);
-            close(fd);
-        }
+        if (opts.stdin_null)
+            redirect(0, "/dev/null", O_RDONLY);
+        if (!opts.stderr_file.empty())
+            redirect(2, opts.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         setenv("HOME", home_.c_str(), 1);
         setenv("PATH", "/usr/bin:/bin", 1);
         if (!opts.terminfo.empty())
             setenv("TERMINFO", opts.terminfo.c_str(), 1);
         for (const auto& [k, v] : opts.env)
             setenv(k.c_str(), v.c_str(), 1);
+        const char* program = opts.program.empty() ? VEDRA_BINARY : opts.program.c_str();
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VEDRA_BINARY));
+        argv.push_back(const_cast<char*>(program));
         for (const std::string& a : opts.args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(VEDRA_BINARY, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -108,8 +76,7 @@ Session::~Session() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (master_ >= 0)
-        close(master_);
+    hangup();
     vterm_free(vt_);
 }
 
@@ -181,6 +148,14 @@ int Session::wait_exit(int ms) {
     }
     pump(0);
     return status_;
+}
+
+void Session::signal(int sig) const { kill(pid_, sig); }
+
+void Session::hangup() {
+    if (master_ >= 0)
+        close(master_);
+    master_ = -1;
 }
 
 std::string Session::row(int r) const {

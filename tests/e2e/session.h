@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/files.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -17,6 +19,7 @@ struct SessionOptions {
     int cols = 80;
     std::string term = "xterm";
     std::string terminfo;                      // TERMINFO directory; empty for the system's
+    std::string program;                       // the program run; empty for the editor built here
     std::vector<std::string> args;             // arguments after the program name
     std::map<std::string, std::string> env;    // extra environment
     std::string cwd;                           // working directory; empty for a fresh one
@@ -24,6 +27,7 @@ struct SessionOptions {
     bool unset_term = false;                   // start without TERM
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
+    std::string stderr_file;                   // standard error to this file (from cwd); empty for the pty
 };
 
 class Session {
@@ -40,6 +44,10 @@ public:
     bool wait_contains(int r, std::string_view text, int ms = 5000);  // row contains text
     // Waits for the process to end; returns its exit status, or -1.
     int wait_exit(int ms = 5000);
+    // Sends the editor a signal.
+    void signal(int sig) const;
+    // Closes the pty's master side, so the editor loses its terminal.
+    void hangup();
 
     std::string row(int r) const;  // trailing blanks removed
     bool reverse(int r, int c) const;
@@ -66,9 +74,5 @@ private:
     std::string cwd_, home_;
 };
 
-// A fresh empty directory under the system's temporary directory.
-std::string tempdir();
 // Compiles a terminfo source with tic into a fresh directory; returns it.
 std::string compile_terminfo(std::string_view source);
-void writefile(const std::string& path, std::string_view text);
-std::string readfile(const std::string& path);

@@ -5,7 +5,7 @@
 namespace {
 
 std::string modeline(char fill, const std::string& name, bool changed = false) {
-    std::string s = std::string(1, fill) + (changed ? '*' : fill) + " VedraWrite 3.7.1 () " + std::string(2, fill) + " " + name + " ";
+    std::string s = std::string(1, fill) + (changed ? '*' : fill) + " VedraWrite " VEDRA_VERSION " () " + std::string(2, fill) + " " + name + " ";
     s.resize(80, fill);
     return s;
 }
@@ -16,7 +16,7 @@ TEST(Windows, SplitAndListBuffersLayTheScreenOut) {
     s.send("hi\x18" "2");
     ASSERT_TRUE(s.wait_row(10, modeline('=', "main", true))) << s.screen();
     EXPECT_EQ(s.row(11), "hi");
-    EXPECT_EQ(s.row(22), " * VedraWrite 3.7.1 ()    main");
+    EXPECT_EQ(s.row(22), " * VedraWrite " VEDRA_VERSION " ()    main");
     EXPECT_TRUE(s.reverse(10, 0));
     EXPECT_TRUE(s.reverse(22, 0));
     s.send("\x18\x02");
@@ -24,7 +24,8 @@ TEST(Windows, SplitAndListBuffersLayTheScreenOut) {
     EXPECT_EQ(s.row(12), "-- -----       ---- ------        ----");
     EXPECT_EQ(s.row(13), "   ........         Global Modes");
     EXPECT_EQ(s.row(14), "@* ........       3 main");
-    EXPECT_EQ(s.row(22).substr(0, 32), "   VedraWrite 3.7.1 ()    [List]");
+    const std::string list = "   VedraWrite " VEDRA_VERSION " ()    [List]";
+    EXPECT_EQ(s.row(22).substr(0, list.size()), list);
     EXPECT_EQ(s.cursor(), std::make_pair(0, 2));
     s.send("\x18o\x18" "1");
     ASSERT_TRUE(s.wait_row(0, "AC MODES       Size Buffer        File")) << s.screen();

@@ -39,10 +39,12 @@ TEST_F(ModeTest, BufferPositionReport) {
 TEST_F(ModeTest, AddModeInAnyCaseShowsOnModeLine) {
     keys("\x18" "m" "wrap\r");
     EXPECT_EQ(curbp->modes, MODE_WRAP);
-    EXPECT_EQ(row(22).substr(0, 27), "== VedraWrite 3.7.1 (WRAP) ");
+    const std::string wrap = "== VedraWrite " VEDRA_VERSION " (WRAP) ";
+    EXPECT_EQ(row(22).substr(0, wrap.size()), wrap);
     keys("\x18" "m" "cMoDe\r");
     EXPECT_EQ(curbp->modes, MODE_WRAP | MODE_CMODE);
-    EXPECT_EQ(row(22).substr(0, 33), "== VedraWrite 3.7.1 (WRAP CMODE) ");
+    const std::string both = "== VedraWrite " VEDRA_VERSION " (WRAP CMODE) ";
+    EXPECT_EQ(row(22).substr(0, both.size()), both);
     keys("\x18" "\r" "WRAP\r");
     EXPECT_EQ(curbp->modes, MODE_CMODE);
     EXPECT_EQ(message(), "");

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "file/file.h"
-#include "file/scratch.h"
 #include "input/main.h"
+#include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -22,7 +22,7 @@ const std::string NAME = "\x18n";       // control-X N
 
 class FileTest : public EditorTest {
 protected:
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string path(const std::string& name) const { return dir + "/" + name; }
     // Runs a command that prompts for a file name, answering it, then
     // typing `more` (answers to further questions).
@@ -46,7 +46,7 @@ TEST_F(FileTest, ReadFileShowsItsSummaryAndKeepsTheBufferName) {
         {std::string("a\0b\n", 4), "[Read 1 line]", std::string("a\0b", 3)},
     };
     for (const Case& c : cases) {
-        putfile(path("f"), c.content);
+        writefile(path("f"), c.content);
         command(READ, path("f"));
         EXPECT_EQ(message(), c.message);
         EXPECT_EQ(text(), c.text);
@@ -58,7 +58,7 @@ TEST_F(FileTest, ReadFileShowsItsSummaryAndKeepsTheBufferName) {
 }
 
 TEST_F(FileTest, ReadFileAsksBeforeDiscardingChanges) {
-    putfile(path("f"), "disk\n");
+    writefile(path("f"), "disk\n");
     keys("typed");
     command(READ, path("f"), "n");
     EXPECT_EQ(message(), "Discard changes [y/n]?");
@@ -75,7 +75,7 @@ TEST_F(FileTest, MissingFileIsNewButAnUnreadableOneSaysWhy) {
     command(READ, dir);
     EXPECT_EQ(message(), "Cannot read file: Is a directory");
     chmod(dir.c_str(), 0755);
-    putfile(path("secret"), "x\n");
+    writefile(path("secret"), "x\n");
     chmod(path("secret").c_str(), 0200);
     EXPECT_TRUE(asnobody([&] {
         command(READ, path("secret"));
@@ -87,15 +87,16 @@ TEST_F(FileTest, FindFileMakesABufferThenFindsItAgainWithoutReading) {
     std::string hundred;
     for (int i = 1; i <= 100; ++i)
         hundred += std::to_string(i) + "\n";
-    putfile(path("notes.txt"), hundred);
+    writefile(path("notes.txt"), hundred);
     command(FIND, path("notes.txt"));
     EXPECT_EQ(message(), "[Read 100 lines]");
     EXPECT_EQ(curbp->name, "notes.txt");
-    EXPECT_EQ(row(22).substr(0, 42), "== VedraWrite 3.7.1 () == notes.txt == Fil");
+    const std::string named = "== VedraWrite " VEDRA_VERSION " () == notes.txt == Fil";
+    EXPECT_EQ(row(22).substr(0, named.size()), named);
     curwp->dot_line = curbp->header->next;
     for (int i = 1; i < 40; ++i)
         curwp->dot_line = curwp->dot_line->next;
-    putfile(path("notes.txt"), "changed on disk\n");
+    writefile(path("notes.txt"), "changed on disk\n");
     command(FIND, path("other"));
     command(FIND, path("notes.txt"));
     EXPECT_EQ(message(), "[Old buffer]");
@@ -107,8 +108,8 @@ TEST_F(FileTest, FindFileMakesABufferThenFindsItAgainWithoutReading) {
 TEST_F(FileTest, FindFileWhoseBufferNameIsTakenAsksForAnother) {
     mkdir(path("one").c_str(), 0755);
     mkdir(path("two").c_str(), 0755);
-    putfile(path("one/x"), "first\n");
-    putfile(path("two/x"), "second\n");
+    writefile(path("one/x"), "first\n");
+    writefile(path("two/x"), "second\n");
     command(FIND, path("one/x"));
     command(FIND, path("two/x"), "y\r");
     EXPECT_EQ(curbp->name, "y");
@@ -118,7 +119,7 @@ TEST_F(FileTest, FindFileWhoseBufferNameIsTakenAsksForAnother) {
     command(FIND, path("two/x"));
     EXPECT_EQ(message(), "[Old buffer]");
     mkdir(path("3").c_str(), 0755);
-    putfile(path("3/x"), "third\n");
+    writefile(path("3/x"), "third\n");
     command(FIND, path("3/x"), "\x07");
     EXPECT_EQ(message(), "[Aborted]");
     EXPECT_EQ(curbp->name, "y");
@@ -133,8 +134,8 @@ TEST_F(FileTest, FindFileWhoseBufferNameIsTakenAsksForAnother) {
 TEST_F(FileTest, RefusingToDiscardAReusedBufferLeavesTheWindowOnIt) {
     mkdir(path("one").c_str(), 0755);
     mkdir(path("two").c_str(), 0755);
-    putfile(path("one/x"), "first\nsecond\n");
-    putfile(path("two/x"), "other\n");
+    writefile(path("one/x"), "first\nsecond\n");
+    writefile(path("two/x"), "other\n");
     command(FIND, path("one/x"));
     keys("kept ");
     command(FIND, path("elsewhere"));
@@ -147,8 +148,8 @@ TEST_F(FileTest, RefusingToDiscardAReusedBufferLeavesTheWindowOnIt) {
 }
 
 TEST_F(FileTest, InsertFileGoesBeforeTheDotLineBetweenMarkAndDot) {
-    putfile(path("two"), "1\n2\n");
-    putfile(path("empty"), "");
+    writefile(path("two"), "1\n2\n");
+    writefile(path("empty"), "");
     settext("ab\ncd");
     curwp->dot_line = curbp->header->next->next;
     curwp->dot_offset = 1;
@@ -165,7 +166,7 @@ TEST_F(FileTest, InsertFileGoesBeforeTheDotLineBetweenMarkAndDot) {
     EXPECT_EQ(text(), "ab\n1\n2\ncd");
     EXPECT_EQ(curwp->mark_line, curwp->dot_line);
 
-    putfile(path("funny"), "end");
+    writefile(path("funny"), "end");
     curwp->dot_line = curbp->header;
     command(INSERT, path("funny"));
     EXPECT_EQ(message(), "[Funny line at EOF, Inserted 1 line]");
@@ -190,17 +191,17 @@ TEST_F(FileTest, SaveWritesOnlyAChangedBufferWithAName) {
     EXPECT_EQ(row(22).substr(0, 2), "=*");
     keys(SAVE);
     EXPECT_EQ(message(), "[Wrote 1 line]");
-    EXPECT_EQ(slurp(path("out")), "text!\n");
+    EXPECT_EQ(readfile(path("out")), "text!\n");
     EXPECT_EQ(row(22).substr(0, 2), "==");
 }
 
 TEST_F(FileTest, SavingAFileWithoutFinalNewlineAddsOneAndKeepsNulBytes) {
-    putfile(path("f"), std::string("a\0\0b\nlast", 9));
+    writefile(path("f"), std::string("a\0\0b\nlast", 9));
     command(READ, path("f"));
     keys("x");
     keys(SAVE);
     EXPECT_EQ(message(), "[Wrote 2 lines]");
-    EXPECT_EQ(slurp(path("f")), std::string("xa\0\0b\nlast\n", 11));
+    EXPECT_EQ(readfile(path("f")), std::string("xa\0\0b\nlast\n", 11));
 }
 
 TEST_F(FileTest, WriteFileAdoptsTheNameAndChangeFileNameCanClearIt) {
@@ -213,7 +214,7 @@ TEST_F(FileTest, WriteFileAdoptsTheNameAndChangeFileNameCanClearIt) {
     command(WRITE, longdir + "/f");
     EXPECT_EQ(message(), "[Wrote 1 line]");
     EXPECT_EQ(curbp->file_name, longdir + "/f");
-    EXPECT_EQ(slurp(longdir + "/f"), "abc\n");
+    EXPECT_EQ(readfile(longdir + "/f"), "abc\n");
     EXPECT_EQ(curbp->name, "main");
     EXPECT_EQ(curbp->flags & BUF_CHANGED, 0);
 
@@ -227,7 +228,7 @@ TEST_F(FileTest, WriteFileAdoptsTheNameAndChangeFileNameCanClearIt) {
 }
 
 TEST_F(FileTest, ViewFilePutsAnExistingFileInViewMode) {
-    putfile(path("f"), "look\n");
+    writefile(path("f"), "look\n");
     command(VIEW, path("f"));
     EXPECT_TRUE(curbp->modes & MODE_VIEW);
     keys("x");
@@ -257,7 +258,7 @@ TEST_F(FileTest, RestrictedModeRefusesEveryFileCommandButSave) {
 }
 
 TEST_F(FileTest, FailedSaveSaysWhyKeepsTheOldFileAndTheBufferChanged) {
-    putfile(path("f"), "old\n");
+    writefile(path("f"), "old\n");
     command(READ, path("f"));
     keys(std::string(300, 'z'));
     std::signal(SIGXFSZ, SIG_IGN);
@@ -265,7 +266,7 @@ TEST_F(FileTest, FailedSaveSaysWhyKeepsTheOldFileAndTheBufferChanged) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     keys(SAVE);
     EXPECT_EQ(message(), "Error closing file: File too large");
-    EXPECT_EQ(slurp(path("f")), "old\n");
+    EXPECT_EQ(readfile(path("f")), "old\n");
     EXPECT_TRUE(curbp->flags & BUF_CHANGED);
     EXPECT_EQ(row(22).substr(0, 2), "=*");
 }
@@ -285,8 +286,8 @@ TEST_F(FileTest, QuickExitStopsAtAFailedSaveWithTheCurrentBufferInStep) {
 }
 
 TEST_F(FileTest, EmergencySaveWritesEachChangedBufferBesideItsFile) {
-    putfile(path("f"), "disk\n");
-    putfile(path("f.save"), "earlier\n");
+    writefile(path("f"), "disk\n");
+    writefile(path("f.save"), "earlier\n");
     command(FIND, path("f"));
     keys("edited ");
     keys("\x18" "bscratch\r");
@@ -294,9 +295,9 @@ TEST_F(FileTest, EmergencySaveWritesEachChangedBufferBesideItsFile) {
     command(FIND, path("untouched"));
     ASSERT_EQ(chdir(dir.c_str()), 0);
     std::string report = emergencysave();
-    EXPECT_EQ(slurp(path("f.save")), "earlier\n");
-    EXPECT_EQ(slurp(path("f.save.1")), "edited disk\n");
-    EXPECT_EQ(slurp(path("vedra.save")), "no file\n");
+    EXPECT_EQ(readfile(path("f.save")), "earlier\n");
+    EXPECT_EQ(readfile(path("f.save.1")), "edited disk\n");
+    EXPECT_EQ(readfile(path("vedra.save")), "no file\n");
     EXPECT_FALSE(exists(path("untouched.save")));
     EXPECT_FALSE(exists(path("main.save")));
     EXPECT_EQ(report, "vedra: saved buffer f in " + path("f.save.1") + "\nvedra: saved buffer scratch in vedra.save\n");
@@ -306,17 +307,17 @@ TEST_F(FileTest, EmergencySaveFallsBackToTheWorkingDirectory) {
     command(WRITE, path("gone/f"));
     keys("text");
     curbp->file_name = path("gone/f");
-    putfile(path("vedra.save"), "");
+    writefile(path("vedra.save"), "");
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_EQ(emergencysave(), "vedra: saved buffer main in vedra.save.1\n");
-    EXPECT_EQ(slurp(path("vedra.save.1")), "text\n");
+    EXPECT_EQ(readfile(path("vedra.save.1")), "text\n");
 }
 
 TEST_F(FileTest, FileArgumentsReadTheFirstAndNameTheRest) {
     mkdir(path("sub").c_str(), 0755);
-    putfile(path("a"), "first\n");
-    putfile(path("b"), "second\n");
-    putfile(path("sub/a"), "third\n");
+    writefile(path("a"), "first\n");
+    writefile(path("b"), "second\n");
+    writefile(path("sub/a"), "third\n");
     std::string a = path("a"), b = path("b"), suba = path("sub/a");
     const char* argv[] = {"vedra", a.c_str(), b.c_str(), "-v", suba.c_str(), b.c_str()};
     startargs(6, const_cast<char**>(argv));

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "file/fileio.h"
-#include "file/scratch.h"
+#include "support/files.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ TEST_F(FileIoTest, ReadsLinesWholeWithEveryByte) {
         {"s\n" + longline + "\nt", {{FF_OK, "s"}, {FF_OK, longline}, {FF_FUNNY_LINE, "t"}}},
         {"\xff\x80\t\n", {{FF_OK, "\xff\x80\t"}}},
     };
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     for (const Case& c : cases) {
-        putfile(dir + "/f", c.content);
+        writefile(dir + "/f", c.content);
         EXPECT_EQ(readall(dir + "/f"), c.lines) << "content of " << c.content.size() << " bytes";
     }
 }
@@ -58,8 +58,8 @@ TEST_F(FileIoTest, LinesCrossingReadBlocksComeBackWhole) {
     std::string content;
     for (int i = 0; content.size() < 3 * 256 * 1024; ++i)
         content += "line " + std::to_string(i) + std::string(i % 97, '.') + "\n";
-    std::string dir = scratchdir();
-    putfile(dir + "/f", content);
+    std::string dir = tempdir();
+    writefile(dir + "/f", content);
     std::string joined;
     for (const auto& [s, line] : readall(dir + "/f")) {
         EXPECT_EQ(s, FF_OK);
@@ -69,12 +69,12 @@ TEST_F(FileIoTest, LinesCrossingReadBlocksComeBackWhole) {
 }
 
 TEST_F(FileIoTest, OpenForReadingTellsMissingFromUnreadable) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     EXPECT_EQ(ffropen(dir + "/none"), FF_NOT_FOUND);
     EXPECT_EQ(ffropen(dir + "/none/deeper"), FF_NOT_FOUND);
     EXPECT_EQ(ffropen(dir), FF_ERROR);
     EXPECT_STREQ(ffreason(), "Is a directory");
-    putfile(dir + "/f", "x");
+    writefile(dir + "/f", "x");
     EXPECT_EQ(ffropen(dir + "/f/deeper"), FF_NOT_FOUND);
 }
 
@@ -100,18 +100,18 @@ std::vector<std::string> entries(const std::string& dir) {
 }
 
 TEST_F(FileIoTest, WritesEveryLineWithOneNewlineAndNoTemporaryLeft) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     EXPECT_EQ(writelines(dir + "/f", {"a", "", std::string("\0b", 2)}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/f"), std::string("a\n\n\0b\n", 6));
+    EXPECT_EQ(readfile(dir + "/f"), std::string("a\n\n\0b\n", 6));
     EXPECT_EQ(writelines(dir + "/g", {}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/g"), "");
+    EXPECT_EQ(readfile(dir + "/g"), "");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"}));
 }
 
 TEST_F(FileIoTest, SaveKeepsPermissionBitsAndReplacesTheFile) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string path = dir + "/f";
-    putfile(path, "old\n");
+    writefile(path, "old\n");
     chmod(path.c_str(), 0640);
     struct stat before;
     stat(path.c_str(), &before);
@@ -120,11 +120,11 @@ TEST_F(FileIoTest, SaveKeepsPermissionBitsAndReplacesTheFile) {
     stat(path.c_str(), &after);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_NE(after.st_ino, before.st_ino) << "written through a temporary file";
-    EXPECT_EQ(slurp(path), "new\n");
+    EXPECT_EQ(readfile(path), "new\n");
 }
 
 TEST_F(FileIoTest, NewFileTakesTheUmaskPermissions) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     mode_t old = umask(027);
     EXPECT_EQ(writelines(dir + "/f", {"x"}), FF_OK);
     umask(old);
@@ -134,13 +134,13 @@ TEST_F(FileIoTest, NewFileTakesTheUmaskPermissions) {
 }
 
 TEST_F(FileIoTest, SaveThroughSymbolicLinksWritesTheFileTheyLeadTo) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     mkdir((dir + "/sub").c_str(), 0755);
-    putfile(dir + "/sub/real", "old\n");
+    writefile(dir + "/sub/real", "old\n");
     ASSERT_EQ(symlink("sub/real", (dir + "/hop").c_str()), 0);
     ASSERT_EQ(symlink("hop", (dir + "/link").c_str()), 0);
     EXPECT_EQ(writelines(dir + "/link", {"new"}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/sub/real"), "new\n");
+    EXPECT_EQ(readfile(dir + "/sub/real"), "new\n");
     struct stat st;
     lstat((dir + "/link").c_str(), &st);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -148,24 +148,24 @@ TEST_F(FileIoTest, SaveThroughSymbolicLinksWritesTheFileTheyLeadTo) {
 }
 
 TEST_F(FileIoTest, SaveOfAFileWithSeveralHardLinksWritesInPlace) {
-    std::string dir = scratchdir();
-    putfile(dir + "/f", "old\n");
+    std::string dir = tempdir();
+    writefile(dir + "/f", "old\n");
     ASSERT_EQ(link((dir + "/f").c_str(), (dir + "/other").c_str()), 0);
     EXPECT_EQ(writelines(dir + "/f", {"new"}), FF_OK);
-    EXPECT_EQ(slurp(dir + "/other"), "new\n");
+    EXPECT_EQ(readfile(dir + "/other"), "new\n");
 }
 
 TEST_F(FileIoTest, SaveWritesInPlaceWhenTheDirectoryRefusesNewFiles) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string path = dir + "/f";
-    putfile(path, "old\n");
+    writefile(path, "old\n");
     chmod(path.c_str(), 0666);
     chmod(dir.c_str(), 0555);
     struct stat before;
     stat(path.c_str(), &before);
     EXPECT_TRUE(asnobody([&] { return writelines(path, {"new"}) == FF_OK; }));
     chmod(dir.c_str(), 0755);
-    EXPECT_EQ(slurp(path), "new\n");
+    EXPECT_EQ(readfile(path), "new\n");
     struct stat after;
     stat(path.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -173,42 +173,42 @@ TEST_F(FileIoTest, SaveWritesInPlaceWhenTheDirectoryRefusesNewFiles) {
 }
 
 TEST_F(FileIoTest, FileWithoutReadPermissionIsNotTakenForMissing) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     chmod(dir.c_str(), 0755);
-    putfile(dir + "/f", "secret\n");
+    writefile(dir + "/f", "secret\n");
     chmod((dir + "/f").c_str(), 0200);
     EXPECT_TRUE(asnobody([&] { return ffropen(dir + "/f") == FF_ERROR && fferr == EACCES; }));
 }
 
 TEST_F(FileIoTest, FailedWriteLeavesTheOldFileWholeAndSaysWhy) {
-    std::string dir = scratchdir();
-    putfile(dir + "/f", "old\n");
+    std::string dir = tempdir();
+    writefile(dir + "/f", "old\n");
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{100000, 100000};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::vector<std::string> lines(10000, std::string(79, 'z'));
     EXPECT_EQ(writelines(dir + "/f", lines), FF_ERROR);
-    EXPECT_EQ(slurp(dir + "/f"), "old\n");
+    EXPECT_EQ(readfile(dir + "/f"), "old\n");
     EXPECT_EQ(entries(dir), std::vector<std::string>{"f"});
     EXPECT_EQ(message(), "Write I/O error: File too large");
 }
 
 TEST_F(FileIoTest, OpenForWritingFailureSaysWhy) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     EXPECT_EQ(ffwopen(dir + "/none/f"), FF_ERROR);
     EXPECT_EQ(message(), "Cannot open file for writing: No such file or directory");
 }
 
 TEST_F(FileIoTest, CreateNeverOverwrites) {
-    std::string dir = scratchdir();
-    putfile(dir + "/f", "keep\n");
+    std::string dir = tempdir();
+    writefile(dir + "/f", "keep\n");
     EXPECT_EQ(ffwcreate(dir + "/f"), FF_ERROR);
     EXPECT_EQ(fferr, EEXIST);
-    EXPECT_EQ(slurp(dir + "/f"), "keep\n");
+    EXPECT_EQ(readfile(dir + "/f"), "keep\n");
     ASSERT_EQ(ffwcreate(dir + "/g"), FF_OK);
     EXPECT_EQ(ffputline("x"), FF_OK);
     EXPECT_EQ(ffclose(), FF_OK);
-    EXPECT_EQ(slurp(dir + "/g"), "x\n");
+    EXPECT_EQ(readfile(dir + "/g"), "x\n");
 }
 
 }  // namespace

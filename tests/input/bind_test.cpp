@@ -8,12 +8,12 @@
 #include "edit/basic.h"
 #include "edit/random.h"
 #include "edit/word.h"
-#include "file/scratch.h"
 #include "input/bind.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -196,7 +196,8 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
-    EXPECT_EQ(lineafter(lines, "delete-previous-character^H"), indent25 + "\x7f");
+    EXPECT_EQ(lineafter(lines, "delete-previous-character ^H"), indent25 + "\x7f");
+    EXPECT_TRUE(hasline(lines, "reverse-incremental-search ^XR"));
     EXPECT_EQ(lineafter(lines, "grow-window              ^X^"), indent25 + "^XZ");
     EXPECT_EQ(lineafter(lines, "set-mark                 M- "), indent25 + "M-.");
     EXPECT_EQ(lineafter(lines, "clear-message-line"), "copy-region              M-W");
@@ -221,8 +222,8 @@ TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {
 }
 
 TEST_F(BindTest, HelpReusesItsBuffer) {
-    std::string dir = scratchdir();
-    putfile(dir + "/vedra.hlp", "first help line\n");
+    std::string dir = tempdir();
+    writefile(dir + "/vedra.hlp", "first help line\n");
     ASSERT_EQ(chdir(dir.c_str()), 0);
     setenv("PATH", (dir + "/none").c_str(), 1);
     keys("\x1b?");
@@ -239,17 +240,17 @@ TEST_F(BindTest, HelpReusesItsBuffer) {
 }
 
 TEST_F(BindTest, FileSearchCandidates) {
-    std::string dir = scratchdir();
+    std::string dir = tempdir();
     std::string home = dir + "/home", p1 = dir + "/p1", p2 = dir + "/p2", cwd = dir + "/cwd";
     std::string longhome = dir + "/" + std::string(150, 'h');
     for (const std::string& d : {home, p1, p2, cwd, longhome})
         ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
     for (const std::string& d : {home, p1, p2, cwd, longhome})
-        putfile(d + "/vedra.rc", "");
-    putfile(p2 + "/only-path", "");
-    putfile(cwd + "/only-path", "");
-    putfile(cwd + "/only-cwd", "");
-    putfile(home + "/only-home", "");
+        writefile(d + "/vedra.rc", "");
+    writefile(p2 + "/only-path", "");
+    writefile(cwd + "/only-path", "");
+    writefile(cwd + "/only-cwd", "");
+    writefile(home + "/only-home", "");
     ASSERT_EQ(chdir(cwd.c_str()), 0);
     // A relative name that an empty PATH element turns into an absolute one.
     std::string rel = cwd.substr(1) + "/only-cwd";
@@ -281,6 +282,39 @@ TEST_F(BindTest, FileSearchCandidates) {
             << "HOME=" << (c.home ? c.home : "(unset)") << " PATH=" << (c.path ? c.path : "(unset)") << " "
             << c.fname;
     }
+}
+
+// The help directories come after PATH and the current directory, in the
+// order given; the start-up file search never looks in them.
+TEST_F(BindTest, HelpDirectoriesComeAfterTheSearchPath) {
+    std::string dir = tempdir();
+    std::string p = dir + "/p", cwd = dir + "/cwd", h1 = dir + "/h1", h2 = dir + "/h2";
+    for (const std::string& d : {p, cwd, h1, h2})
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    setenv("PATH", p.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    addhelpdir(h1);
+    addhelpdir(h2);
+    struct Case {
+        std::vector<std::string> holding;  // the directories with a help file
+        std::string found;
+    } cases[] = {
+        {{h2}, h2 + "/vedra.hlp"},
+        {{h1, h2}, h1 + "/vedra.hlp"},
+        {{cwd, h1}, "vedra.hlp"},
+        {{p, cwd, h1}, p + "/vedra.hlp"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& d : c.holding)
+            writefile(d + "/vedra.hlp", "help\n");
+        EXPECT_EQ(helpfile(), c.found) << c.holding.size() << " directories";
+        for (const std::string& d : c.holding)
+            std::remove((d + "/vedra.hlp").c_str());
+    }
+    writefile(h1 + "/vedra.rc", "");
+    EXPECT_EQ(flook("vedra.rc", true), "");
 }
 
 TEST_F(BindTest, ExampleStartupFileRuns) {

@@ -1,5 +1,7 @@
-// The command name table and the default key table, entry by entry; name
-// completion over the whole table; the help file's keys against the table.
+// The command name table and the default key table, entry by entry, and
+// what must hold over the key table as a whole; name completion over the
+// whole table; the keys of the help file and the manual page against the
+// table.
 #include "support/editor.h"
 
 #include <fstream>
@@ -256,6 +258,66 @@ TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
         EXPECT_TRUE(codes.insert(kp->code).second) << "key " << cmdstr(kp->code) << " bound twice";
 }
 
+// The argument a start-up file writes for a key: its printed form, quoted
+// with '~' and '"' escaped when it holds one of them or a blank.
+std::string asargument(const std::string& printed) {
+    if (printed.find_first_of(" ~\"") == std::string::npos)
+        return printed;
+    std::string arg = "\"";
+    for (char c : printed) {
+        if (c == '~' || c == '"')
+            arg += '~';
+        arg += c;
+    }
+    return arg + "\"";
+}
+
+// The key a command line's next argument names, read as bind-to-key reads
+// it.
+int keyfromline(const std::string& line) {
+    execstr = line.c_str();
+    clexec = 1;
+    int c = getckey(false);
+    clexec = 0;
+    return c;
+}
+
+// On a command line a ^X not after the control-X prefix is read as that
+// prefix, so control-X itself and meta control-X cannot be named there;
+// every other default key, the word-wrap hook included, reads back from its
+// printed form as itself.
+TEST_F(NamesTest, DefaultKeysReadBackFromTheirPrintedForm) {
+    int unnameable = 0;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+        std::string printed = cmdstr(kp->code);
+        int read = keyfromline(asargument(printed));
+        if ((kp->code & ~KEY_META) == (KEY_CTRL | 'X')) {
+            ++unnameable;
+            EXPECT_NE(read, kp->code) << printed;
+        } else {
+            EXPECT_EQ(read, kp->code) << printed << " read as " << cmdstr(read);
+        }
+    }
+    EXPECT_EQ(unnameable, 1);
+}
+
+// The keys behind each prefix (control-X, meta, meta and function key)
+// stand together in one run of slots; the keys without one (the control
+// characters and DEL) may stand apart.
+TEST_F(NamesTest, EachPrefixHasOneRunOfDefaultSlots) {
+    std::set<int> runs;
+    int previous = 0;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+        int prefix = kp->code & (KEY_META | KEY_CTLX | KEY_FN);
+        if (prefix != 0 && prefix != previous) {
+            EXPECT_TRUE(runs.insert(prefix).second)
+                << "slot " << kp - keytab + 1 << " " << cmdstr(kp->code) << " starts a second run of its prefix";
+        }
+        previous = prefix;
+    }
+    EXPECT_EQ(runs, (std::set<int>{KEY_CTLX, KEY_META, KEY_META | KEY_FN}));
+}
+
 // Completion walks the table in its stored order, so where a run of names
 // sharing a beginning ends decides whether a space completes at once.
 TEST_F(NamesTest, CompletionOverTheWholeTable) {
@@ -294,35 +356,80 @@ TEST_F(NamesTest, CompletionOverTheWholeTable) {
     EXPECT_FALSE(scripted.ran_dry);
 }
 
-// Every line of the help file that gives a key and a command ("  ^X^F
-// find-file  ...", two spaces in) must match a binding of the table.
-TEST_F(NamesTest, HelpFileKeysMatchTheTable) {
+// The manual page writes '-' as "\-".
+std::string unescaped(std::string text) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
+// A documented key as cmdstr prints it: DEL and space are written by name.
+std::string printedkey(std::string key) {
+    key = unescaped(key);
+    for (const auto& [word, byte] : {std::pair<std::string, char>{"DEL", '\x7f'}, {"space", ' '}})
+        if (key.size() >= word.size() && key.compare(key.size() - word.size(), word.size(), word) == 0)
+            key.replace(key.size() - word.size(), word.size(), 1, byte);
+    return key;
+}
+
+bool hasname(CommandFn fn) {
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp)
+        if (cp->function == fn)
+            return true;
+    return false;
+}
+
+// Every line of the help file and of the manual page that gives a key and
+// a command ("  ^X^F  find-file  ...", two spaces in) must match a binding
+// of the table; "(unnamed)" stands for a command without a name. The manual
+// page lists every key of the table.
+TEST_F(NamesTest, DocumentedKeysMatchTheTable) {
     std::map<std::string, CommandFn> printed;
     for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
         printed[cmdstr(kp->code)] = kp->function;
-    std::ifstream in(VEDRA_SOURCE_DIR "/doc/vedra.hlp");
-    ASSERT_TRUE(in) << "cannot read doc/vedra.hlp";
-    const std::regex keyline("  ([^ ]+) +([a-z][a-z0-9-]*)( .*)?");
-    std::string line;
-    int lines = 0, keys = 0;
-    while (std::getline(in, line)) {
-        ++lines;
-        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
-            continue;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, keyline)) << "line " << lines << " is no key line: " << line;
-        ++keys;
-        std::string key = m[1], name = m[2];
-        CommandFn fn = fncmatch(name);
-        EXPECT_NE(fn, nullptr) << "line " << lines << ": no command " << name;
-        auto bound = printed.find(key);
-        if (bound == printed.end()) {
-            ADD_FAILURE() << "line " << lines << ": the key " << key << " is not bound";
-            continue;
+    struct Doc {
+        const char* path;
+        bool everykey;
+    } docs[] = {
+        {VEDRA_SOURCE_DIR "/doc/vedra.hlp", false},
+        {VEDRA_SOURCE_DIR "/doc/vedra.1", true},
+    };
+    const std::regex keyline("  ([^ ]+) +([a-z][a-z0-9\\\\-]*|\\(unnamed\\))( .*)?");
+    for (const Doc& doc : docs) {
+        std::ifstream in(doc.path);
+        ASSERT_TRUE(in) << "cannot read " << doc.path;
+        std::set<std::string> listed;
+        std::string line;
+        int lines = 0, keys = 0;
+        while (std::getline(in, line)) {
+            ++lines;
+            if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
+                continue;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, keyline))
+                << doc.path << " line " << lines << " is no key line: " << line;
+            ++keys;
+            std::string key = printedkey(m[1]), name = unescaped(m[2]);
+            listed.insert(key);
+            CommandFn fn = fncmatch(name);
+            if (name != "(unnamed)") {
+                EXPECT_NE(fn, nullptr) << doc.path << " line " << lines << ": no command " << name;
+            }
+            auto bound = printed.find(key);
+            if (bound == printed.end()) {
+                ADD_FAILURE() << doc.path << " line " << lines << ": the key " << key << " is not bound";
+                continue;
+            }
+            if (name == "(unnamed)") {
+                EXPECT_FALSE(hasname(bound->second)) << doc.path << " line " << lines << ": " << key << " has a name";
+            } else {
+                EXPECT_EQ(bound->second, fn) << doc.path << " line " << lines << ": " << key << " does not run " << name;
+            }
         }
-        EXPECT_EQ(bound->second, fn) << "line " << lines << ": " << key << " does not run " << name;
+        EXPECT_GT(keys, 50) << doc.path << " lists too few keys to have been parsed";
+        for (const auto& [key, fn] : printed)
+            EXPECT_TRUE(!doc.everykey || listed.count(key)) << doc.path << " does not list the key " << key;
     }
-    EXPECT_GT(keys, 50) << "the help file lists too few keys to have been parsed";
 }
 
 }  // namespace

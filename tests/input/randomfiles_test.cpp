@@ -1,6 +1,5 @@
 #include "support/editor.h"
 
-#include <filesystem>
 #include <random>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include "input/names.h"
 #include "screen/display.h"
 #include "shell/spawn.h"
+#include "support/files.h"
 #include "text/line.h"
 
 namespace {
@@ -19,17 +19,8 @@ class RandomFilesTest : public EditorTest, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        char tmpl[] = "/tmp/vedra-random-XXXXXX";
-        dir = mkdtemp(tmpl);
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_EQ(chdir(tempdir().c_str()), 0);
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(home), 0);
-        std::filesystem::remove_all(dir);
-    }
-    std::string dir;
-    char home[4096];
 };
 
 TEST_P(RandomFilesTest, NeverBreaksTheEditor) {

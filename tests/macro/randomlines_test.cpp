@@ -51,9 +51,7 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
             int n = 1 + static_cast<int>(rng() % 5);
             for (int k = 0; k < n; ++k)
                 line += words[rng() % words.size()] + " ";
-            Line* lp = lalloc(static_cast<long>(line.size()));
-            line.copy(lp->text, line.size());
-            llinkbefore(lp, header);
+            lappend(header, line);
         }
         bp->dot_line = header->next;
         if (round % 2 == 1)

@@ -1,5 +1,6 @@
 #include "support/editor.h"
 
+#include <fstream>
 #include <string>
 
 #include "screen/display.h"
@@ -19,23 +20,34 @@ TEST_F(DisplayTest, FirstScreenShowsModeLineInReverse) {
     update(false);
     EXPECT_EQ(static_cast<int>(vscreen.size()), 23);
     EXPECT_EQ(curwp->rows, 22);
-    EXPECT_EQ(row(22), modefill("== VedraWrite 3.7.1 () == main ==", '='));
+    EXPECT_EQ(row(22), modefill("== VedraWrite " VEDRA_VERSION " () == main ==", '='));
     EXPECT_EQ(scripted.reversed[22], std::string(80, 'R'));
     EXPECT_EQ(scripted.clears, 1);
     EXPECT_EQ(scripted.row, 0);
     EXPECT_EQ(scripted.col, 0);
 }
 
+// The help file's title and the manual page's header name the version the
+// build shows.
+TEST_F(DisplayTest, DocumentsNameTheVersionOfTheBuild) {
+    for (const char* file : {"/doc/vedra.hlp", "/doc/vedra.1"}) {
+        std::ifstream in(std::string(VEDRA_SOURCE_DIR) + file);
+        std::string first;
+        ASSERT_TRUE(std::getline(in, first)) << "cannot read " << file;
+        EXPECT_NE(first.find("Vedra " VEDRA_VERSION), std::string::npos) << file << ": " << first;
+    }
+}
+
 TEST_F(DisplayTest, ModeLineListsModesInBitOrderAndFileName) {
     curbp->modes = MODE_MAGIC | MODE_WRAP | MODE_CMODE | MODE_SPELL | MODE_EXACT | MODE_VIEW | MODE_OVER;
     curwp->flags |= WIN_MODE;
     update(false);
-    EXPECT_EQ(row(22), modefill("== VedraWrite 3.7.1 (WRAP CMODE SPELL EXACT VIEW OVER MAGIC) == main ==", '='));
+    EXPECT_EQ(row(22), modefill("== VedraWrite " VEDRA_VERSION " (WRAP CMODE SPELL EXACT VIEW OVER MAGIC) == main ==", '='));
     curbp->modes = MODE_WRAP;
     curbp->file_name = "notes.txt";
     curwp->flags |= WIN_MODE;
     update(false);
-    EXPECT_EQ(row(22), modefill("== VedraWrite 3.7.1 (WRAP) == main == File: notes.txt ", '='));
+    EXPECT_EQ(row(22), modefill("== VedraWrite " VEDRA_VERSION " (WRAP) == main == File: notes.txt ", '='));
 }
 
 TEST_F(DisplayTest, OverlongModeLineEndsWithDollar) {
@@ -59,11 +71,11 @@ TEST_F(DisplayTest, NonCurrentModeLineFillDependsOnReverseVideo) {
     revexist = 0;
     modeline(other);
     EXPECT_EQ(std::string(vscreen[22].text.begin(), vscreen[22].text.end()),
-              modefill("-* VedraWrite 3.7.1 () -- main --", '-'));
+              modefill("-* VedraWrite " VEDRA_VERSION " () -- main --", '-'));
     revexist = 1;
     modeline(other);
     EXPECT_EQ(std::string(vscreen[22].text.begin(), vscreen[22].text.end()),
-              modefill(" * VedraWrite 3.7.1 ()    main   ", ' '));
+              modefill(" * VedraWrite " VEDRA_VERSION " ()    main   ", ' '));
 }
 
 TEST_F(DisplayTest, TabsControlsAndHighBytes) {

@@ -38,12 +38,8 @@ protected:
         Line* header = curbp->header;
         while (header->next != header)
             lfree(header->next);
-        for (int n = pick(5); n > 0; --n) {
-            std::string text = randomtext(pick(8) == 0 ? 300 : 6);
-            Line* lp = lalloc(static_cast<long>(text.size()));
-            text.copy(lp->text, text.size());
-            llinkbefore(lp, header);
-        }
+        for (int n = pick(5); n > 0; --n)
+            lappend(header, randomtext(pick(8) == 0 ? 300 : 6));
         int count = 0;
         for (Line* lp = header->next; lp != header; lp = lp->next)
             ++count;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <dirent.h>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "shell/spawn.h"
+#include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -19,11 +19,8 @@ class SpawnTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        char tmpl[] = "/tmp/vedra-spawn-XXXXXX";
-        tmpdir = mkdtemp(tmpl);
         setenv("TMPDIR", tmpdir.c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(tmpdir); }
     // Files left in the temporary directory.
     int leftover() const {
         int n = 0;
@@ -33,7 +30,7 @@ protected:
         closedir(d);
         return n;
     }
-    std::string tmpdir;
+    std::string tmpdir = tempdir();
 };
 
 TEST_F(SpawnTest, FilterReplacesTextKeepsFileName) {

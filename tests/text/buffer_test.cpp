@@ -43,13 +43,14 @@ TEST_F(BufferTest, ListBuffersShowsTheListingInAnotherWindow) {
     keys(LIST);
     EXPECT_EQ(curbp->name, "main");
     EXPECT_EQ(row(0), "");
-    EXPECT_EQ(row(10).substr(0, 32), "== VedraWrite 3.7.1 () == main =");
+    const std::string main = "== VedraWrite " VEDRA_VERSION " () == main =";
+    EXPECT_EQ(row(10).substr(0, main.size()), main);
     EXPECT_EQ(row(11), "AC MODES       Size Buffer        File");
     EXPECT_EQ(row(12), "-- -----       ---- ------        ----");
     EXPECT_EQ(row(13), "   ........         Global Modes");
     EXPECT_EQ(row(14), "@  ........       0 main");
     EXPECT_EQ(row(15), "");
-    EXPECT_EQ(row(22), "   VedraWrite 3.7.1 ()    [List]");
+    EXPECT_EQ(row(22), "   VedraWrite " VEDRA_VERSION " ()    [List]");
     EXPECT_EQ(blistp->window_count, 1);
     EXPECT_EQ(wheadp->next->dot_line, blistp->header->next);
 }
@@ -92,7 +93,8 @@ TEST_F(BufferTest, SelectBufferCreatesAnEmptyBufferAndKeepsEachDot) {
     EXPECT_EQ(curbp->name, "fresh");
     EXPECT_EQ(curbp->file_name, "");
     EXPECT_EQ(text(), "");
-    EXPECT_EQ(row(22).substr(0, 33), "== VedraWrite 3.7.1 () == fresh =");
+    const std::string fresh = "== VedraWrite " VEDRA_VERSION " () == fresh =";
+    EXPECT_EQ(row(22).substr(0, fresh.size()), fresh);
     keys(USE + "main\r");
     EXPECT_EQ(dotline(), 2);
     EXPECT_EQ(dotoffset(), 2);
@@ -153,7 +155,8 @@ TEST_F(BufferTest, NameBufferAsksAgainForANameInUse) {
     bfind("taken", true, 0);
     keys(RENAME + "taken\rmine\r");
     EXPECT_EQ(curbp->name, "mine");
-    EXPECT_EQ(row(22).substr(0, 32), "== VedraWrite 3.7.1 () == mine =");
+    const std::string mine = "== VedraWrite " VEDRA_VERSION " () == mine =";
+    EXPECT_EQ(row(22).substr(0, mine.size()), mine);
     EXPECT_EQ(message(), "");
     keys(RENAME + "mine\r");
     EXPECT_EQ(curbp->name, "mine");
