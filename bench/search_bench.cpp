@@ -21,13 +21,14 @@ const char NEEDLE[] = "NEEDLE_FOUND_END";    // on the last line, and nowhere el
 const char FOLDED[] = "needle_found_end";    // the needle in the other case
 const char MAGIC[] = "NEEDLE_[A-Z_]*END";    // matches the needle
 const char WORD[] = "lazy";                  // on about one line in eight
+const char NEEDLE_LINE_START[] = "last: ";   // what comes before the needle in its line
 
 // The benchmark file: LINES - 1 generated lines, then the needle's line.
 const std::string& needlefile() {
     static std::string path;
     if (path.empty()) {
         path = tempdir() + "/needle.txt";
-        writefile(path, benchtext(LINES - 1) + "last: " + NEEDLE + " here\n");
+        writefile(path, benchtext(LINES - 1) + NEEDLE_LINE_START + NEEDLE + " here\n");
     }
     return path;
 }
@@ -60,7 +61,13 @@ void gotop() {
     curwp->dot_offset = 0;
 }
 
-bool onneedle() { return curwp->dot_line == curbp->header->prev; }
+// Whether dot is on the needle's line at the offset given.
+bool onneedle(size_t off) {
+    return curwp->dot_line == curbp->header->prev && static_cast<size_t>(curwp->dot_offset) == off;
+}
+
+// Whether dot is just past the needle, where a forward search leaves it.
+bool pastneedle() { return onneedle(sizeof NEEDLE_LINE_START - 1 + sizeof NEEDLE - 1); }
 
 // Fails the run (not only this benchmark) when a search went wrong.
 void wrongresult(benchmark::State& state, const char* what) {
@@ -88,7 +95,7 @@ void searchbench(benchmark::State& state, const char* p, int modes) {
     setpattern(p, modes);
     for (auto _ : state) {
         gotop();
-        if (forwhunt(false, 1) != STATUS_TRUE || !onneedle()) {
+        if (forwhunt(false, 1) != STATUS_TRUE || !pastneedle()) {
             wrongresult(state, "the search did not end on the needle");
             break;
         }
@@ -107,7 +114,7 @@ void BM_SearchBackFold(benchmark::State& state) {
     for (auto _ : state) {
         curwp->dot_line = curbp->header->prev;
         curwp->dot_offset = 0;
-        if (backhunt(false, 1) != STATUS_FALSE || !onneedle()) {
+        if (backhunt(false, 1) != STATUS_FALSE || !onneedle(0)) {
             wrongresult(state, "the reverse search found a needle before the last line");
             break;
         }
@@ -122,7 +129,7 @@ void BM_IncrementalFold(benchmark::State& state) {
     for (auto _ : state) {
         gotop();
         typekeys(std::string(FOLDED) + "\x1b");
-        if (fisearch(false, 1) != STATUS_TRUE || !onneedle()) {
+        if (fisearch(false, 1) != STATUS_TRUE || !pastneedle()) {
             wrongresult(state, "the incremental search did not end on the needle");
             break;
         }

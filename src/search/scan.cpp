@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -48,6 +47,8 @@ bool samebackward(const char* end, const char* p, size_t n, const unsigned char*
     return true;
 }
 
+// The bytes that compare as c under the table: c alone, or the two cases of
+// a letter, which differ in bit 0x20 only.
 ByteRule byterule(unsigned char c, const unsigned char* table) {
     unsigned char mask = table[c ^ 0x20] == table[c] ? 0x20 : 0;
     return {mask, static_cast<unsigned char>(c | mask)};
