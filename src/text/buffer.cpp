@@ -261,10 +261,13 @@ int killbuffer(int, int) {
     return zotbuf(bp);
 }
 
+// A name in use asks again. An empty reply ends the command, also from a
+// command line, whose replies are never refused: once its words run out it
+// answers empty, so a name in use there cannot ask for ever.
 int namebuffer(int, int) {
     std::string name;
     for (;;) {
-        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE)
+        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
             return STATUS_FALSE;
         const Buffer* other = bfind(name, false, 0);
         if (other == nullptr || other == curbp)
