@@ -3,8 +3,6 @@
 #pragma once
 
 bool inword();
-int upperc(int c);
-int lowerc(int c);
 
 int forwword(int f, int n);
 int backword(int f, int n);

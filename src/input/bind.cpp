@@ -171,6 +171,8 @@ static int bindline(const std::string& text) {
     return status == STATUS_TRUE ? lnewline() : status;
 }
 
+constexpr size_t BINDING_KEY_COL = 25;  // where the binding list shows keys
+
 // Every command in name order, each key on a line of its own after the
 // name, keys after the first indented to column 25. A name of 25 or more
 // characters keeps one blank before its key.
@@ -181,7 +183,7 @@ static int listbindings() {
         for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
             if (kp->function != cp->function)
                 continue;
-            line.resize(std::max<size_t>(line.size() + 1, 25), ' ');
+            line.resize(std::max(line.size() + 1, BINDING_KEY_COL), ' ');
             line += cmdstr(kp->code);
             int status = bindline(line);
             if (status != STATUS_TRUE)
@@ -199,7 +201,7 @@ static int listbindings() {
 }
 
 int desbind(int, int) {
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     Buffer* bp = bfind("Binding list", true, 0);
     if (bp == nullptr || bclear(bp) != STATUS_TRUE) {
@@ -235,7 +237,7 @@ int help(int, int) {
             return STATUS_FALSE;
         }
     }
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     if (bp != nullptr)
         swbuffer(bp);

@@ -7,6 +7,7 @@
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 
 void outstring(std::string_view s) {
     for (unsigned char c : s)
@@ -14,8 +15,9 @@ void outstring(std::string_view s) {
 }
 
 int mlyesno(std::string_view question) {
-    std::string prompt(question.substr(0, 119));
-    prompt += " [y/n]? ";
+    constexpr std::string_view ask = " [y/n]? ";
+    std::string prompt(question.substr(0, STRING_SIZE - 1 - ask.size()));
+    prompt += ask;
     for (;;) {
         mlwrite(prompt);
         int c = tgetc();
@@ -33,8 +35,8 @@ int mlyesno(std::string_view question) {
 static std::string echoform(int c) {
     if (c == '\n')
         return "<NL>";
-    if (c < 0x20 || c == 0x7F)
-        return {'^', static_cast<char>(c ^ 0x40)};
+    if (iscontrol(c))
+        return {'^', static_cast<char>(ctrlchar(c))};
     return std::string(1, static_cast<char>(c));
 }
 
@@ -81,17 +83,17 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
         int c = ectoc(key);
         if (!quoted) {
             if (c == ectoc(abortc)) {
-                ctrlg(STATUS_FALSE, 0);
+                ctrlg(false, 0);
                 term.flush();
                 return STATUS_ABORT;
             }
-            if (c == 0x7F || c == 0x08) {
+            if (c == ctrlchar('?') || c == ctrlchar('H')) {
                 if (!buf.empty())
                     unechoreplychar(buf, echo);
                 term.flush();
                 continue;
             }
-            if (c == 0x15) {
+            if (c == ctrlchar('U')) {
                 while (!buf.empty())
                     unechoreplychar(buf, echo);
                 term.flush();
@@ -159,20 +161,20 @@ CommandFn getname() {
     ReplyEcho echo;
     for (;;) {
         int c = tgetc();
-        if (c == 0x0D)
+        if (c == ctrlchar('M'))
             return fncmatch(name);
         if (c == ectoc(abortc)) {
-            ctrlg(STATUS_FALSE, 0);
+            ctrlg(false, 0);
             term.flush();
             return nullptr;
         }
-        if (c == 0x7F || c == 0x08 || c == 0x15) {
+        if (c == ctrlchar('?') || c == ctrlchar('H') || c == ctrlchar('U')) {
             do {
                 if (name.empty())
                     break;
                 name.pop_back();
                 echo.erase(1);
-            } while (c == 0x15);
+            } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {
             CommandFn fn = complete(name, echo);
@@ -180,7 +182,7 @@ CommandFn getname() {
             if (fn != nullptr)
                 return fn;
         } else if (c > ' ') {
-            if (name.size() < 127) {
+            if (name.size() < STRING_SIZE - 1) {
                 name += static_cast<char>(c);
                 echo.put(name.substr(name.size() - 1));
             }

@@ -273,8 +273,8 @@ KeyBinding keytab[NBINDS] = {
     {KEY_META | 'W', copyregion},
     {KEY_META | 'X', namedcmd},
     {KEY_META | 'Z', quickexit},
-    {KEY_META | 0x7F, delbword},
-    {0x7F, backdel},
+    {KEY_META | ctrlchar('?'), delbword},
+    {ctrlchar('?'), backdel},
     {KEY_WRAP_HOOK, wrapword},
     {0, nullptr},
 };

@@ -6,6 +6,7 @@
 #include "core.h"
 #include "screen/rowshift.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 #include "text/line.h"
 
 std::vector<ScreenRow> vscreen;
@@ -14,7 +15,7 @@ int vtrow = 0, vtcol = 0;
 int taboff = 0;
 int currow = 0, curcol = 0;
 int lbound = 0;
-int sgarbf = 1;
+bool sgarbf = true;
 int mpresf = 0;
 
 const char* const VERSION = VEDRA_VERSION;
@@ -42,22 +43,30 @@ void vtmove(int row, int col) {
     vtcol = col;
 }
 
-void vtputc(int c) {
+// Writes one cell at the virtual cursor and steps past it; a cell past the
+// last column marks the row's last cell with '$' instead.
+static void vtcell(int c) {
     ScreenRow& vp = vscreen[vtrow];
-    if (c == '\t') {
-        do
-            vtputc(' ');
-        while ((vtcol + taboff) % 8 != 0);
-    } else if (vtcol >= term.cols) {
-        ++vtcol;
+    if (vtcol >= term.cols)
         vp.text[term.cols - 1] = '$';
-    } else if (c < 0x20 || c == 0x7F) {
-        vtputc('^');
-        vtputc(c ^ 0x40);
+    else if (vtcol >= 0)
+        vp.text[vtcol] = static_cast<unsigned char>(c);
+    ++vtcol;
+}
+
+// A tab shows as spaces to its tab stop, counted in the line's own columns
+// (taboff of them lie left of the screen), a control character as '^' and
+// a letter.
+void vtputc(std::string_view text, size_t off) {
+    int c = static_cast<unsigned char>(text[off]);
+    if (c == '\t') {
+        for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
+            vtcell(' ');
+    } else if (iscontrol(c)) {
+        vtcell('^');
+        vtcell(ctrlchar(c));
     } else {
-        if (vtcol >= 0)
-            vp.text[vtcol] = static_cast<unsigned char>(c);
-        ++vtcol;
+        vtcell(c);
     }
 }
 
@@ -75,8 +84,9 @@ void vteeol() {
 // '$'), the rest of the line changes nothing, so it is not looked at.
 static void vtline(int row, int col, const Line* lp) {
     vtmove(row, col);
-    for (int i = 0; i < lp->used && vtcol <= term.cols; ++i)
-        vtputc(lgetc(lp, i));
+    std::string_view text = ltext(lp);
+    for (size_t i = 0; i < text.size() && vtcol <= term.cols; ++i)
+        vtputc(text, i);
     vteeol();
 }
 
@@ -157,15 +167,9 @@ static void updpos() {
     for (Line* lp = curwp->top_line; lp != curwp->dot_line; lp = lp->next)
         ++currow;
     curcol = 0;
-    const Line* lp = curwp->dot_line;
-    for (int i = 0; i < curwp->dot_offset; ++i) {
-        int c = lgetc(lp, i);
-        if (c == '\t')
-            curcol |= 7;
-        else if (c < 0x20 || c == 0x7F)
-            ++curcol;
-        ++curcol;
-    }
+    std::string_view text = ltext(curwp->dot_line);
+    for (int i = 0; i < curwp->dot_offset; ++i)
+        curcol = nextcol(text, i, curcol);
     if (curcol >= term.cols - 1) {
         vscreen[currow].flags |= ROW_EXTENDED | ROW_CHANGED;
         updext();
@@ -207,7 +211,7 @@ static void updgar() {
     }
     movecursor(0, 0);
     term.eeop();
-    sgarbf = 0;
+    sgarbf = false;
     mpresf = 0;
 }
 
@@ -345,8 +349,8 @@ void upmode() {
 
 // Puts a text on the mode line being composed, counting its columns.
 static void modeputs(std::string_view s, int& n) {
-    for (unsigned char c : s) {
-        vtputc(c);
+    for (size_t i = 0; i < s.size(); ++i) {
+        vtputc(s, i);
         ++n;
     }
 }
@@ -437,8 +441,6 @@ void mlputi(long i, int base) {
     }
     putdigits(u, base);
 }
-
-void mlputli(long l, int base) { mlputi(l, base); }
 
 void mlputf(long s) {
     mlputi(s / 100, 10);

@@ -36,7 +36,7 @@ extern int vtrow, vtcol;                // the virtual cursor
 extern int taboff;                      // tab-stop offset of a sideways-scrolled line
 extern int currow, curcol;              // the dot's screen row and display column
 extern int lbound;                      // line column shown in screen column 0 of the dot row
-extern int sgarbf;                      // the screen is garbage: repaint it all
+extern bool sgarbf;                     // the screen is garbage: repaint it all
 extern int mpresf;                      // a message is showing
 
 extern const char* const VERSION;
@@ -44,7 +44,7 @@ extern const char* const VERSION;
 void vtinit();
 void vttidy();
 void vtmove(int row, int col);
-void vtputc(int c);
+void vtputc(std::string_view text, size_t off);  // the character at text[off]
 void vteeol();
 int update(bool force);
 // Registers the key reader's test for keys that are on their way without
@@ -86,5 +86,4 @@ void mlputs(std::string_view s);
 int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
 int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"
 void mlputi(long i, int base);
-void mlputli(long l, int base);
 void mlputf(long s);

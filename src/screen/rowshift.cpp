@@ -171,8 +171,8 @@ void shiftwindow(const Window* wp) {
     int top = b.first + best.top, bottom = b.first + best.bottom;
     if (term.scroll(top, bottom, best.n, best.gain - 1)) {
         shiftimage(top, bottom, best.n);
-        ttrow = 999;  // wherever the scroll left the cursor, the next move is sent
-        ttcol = 999;
+        ttrow = CURSOR_UNKNOWN;  // wherever the scroll left the cursor, the next move is sent
+        ttcol = CURSOR_UNKNOWN;
     }
 }
 

@@ -11,17 +11,28 @@
 #include <termcap.h>
 #include <unistd.h>
 
+#include "core.h"
 #include "screen/display.h"
 
 TerminalDriver term = {
-    0, 0, 0, 0, 8, 64, 10,
-    tcapopen, ttclose, tcapkopen, tcapkclose, ttgetc, ttputc, ttflush,
-    tcapmove, tcapeeol, tcapeeop, tcapbeep, tcaprev, tcapcres,
+    .open = tcapopen,
+    .close = ttclose,
+    .kopen = tcapkopen,
+    .kclose = [] {},  // the keyboard needs nothing undone
+    .getchar = ttgetc,
+    .putchar = ttputc,
+    .flush = ttflush,
+    .move = tcapmove,
+    .eeol = tcapeeol,
+    .eeop = tcapeeop,
+    .beep = tcapbeep,
+    .rev = tcaprev,
+    .rez = tcapcres,
 };
 
 int eolexist = 1;
 int revexist = 0;
-int ttrow = 1000, ttcol = 1000;
+int ttrow = CURSOR_UNKNOWN, ttcol = CURSOR_UNKNOWN;
 std::string sres;
 
 constexpr size_t TCAPSLEN = 315;
@@ -143,8 +154,6 @@ void tcapopen() {
 
 void tcapkopen() { sres = "NORMAL"; }
 
-void tcapkclose() {}
-
 static int putpadc(int c) {
     ttputc(c);
     return c;
@@ -158,7 +167,7 @@ void tcapeeol() { putpad(CE); }
 
 void tcapeeop() { putpad(CL); }
 
-void tcapbeep() { ttputc(7); }
+void tcapbeep() { ttputc(ctrlchar('G')); }
 
 void tcaprev(int on) {
     const char* s = on ? SO : SE;

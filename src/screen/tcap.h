@@ -41,11 +41,11 @@ extern TerminalDriver term;
 extern int eolexist;      // 1 when the terminal can erase to end of line
 extern int revexist;      // 1 when the terminal has reverse video
 extern int ttrow, ttcol;  // where the terminal's cursor is believed to be
+constexpr int CURSOR_UNKNOWN = 1000;  // ttrow and ttcol before the first move: no real position
 extern std::string sres;  // screen resolution name, "NORMAL"
 
 void tcapopen();
 void tcapkopen();
-void tcapkclose();
 void tcapmove(int row, int col);
 void tcapeeol();
 void tcapeeop();

@@ -37,6 +37,15 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
                           "2147483648", "-2147483648", "-2147483647", "4294967295", "&neg", "&sub", "&tim",
                           "script", "1", "2"})
         words.push_back(w);
+    // Magic patterns that match empty text, on their own and as replace
+    // commands with their arguments.
+    for (const char* empty : {"$", "x*", ".*", "[a-z]*", "^"}) {
+        words.push_back(empty);
+        for (const char* with : {" ab", " \"\""}) {
+            words.push_back(std::string("replace-string ") + empty + with);
+            words.push_back(std::string("query-replace-string ") + empty + with);
+        }
+    }
     const char* const recursive[] = {"execute-buffer script", "execute-macro-1", "execute-macro-2",
                                      "1 store-macro", "2 store-macro", "!endm"};
     Buffer* bp = bfind("script", true, 0);
@@ -51,11 +60,11 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
                 line += words[rng() % words.size()] + " ";
             if (rng() % 10 == 0)
                 line = recursive[rng() % std::size(recursive)];
-            Line* lp = lalloc(static_cast<long>(line.size()));
-            line.copy(lp->text, line.size());
-            llinkbefore(lp, header);
+            lappend(header, line);
         }
         bp->dot_line = header->next;
+        if (round % 2 == 1)
+            curbp->modes |= MODE_MAGIC;  // so that the patterns above are magic
         dobuf(bp);
         mstore = 0;
         bstore = nullptr;

@@ -22,7 +22,7 @@ static void sopen() {
     revexist = scripted.has_so;
     scripted.cells.assign(scripted.lines, std::string(scripted.cols, ' '));
     scripted.reversed.assign(scripted.lines, std::string(scripted.cols, ' '));
-    ttrow = ttcol = 999;
+    ttrow = ttcol = CURSOR_UNKNOWN;
 }
 
 static void sclose() {}
