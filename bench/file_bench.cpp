@@ -1,16 +1,20 @@
 // Opening and saving a 1,000,000-line, 36 MB file with the editor itself,
-// side by side with wc -l and cp on the same file, and the editor's peak
-// memory while it holds the file.
+// side by side with wc -l and cp on the same file; opening a 10,000,000-line
+// copy and a file of one 50 MB line; and the editor's peak memory while it
+// holds each file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <pty.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,17 +24,84 @@
 namespace {
 
 constexpr long LINES = 1000000;
-constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
+constexpr long MANY_LINES = 10000000;
+constexpr long LONG_LINE = 50000000;      // bytes in the one line of the long-line file
+constexpr long WRITE_LINES = 1000000;     // lines generated and written at a time
+constexpr long LONG_PIECE = 1000000;      // bytes of the long line generated and written at a time
+static_assert(LONG_LINE % LONG_PIECE == 0);
+constexpr double PEAK_LIMIT = 1.5;        // peak memory, in file sizes, for many short lines
+constexpr double LONG_PEAK_LIMIT = 1.1;   // the same for one long line
+constexpr double DISK_MARGIN = 2.0;       // free space wanted, in sizes of a file to write
 
 using Clock = std::chrono::steady_clock;
 
-// The generated file of the given number of lines, in a temporary
-// directory; made once and removed at the end.
+std::string scratchdir() {
+    static const std::string dir = tempdir();
+    return dir;
+}
+
+// Whether the scratch directory's file system has room for a file of
+// `bytes` with a margin; a missing room fails the run.
+bool diskroom(long bytes) {
+    struct statvfs fs;
+    if (statvfs(scratchdir().c_str(), &fs) != 0) {
+        benchfailure("cannot tell the free disk space for the benchmark files");
+        return false;
+    }
+    double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    if (free >= DISK_MARGIN * static_cast<double>(bytes))
+        return true;
+    char what[128];
+    std::snprintf(what, sizeof what, "%.0f MB free on disk, %.0f MB wanted for a benchmark file", free / 1e6,
+                  DISK_MARGIN * static_cast<double>(bytes) / 1e6);
+    benchfailure(what);
+    return false;
+}
+
+// Writes a generated file piece by piece; false when there is no room.
+template <typename Piece>
+bool makefile(const std::string& path, long bytes, long pieces, Piece piece) {
+    if (!diskroom(bytes))
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    for (long i = 0; i < pieces; ++i) {
+        std::string text = piece(i);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    return static_cast<bool>(out);
+}
+
+// The generated file of the given number of lines, in the scratch
+// directory; made once and removed when the benchmarks end. Empty when it
+// cannot be made.
 const std::string& bigfile(long lines) {
+    static std::map<long, std::string> paths;
+    auto [it, fresh] = paths.try_emplace(lines);
+    if (fresh) {
+        std::string path = scratchdir() + "/" + std::to_string(lines / 1000) + "k";  // short: the mode line shows it
+        long pieces = (lines + WRITE_LINES - 1) / WRITE_LINES;
+        auto piece = [lines](long i) {
+            return benchlines(i * WRITE_LINES, std::min(WRITE_LINES, lines - i * WRITE_LINES));
+        };
+        if (makefile(path, lines * 37, pieces, piece))
+            it->second = path;
+    }
+    return it->second;
+}
+
+// A file of one line of LONG_LINE bytes and its newline, made like bigfile:
+// the generated text with spaces for its newlines.
+const std::string& longlinefile() {
     static std::string path;
-    if (path.empty()) {
-        path = tempdir() + "/big.txt";
-        writefile(path, benchtext(lines));
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::string block = benchtext(LONG_PIECE / 30).substr(0, LONG_PIECE);
+        std::replace(block.begin(), block.end(), '\n', ' ');
+        auto piece = [&block](long i) { return (i + 1) * LONG_PIECE < LONG_LINE ? block : block + "\n"; };
+        std::string name = scratchdir() + "/long";
+        if (makefile(name, LONG_LINE + 1, LONG_LINE / LONG_PIECE, piece))
+            path = name;
     }
     return path;
 }
@@ -106,8 +177,18 @@ private:
     std::string out_;
 };
 
+// The file a benchmark works on; false, and the benchmark skipped, when it
+// could not be made (the run has failed already).
+bool havefile(benchmark::State& state, const std::string& file) {
+    if (file.empty())
+        state.SkipWithError("no benchmark file");
+    return !file.empty();
+}
+
 void BM_WcLines(benchmark::State& state) {
     const std::string& file = bigfile(state.range(0));
+    if (!havefile(state, file))
+        return;
     for (auto _ : state) {
         auto start = Clock::now();
         runcommand({"wc", "-l", file.c_str()});
@@ -115,8 +196,11 @@ void BM_WcLines(benchmark::State& state) {
     }
 }
 
-void BM_OpenFirstScreen(benchmark::State& state) {
-    const std::string& file = bigfile(state.range(0));
+// Times the editor from its start to its first screen on a file, and fails
+// the run when its peak memory passes `limit` times the file's size.
+void openfile(benchmark::State& state, const std::string& file, double limit) {
+    if (!havefile(state, file))
+        return;
     long peak = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -133,15 +217,21 @@ void BM_OpenFirstScreen(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["file_MB"] = static_cast<double>(filesize(file)) / 1e6;
     state.counters["peak_ratio"] = ratio;
-    if (ratio > PEAK_LIMIT) {
-        char what[96];
-        std::snprintf(what, sizeof what, "peak memory %.2f times the file size (limit %.1f)", ratio, PEAK_LIMIT);
+    if (ratio > limit) {
+        char what[256];
+        std::snprintf(what, sizeof what, "peak memory %.2f times the size of %s (limit %.1f)", ratio, file.c_str(),
+                      limit);
         benchfailure(what);
     }
 }
 
+void BM_OpenFirstScreen(benchmark::State& state) { openfile(state, bigfile(state.range(0)), PEAK_LIMIT); }
+void BM_OpenLongLine(benchmark::State& state) { openfile(state, longlinefile(), LONG_PEAK_LIMIT); }
+
 void BM_Cp(benchmark::State& state) {
     const std::string& file = bigfile(state.range(0));
+    if (!havefile(state, file))
+        return;
     std::string copy = file + ".copy";
     for (auto _ : state) {
         auto start = Clock::now();
@@ -153,6 +243,8 @@ void BM_Cp(benchmark::State& state) {
 
 void BM_SaveAfterEdit(benchmark::State& state) {
     const std::string& file = bigfile(state.range(0));
+    if (!havefile(state, file))
+        return;
     std::string wrote = "[Wrote " + std::to_string(state.range(0)) + " lines]";
     for (auto _ : state) {
         state.PauseTiming();
@@ -172,10 +264,12 @@ void BM_SaveAfterEdit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WcLines)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WcLines)->Arg(LINES)->Arg(MANY_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->Arg(MANY_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenLongLine)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Cp)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAfterEdit)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static int open_ratio = registerratio({"BM_WcLines/1000000", "BM_OpenFirstScreen/1000000", 8.0});
+static int open_many_ratio = registerratio({"BM_WcLines/10000000", "BM_OpenFirstScreen/10000000", 8.0});
 static int save_ratio = registerratio({"BM_Cp/1000000", "BM_SaveAfterEdit/1000000", 8.0});

@@ -42,10 +42,12 @@ void benchgoto(long n) {
     update(true);
 }
 
-std::string benchtext(long n) {
+std::string benchtext(long n) { return benchlines(0, n); }
+
+std::string benchlines(long first, long n) {
     std::string text;
     const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
-    for (long i = 0; i < n; ++i) {
+    for (long i = first; i < first + n; ++i) {
         std::string line = std::to_string(i) + ": " + pattern;
         line.resize(20 + (i * 7919) % 31);
         text += line + "\n";

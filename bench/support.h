@@ -16,6 +16,9 @@ void benchgoto(long n);
 // The generated benchmark text: n lines of 20 to 50 bytes of text each
 // (36 bytes a line with its newline, on average).
 std::string benchtext(long n);
+// Lines first .. first + n - 1 of the same text: benchtext(a + b) is
+// benchlines(0, a) + benchlines(a, b).
+std::string benchlines(long first, long n);
 // Runs a command (program and arguments) to its end, reading its output and
 // discarding it (output to /dev/null would let grep stop at the first match).
 void runcommand(std::initializer_list<const char*> argv);
