@@ -29,8 +29,12 @@ constexpr long LONG_LINE = 50000000;      // bytes in the one line of the long-l
 constexpr long WRITE_LINES = 1000000;     // lines generated and written at a time
 constexpr long LONG_PIECE = 1000000;      // bytes of the long line generated and written at a time
 static_assert(LONG_LINE % LONG_PIECE == 0);
-constexpr double PEAK_LIMIT = 1.5;        // peak memory, in file sizes, for many short lines
-constexpr double LONG_PEAK_LIMIT = 1.1;   // the same for one long line
+// Peak memory, in file sizes: for the 10,000,000-line file, for the
+// 1,000,000-line file (beside which the program's own 4 MB weigh more) and
+// for one long line.
+constexpr double PEAK_LIMIT = 1.5;
+constexpr double SMALL_PEAK_LIMIT = 1.6;
+constexpr double LONG_PEAK_LIMIT = 1.1;
 constexpr double DISK_MARGIN = 2.0;       // free space wanted, in sizes of a file to write
 
 using Clock = std::chrono::steady_clock;
@@ -225,7 +229,9 @@ void openfile(benchmark::State& state, const std::string& file, double limit) {
     }
 }
 
-void BM_OpenFirstScreen(benchmark::State& state) { openfile(state, bigfile(state.range(0)), PEAK_LIMIT); }
+void BM_OpenFirstScreen(benchmark::State& state) {
+    openfile(state, bigfile(state.range(0)), state.range(0) < MANY_LINES ? SMALL_PEAK_LIMIT : PEAK_LIMIT);
+}
 void BM_OpenLongLine(benchmark::State& state) { openfile(state, longlinefile(), LONG_PEAK_LIMIT); }
 
 void BM_Cp(benchmark::State& state) {

@@ -39,17 +39,12 @@ static int openforread(const std::string& fname, const char* missing) {
 // Returns FF_EOF or FF_FUNNY_LINE after the last line, or FF_ERROR.
 static int readlines(Line* before, long& count) {
     count = 0;
-    std::string_view text;
     for (;;) {
-        int s = ffgetline(text);
+        Line* lp;
+        int s = ffgetline(lp);
         if (s != FF_OK && s != FF_FUNNY_LINE)
             return s;
-        if (text.size() > LINE_MAX_BYTES) {
-            mlwrite("File has a line too long to hold");
-            return FF_ERROR;
-        }
-        if (lappendfit(before, text) == nullptr)
-            return FF_ERROR;
+        llinkbefore(lp, before);
         ++count;
         if (s == FF_FUNNY_LINE)
             return s;

@@ -1,6 +1,7 @@
 #include "file/fileio.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "screen/display.h"
+#include "text/line.h"
 
 int fferr = 0;
 
@@ -26,9 +28,6 @@ static int ffd = -1;                // its descriptor
 static std::vector<char> ffblock;   // the read or write block
 static size_t ffpos = 0;            // reading: next unread byte of the block
 static size_t fflen = 0;            // bytes in the block
-static char* ffspan = nullptr;      // reading: a line that crosses blocks, on the heap
-static size_t spanlen = 0;          // bytes in it
-static size_t spancap = 0;          // bytes allocated for it
 static bool ffailed = false;        // writing: a write has failed
 static std::string fftarget;        // writing: the file that receives the text
 static std::string fftemp;          // writing: the temporary file, empty when in place
@@ -64,7 +63,6 @@ int ffropen(const std::string& fname) {
     ffmode = Mode::READING;
     ffblock.resize(BLOCK);
     ffpos = fflen = 0;
-    spanlen = 0;
     return FF_OK;
 }
 
@@ -80,56 +78,84 @@ static ssize_t readblock() {
     }
 }
 
-// Adds bytes to the line that crosses blocks. Memory that runs out is
-// reported (fferr ENOMEM) and the read stops; nothing is thrown.
-static bool spanappend(const char* p, size_t n) {
-    if (n == 0)
-        return true;
-    if (spanlen + n > spancap) {
-        size_t cap = std::max({spancap * 2, spanlen + n, BLOCK});
-        char* grown = static_cast<char*>(std::realloc(ffspan, cap));
+// Gives up the line being collected, if any.
+static int dropline(Line* lp) {
+    if (lp != nullptr)
+        lrelease(lp);
+    return FF_ERROR;
+}
+
+// The same for want of memory, which the line layer has reported.
+static int nomemory(Line* lp) {
+    fferr = ENOMEM;
+    return dropline(lp);
+}
+
+// Adds n bytes to the line collected across blocks, of which `filled`
+// bytes are text: its text area doubles as it fills (counted in whole
+// records), to be cut to the text's length at the end. False, with a
+// message and the line released, when it cannot grow.
+static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
+    long needed = filled + static_cast<long>(n);
+    if (needed > LINE_MAX_BYTES) {
+        mlwrite("File has a line too long to hold");
+        dropline(lp);
+        return false;
+    }
+    if (lp == nullptr || needed > lp->used) {
+        long record = static_cast<long>(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)));
+        long room = std::min(record - static_cast<long>(sizeof(Line)), LINE_MAX_BYTES);
+        Line* grown = lp == nullptr ? lallocfit(room) : lresizefit(lp, room);
         if (grown == nullptr) {
-            fferr = ENOMEM;
-            mlwrite("Cannot allocate %d bytes", static_cast<long>(cap));
+            nomemory(lp);
             return false;
         }
-        ffspan = grown;
-        spancap = cap;
+        lp = grown;
     }
-    std::memcpy(ffspan + spanlen, p, n);
-    spanlen += n;
+    std::memcpy(lp->text + filled, p, n);
+    filled = needed;
     return true;
 }
 
-int ffgetline(std::string_view& line) {
-    spanlen = 0;
+// Cuts a collected line to its text and hands it out with status s.
+static int endline(Line* lp, long filled, Line*& line, int s) {
+    line = lresizefit(lp, filled);
+    return line != nullptr ? s : nomemory(lp);
+}
+
+// A line within the block is copied from it into a record of its size;
+// one that crosses blocks is collected straight into its record.
+int ffgetline(Line*& line) {
+    Line* lp = nullptr;  // the line when it crosses blocks
+    long filled = 0;     // bytes of text in it
     for (;;) {
         const char* start = ffblock.data() + ffpos;
         size_t avail = fflen - ffpos;
-        if (const void* nl = std::memchr(start, '\n', avail)) {
-            size_t n = static_cast<size_t>(static_cast<const char*>(nl) - start);
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
+        size_t n = nl != nullptr ? static_cast<size_t>(nl - start) : avail;
+        if (lp == nullptr && nl != nullptr) {
             ffpos += n + 1;
-            if (spanlen == 0) {
-                line = std::string_view(start, n);
-                return FF_OK;
-            }
-            if (!spanappend(start, n))
-                return FF_ERROR;
-            line = std::string_view(ffspan, spanlen);
+            line = lallocfit(static_cast<long>(n));
+            if (line == nullptr)
+                return nomemory(nullptr);
+            std::memcpy(line->text, start, n);
             return FF_OK;
         }
-        if (!spanappend(start, avail))
+        if (n > 0 && !collect(lp, filled, start, n))
             return FF_ERROR;
-        ssize_t n = readblock();
-        if (n < 0) {
+        ffpos += n;
+        if (nl != nullptr) {
+            ++ffpos;
+            return endline(lp, filled, line, FF_OK);
+        }
+        ssize_t got = readblock();
+        if (got < 0) {
             failure();
             mlwrite("File read error: %s", ffreason());
-            return FF_ERROR;
+            return dropline(lp);
         }
-        if (n == 0) {
-            line = std::string_view(ffspan, spanlen);
-            return spanlen == 0 ? FF_EOF : FF_FUNNY_LINE;
-        }
+        if (got == 0)
+            return lp == nullptr ? FF_EOF : endline(lp, filled, line, FF_FUNNY_LINE);
     }
 }
 
@@ -442,8 +468,5 @@ int ffclose() {
         return finishwrite();
     if (mode != Mode::READING)
         return FF_OK;
-    std::free(ffspan);
-    ffspan = nullptr;
-    spanlen = spancap = 0;
     return close(ffd) != 0 ? failure() : FF_OK;
 }

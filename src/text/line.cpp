@@ -23,30 +23,54 @@ static long linecapacity(long used) {
     return cap == 0 ? 16 : cap;
 }
 
-// A line record with a text area of `cap` bytes, from the line pool. A
-// line's length must fit its int fields.
-static Line* lineblock(long cap, long used) {
-    void* block = cap <= LINE_MAX_BYTES ? poolalloc(sizeof(Line) + cap) : nullptr;
-    if (block == nullptr) {
-        mlwrite("Cannot allocate %d bytes", cap);
+// Bytes before a record: the size of a line with room to grow.
+static size_t prefixbytes(bool roomy) { return roomy ? sizeof(int) : 0; }
+
+// Says that a record could not be had, and how many bytes were asked for.
+static bool gotrecord(const void* block, size_t bytes) {
+    if (block == nullptr)
+        mlwrite("Cannot allocate %d bytes", static_cast<long>(bytes));
+    return block != nullptr;
+}
+
+// A line record with a text area of `cap` bytes, from the line pool; with
+// room to grow, the size goes before the record. A line's length must fit
+// its int fields.
+static Line* lineblock(long cap, long used, bool roomy) {
+    size_t bytes = prefixbytes(roomy) + sizeof(Line) + static_cast<size_t>(cap);
+    void* block = cap <= LINE_MAX_BYTES ? poolalloc(bytes) : nullptr;
+    if (!gotrecord(block, bytes))
         return nullptr;
-    }
-    Line* lp = static_cast<Line*>(block);
-    lp->size = static_cast<int>(cap);
+    Line* lp = new (static_cast<char*>(block) + prefixbytes(roomy)) Line;
     lp->used = static_cast<int>(used);
+    if (roomy) {
+        lp->prev.settag(true);
+        int size = static_cast<int>(cap);
+        std::memcpy(block, &size, sizeof size);
+    }
     return lp;
 }
 
-Line* lalloc(long used) { return lineblock(linecapacity(used), used); }
+Line* lalloc(long used) { return lineblock(linecapacity(used), used, true); }
 
-// Text read from files is seldom edited, so its lines get no room to grow:
-// the text area is only rounded up to the record alignment.
-Line* lallocfit(long used) {
-    constexpr long grain = alignof(Line);
-    return lineblock((used + grain - 1) / grain * grain, used);
+// Text read from files is seldom edited, so its lines get no room to grow.
+Line* lallocfit(long used) { return lineblock(used, used, false); }
+
+Line* lresizefit(Line* lp, long used) {
+    size_t bytes = sizeof(Line) + static_cast<size_t>(used);
+    void* block = used <= LINE_MAX_BYTES ? poolresize(lp, sizeof(Line) + lp->used, bytes) : nullptr;
+    if (!gotrecord(block, bytes))
+        return nullptr;
+    Line* np = static_cast<Line*>(block);
+    np->used = static_cast<int>(used);
+    return np;
 }
 
-void lrelease(Line* lp) { poolfree(lp, sizeof(Line) + lp->size); }
+void lrelease(Line* lp) {
+    bool roomy = lp->prev.tagged();
+    size_t bytes = prefixbytes(roomy) + sizeof(Line) + static_cast<size_t>(lsize(lp));
+    poolfree(reinterpret_cast<char*>(lp) - prefixbytes(roomy), bytes);
+}
 
 void lfree(Line* lp) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
@@ -108,14 +132,15 @@ static void lreplace(Line* old, Line* repl) {
 }
 
 void llinkbefore(Line* lp, Line* before) {
+    Line* last = before->prev;
     lp->next = before;
-    lp->prev = before->prev;
-    before->prev->next = lp;
+    lp->prev = last;
+    last->next = lp;
     before->prev = lp;
 }
 
-// Fills a newly allocated line with `text` and links it before `before`.
-static Line* linkfilled(Line* lp, Line* before, std::string_view text) {
+Line* lappend(Line* before, std::string_view text) {
+    Line* lp = lalloc(static_cast<long>(text.size()));
     if (lp == nullptr)
         return nullptr;
     text.copy(lp->text, text.size());
@@ -123,12 +148,19 @@ static Line* linkfilled(Line* lp, Line* before, std::string_view text) {
     return lp;
 }
 
-Line* lappend(Line* before, std::string_view text) {
-    return linkfilled(lalloc(static_cast<long>(text.size())), before, text);
-}
-
-Line* lappendfit(Line* before, std::string_view text) {
-    return linkfilled(lallocfit(static_cast<long>(text.size())), before, text);
+// A line that is to lose text where it stands: one without room takes its
+// size from its length, so it is first replaced by a copy with room. Null
+// when there is no memory for the copy.
+static Line* withroom(Line* lp) {
+    if (lp->prev.tagged())
+        return lp;
+    Line* np = lalloc(lp->used);
+    if (np == nullptr)
+        return nullptr;
+    std::memcpy(np->text, lp->text, lp->used);
+    lreplace(lp, np);
+    lrelease(lp);
+    return np;
 }
 
 // Opens a gap of n bytes at dot, moving every window position after it,
@@ -152,12 +184,12 @@ static char* lmakeroom(long n) {
         return np->text;
     }
     Line* target = lp;
-    if (lp->used + n > lp->size) {
+    if (lp->used + n > lsize(lp)) {
         // A long line grows by a quarter at least, so that text added to it
         // piece by piece is copied a bounded number of times.
         long needed = lp->used + n;
         long roomy = std::min(lp->used + lp->used / 4L, LINE_MAX_BYTES);
-        target = lineblock(linecapacity(std::max(needed, roomy)), needed);
+        target = lineblock(linecapacity(std::max(needed, roomy)), needed, true);
         if (target == nullptr)
             return nullptr;
         std::memcpy(target->text, lp->text, doto);
@@ -205,9 +237,9 @@ int lnewline() {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     lchange(WIN_HARD);
-    Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
-    Line* np = lalloc(doto);
+    Line* lp = doto > 0 ? withroom(curwp->dot_line) : curwp->dot_line;
+    Line* np = lp != nullptr ? lalloc(doto) : nullptr;
     if (np == nullptr)
         return STATUS_FALSE;
     std::memcpy(np->text, lp->text, doto);
@@ -253,6 +285,8 @@ int ldelete(long n, bool kflag) {
             --n;
             continue;
         }
+        if ((lp = withroom(lp)) == nullptr)
+            return STATUS_FALSE;
         lchange(WIN_EDIT);
         if (kflag)
             for (long i = 0; i < chunk; ++i)
@@ -287,7 +321,7 @@ int ldelnewline() {
             lfree(lp);
         return STATUS_TRUE;
     }
-    if (mp->used <= lp->size - lp->used) {
+    if (mp->used <= lsize(lp) - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
             if (wp->top_line == mp)

@@ -1,52 +1,50 @@
 #include "text/linepool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
-
-#include "text/line.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #define POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-// The leak checker must look inside the chunks, where line records point
-// at the long lines kept on the heap, and must take the 4-byte-aligned
-// pointers of packed records for pointers.
-#define WATCHCHUNK(p, n) __lsan_register_root_region(p, n)
-extern "C" const char* __lsan_default_options() { return "use_unaligned=1"; }
+// Records link to each other in 6 bytes, which the leak checker cannot
+// read as pointers: records on the heap are left out of its search, as
+// those in the chunks always were.
+#define UNWATCHED(p) __lsan_ignore_object(p)
 #else
 #define POISON(p, n) ((void)(p), (void)(n))
 #define UNPOISON(p, n) ((void)(p), (void)(n))
-#define WATCHCHUNK(p, n) ((void)(p), (void)(n))
+#define UNWATCHED(p) ((void)(p))
 #endif
 
-constexpr size_t GRAIN = alignof(Line);  // record sizes are multiples of this
-constexpr size_t POOL_MAX = 512;      // larger records come from the heap
-constexpr size_t CHUNK = 2 << 20;     // bytes mapped at a time: one huge page
+constexpr size_t POOL_MAX = 512;   // larger records come from the heap
+constexpr size_t CHUNK = 2 << 20;  // bytes mapped at a time: one huge page
 
-// A released record, linked into the list for its size; it lies on a
-// record's boundary, so it is packed like one.
-struct __attribute__((packed, aligned(GRAIN))) FreeSlot {
+// A released record, linked into the list for its size. Records lie at
+// any byte address, so it is packed.
+struct __attribute__((packed)) FreeSlot {
     FreeSlot* next;  // the next released record of the same size
 };
 
-static FreeSlot* freelists[POOL_MAX / GRAIN + 1];  // released records, by size in grains
+static FreeSlot* freelists[POOL_MAX + 1];  // released records, by size
 static int chunkcount = 0;                          // chunks mapped so far
 static char* carve = nullptr;                       // next unused byte of the newest chunk
 static char* carveend = nullptr;                    // end of the newest chunk
 static size_t inuse = 0;                            // bytes of the records handed out
 
-static size_t rounded(size_t bytes) { return (bytes + GRAIN - 1) / GRAIN * GRAIN; }
-
 // The bytes a record of the asked size takes: room for the list link at least.
-static size_t slotsize(size_t bytes) { return rounded(bytes < sizeof(FreeSlot) ? sizeof(FreeSlot) : bytes); }
+static size_t slotsize(size_t bytes) { return std::max(bytes, sizeof(FreeSlot)); }
+
+static bool onheap(size_t bytes) { return slotsize(bytes) > POOL_MAX; }
 
 static void putslot(void* block, size_t size) {
     FreeSlot* slot = static_cast<FreeSlot*>(block);
-    slot->next = freelists[size / GRAIN];
-    freelists[size / GRAIN] = slot;
+    slot->next = freelists[size];
+    freelists[size] = slot;
     POISON(block, size);
 }
 
@@ -65,7 +63,6 @@ static char* mapchunk() {
     if (aligned < start + CHUNK)
         munmap(reinterpret_cast<void*>(aligned + CHUNK), start + CHUNK - aligned);
     char* chunk = reinterpret_cast<char*>(aligned);
-    WATCHCHUNK(chunk, CHUNK);
     if (chunkcount++ > 0)
         madvise(chunk, CHUNK, MADV_HUGEPAGE);
     return chunk;
@@ -90,9 +87,9 @@ static bool newchunk() {
 // A slot of `size` bytes: a released one of that size, else a new one
 // carved from the newest chunk.
 static void* takeslot(size_t size) {
-    if (FreeSlot* slot = freelists[size / GRAIN]) {
+    if (FreeSlot* slot = freelists[size]) {
         UNPOISON(slot, size);
-        freelists[size / GRAIN] = slot->next;
+        freelists[size] = slot->next;
         return slot;
     }
     if (static_cast<size_t>(carveend - carve) < size && !newchunk())
@@ -103,24 +100,50 @@ static void* takeslot(size_t size) {
     return block;
 }
 
+// A record on the heap, counted in use.
+static void* heaprecord(void* block, size_t bytes) {
+    if (block != nullptr) {
+        UNWATCHED(block);
+        inuse += bytes;
+    }
+    return block;
+}
+
 void* poolalloc(size_t bytes) {
+    if (onheap(bytes))
+        return heaprecord(std::malloc(bytes), bytes);
     size_t size = slotsize(bytes);
-    bool heap = size > POOL_MAX;
-    void* block = heap ? std::malloc(bytes) : takeslot(size);
+    void* block = takeslot(size);
     if (block != nullptr)
-        inuse += heap ? bytes : size;
+        inuse += size;
     return block;
 }
 
 void poolfree(void* block, size_t bytes) {
-    size_t size = slotsize(bytes);
-    if (size > POOL_MAX) {
+    if (onheap(bytes)) {
         std::free(block);
         inuse -= bytes;
     } else {
-        putslot(block, size);
-        inuse -= size;
+        putslot(block, slotsize(bytes));
+        inuse -= slotsize(bytes);
     }
+}
+
+// A record that stays on the heap is resized there, without a copy for a
+// large one; any other moves.
+void* poolresize(void* block, size_t bytes, size_t newbytes) {
+    if (onheap(bytes) && onheap(newbytes)) {
+        void* moved = std::realloc(block, newbytes);
+        if (moved != nullptr)
+            inuse -= bytes;
+        return heaprecord(moved, newbytes);
+    }
+    void* moved = poolalloc(newbytes);
+    if (moved != nullptr) {
+        std::memcpy(moved, block, std::min(bytes, newbytes));
+        poolfree(block, bytes);
+    }
+    return moved;
 }
 
 size_t poolinuse() { return inuse; }

@@ -11,6 +11,7 @@
 
 #include "file/fileio.h"
 #include "support/files.h"
+#include "text/line.h"
 
 // Fault injection: while set, reserving room in a file fails as it does on
 // file systems that cannot reserve it. The editor's calls come here, since
@@ -29,16 +30,23 @@ namespace {
 
 using FileIoTest = EditorTest;
 
-// Every line ffgetline returns, with its status, until the end.
+// Every line ffgetline returns, with its status, until the end. Lines
+// read have no room to grow.
 std::vector<std::pair<int, std::string>> readall(const std::string& path) {
     std::vector<std::pair<int, std::string>> got;
     EXPECT_EQ(ffropen(path), FF_OK);
     for (;;) {
-        std::string_view line;
+        Line* line = nullptr;
         int s = ffgetline(line);
         if (s == FF_EOF)
             break;
-        got.emplace_back(s, std::string(line));
+        if (s == FF_ERROR) {
+            got.emplace_back(s, "");
+            break;
+        }
+        got.emplace_back(s, std::string(ltext(line)));
+        EXPECT_EQ(lsize(line), line->used);
+        lrelease(line);
         if (s != FF_OK)
             break;
     }

@@ -12,12 +12,12 @@ namespace {
 TEST(LinePool, ReadLinesGetNoRoomToGrowButEditedLinesDo) {
     struct Case {
         int used, fit, grown;
-    } cases[] = {{0, 0, 16}, {1, 4, 16}, {16, 16, 16}, {17, 20, 32}, {35, 36, 48}, {1000, 1000, 1008}};
+    } cases[] = {{0, 0, 16}, {1, 1, 16}, {16, 16, 16}, {17, 17, 32}, {35, 35, 48}, {1000, 1000, 1008}};
     for (const Case& c : cases) {
         Line* fit = lallocfit(c.used);
         Line* grown = lalloc(c.used);
-        EXPECT_EQ(fit->size, c.fit) << c.used;
-        EXPECT_EQ(grown->size, c.grown) << c.used;
+        EXPECT_EQ(lsize(fit), c.fit) << c.used;
+        EXPECT_EQ(lsize(grown), c.grown) << c.used;
         EXPECT_EQ(fit->used, c.used);
         lrelease(fit);
         lrelease(grown);
@@ -27,14 +27,40 @@ TEST(LinePool, ReadLinesGetNoRoomToGrowButEditedLinesDo) {
 TEST(LinePool, AReleasedRecordServesTheNextOfItsSize) {
     Line* a = lallocfit(35);
     Line* b = lallocfit(35);
-    EXPECT_EQ(reinterpret_cast<char*>(b) - reinterpret_cast<char*>(a), 60) << "records packed in steps of 4";
+    EXPECT_EQ(reinterpret_cast<char*>(b) - reinterpret_cast<char*>(a), 51) << "records back to back";
     lrelease(a);
     Line* c = lallocfit(20);
     EXPECT_NE(c, a) << "another size";
-    Line* d = lallocfit(36);
+    Line* d = lallocfit(35);
     EXPECT_EQ(d, a);
-    for (Line* lp : {b, c, d})
+    // A line with room keeps its size before its record: 4 + 16 + 16 bytes,
+    // the block a line without room of 20 bytes takes.
+    Line* roomy = lalloc(16);
+    lrelease(roomy);
+    Line* e = lallocfit(20);
+    EXPECT_EQ(reinterpret_cast<char*>(e), reinterpret_cast<char*>(roomy) - sizeof(int));
+    for (Line* lp : {b, c, d, e})
         lrelease(lp);
+}
+
+TEST(LinePool, LinksKeepTheTagOfTheLineThatHoldsThem) {
+    Line* targets[] = {nullptr, reinterpret_cast<Line*>(0x1), reinterpret_cast<Line*>(0x7fffffffffff),
+                       reinterpret_cast<Line*>(0x6000deadbeef)};
+    for (bool tag : {false, true}) {
+        for (Line* to : targets) {
+            LineLink link;
+            link = targets[2];
+            link.settag(tag);
+            link = to;
+            EXPECT_EQ(static_cast<Line*>(link), to) << to;
+            EXPECT_EQ(link.tagged(), tag) << to;
+            LineLink other;
+            other.settag(!tag);
+            other = link;
+            EXPECT_EQ(static_cast<Line*>(other), to) << "a link assigned from a link: only the address";
+            EXPECT_EQ(other.tagged(), !tag);
+        }
+    }
 }
 
 TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {
@@ -54,14 +80,14 @@ TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {
 
 TEST(LinePool, CountsTheBytesOfRecordsInUse) {
     size_t before = poolinuse();
-    Line* small = lallocfit(35);  // a 60-byte record carved from a chunk
-    EXPECT_EQ(poolinuse(), before + 60);
+    Line* small = lallocfit(35);  // a 51-byte record carved from a chunk
+    EXPECT_EQ(poolinuse(), before + 51);
     Line* large = lallocfit(4000);  // from the heap
-    EXPECT_EQ(poolinuse(), before + 60 + sizeof(Line) + 4000);
+    EXPECT_EQ(poolinuse(), before + 51 + sizeof(Line) + 4000);
     lrelease(small);
     EXPECT_EQ(poolinuse(), before + sizeof(Line) + 4000);
-    Line* again = lallocfit(36);  // reuses the released slot
-    EXPECT_EQ(poolinuse(), before + 60 + sizeof(Line) + 4000);
+    Line* again = lallocfit(35);  // reuses the released slot
+    EXPECT_EQ(poolinuse(), before + 51 + sizeof(Line) + 4000);
     lrelease(again);
     lrelease(large);
     EXPECT_EQ(poolinuse(), before);
