@@ -15,14 +15,15 @@ struct Window;
 // Line*. The system gives a process addresses below 2^47 (the lower half
 // of a 48-bit address space; larger spaces only to a process that asks),
 // which leaves the top bit free for a tag of the line that holds the link;
-// assigning a link keeps its tag.
+// assigning a link keeps its tag. Links exist only in line records, where
+// at least 2 more bytes of the record follow each: a link is read in one
+// 8-byte load.
 static_assert(sizeof(void*) == 8);
 
 class __attribute__((packed)) LineLink {
 public:
-    LineLink() = default;
-    LineLink(const LineLink&) = default;
-    operator Line*() const { return reinterpret_cast<Line*>(low_ | static_cast<uint64_t>(high_ & HIGH_ADDRESS) << 32); }
+    LineLink(const LineLink&) = delete;
+    operator Line*() const { return reinterpret_cast<Line*>(withfollowing() & ADDRESS); }
     Line* operator->() const { return *this; }
     LineLink& operator=(Line* lp) {
         uint64_t address = reinterpret_cast<uint64_t>(lp);
@@ -35,6 +36,16 @@ public:
     void settag(bool on) { high_ = static_cast<uint16_t>(on ? high_ | HIGH_TAG : high_ & HIGH_ADDRESS); }
 
 private:
+    friend struct Line;
+    LineLink() = default;
+    // The link's 6 bytes and the 2 of its record that follow.
+    uint64_t withfollowing() const {
+        uint64_t bits;
+        std::memcpy(&bits, this, sizeof bits);
+        return bits;
+    }
+
+    static constexpr uint64_t ADDRESS = (uint64_t{1} << 47) - 1;
     static constexpr uint16_t HIGH_TAG = 0x8000;  // bit 47 of the link
     static constexpr uint16_t HIGH_ADDRESS = HIGH_TAG - 1;
     uint32_t low_ = 0;   // address bits 0 to 31

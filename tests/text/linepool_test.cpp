@@ -43,24 +43,33 @@ TEST(LinePool, AReleasedRecordServesTheNextOfItsSize) {
         lrelease(lp);
 }
 
+// Each link reads back what was put in it, whatever the bytes beside it,
+// and keeps the tag of the line that holds it.
 TEST(LinePool, LinksKeepTheTagOfTheLineThatHoldsThem) {
-    Line* targets[] = {nullptr, reinterpret_cast<Line*>(0x1), reinterpret_cast<Line*>(0x7fffffffffff),
-                       reinterpret_cast<Line*>(0x6000deadbeef)};
-    for (bool tag : {false, true}) {
+    Line* const highest = reinterpret_cast<Line*>(0x7fffffffffff);
+    Line* targets[] = {nullptr, reinterpret_cast<Line*>(0x1), highest, reinterpret_cast<Line*>(0x6000deadbeef)};
+    Line* fit = lallocfit(0);
+    Line* roomy = lalloc(0);
+    for (Line* holder : {fit, roomy}) {
+        bool tag = holder == roomy;
         for (Line* to : targets) {
-            LineLink link;
-            link = targets[2];
-            link.settag(tag);
-            link = to;
-            EXPECT_EQ(static_cast<Line*>(link), to) << to;
-            EXPECT_EQ(link.tagged(), tag) << to;
-            LineLink other;
-            other.settag(!tag);
-            other = link;
-            EXPECT_EQ(static_cast<Line*>(other), to) << "a link assigned from a link: only the address";
-            EXPECT_EQ(other.tagged(), !tag);
+            holder->next = to;
+            holder->prev = highest;
+            EXPECT_EQ(static_cast<Line*>(holder->next), to);
+            holder->prev = to;
+            holder->next = highest;
+            EXPECT_EQ(static_cast<Line*>(holder->prev), to);
+            EXPECT_EQ(holder->prev.tagged(), tag) << to;
+            EXPECT_EQ(lsize(holder), tag ? 16 : 0) << to;
         }
     }
+    fit->prev = roomy->prev;
+    EXPECT_FALSE(fit->prev.tagged()) << "a link assigned from a link takes its address only";
+    roomy->prev = fit->prev;
+    EXPECT_TRUE(roomy->prev.tagged());
+    EXPECT_EQ(static_cast<Line*>(roomy->prev), static_cast<Line*>(fit->prev));
+    lrelease(fit);
+    lrelease(roomy);
 }
 
 TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {
