@@ -12,8 +12,8 @@
 #define POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 // Records link to each other in 6 bytes, which the leak checker cannot
-// read as pointers: records on the heap are left out of its search, as
-// those in the chunks always were.
+// read as pointers: records on the heap are never reported as leaks, as
+// those in the chunks never were.
 #define UNWATCHED(p) __lsan_ignore_object(p)
 #else
 #define POISON(p, n) ((void)(p), (void)(n))
@@ -31,10 +31,10 @@ struct __attribute__((packed)) FreeSlot {
 };
 
 static FreeSlot* freelists[POOL_MAX + 1];  // released records, by size
-static int chunkcount = 0;                          // chunks mapped so far
-static char* carve = nullptr;                       // next unused byte of the newest chunk
-static char* carveend = nullptr;                    // end of the newest chunk
-static size_t inuse = 0;                            // bytes of the records handed out
+static int chunkcount = 0;                 // chunks mapped so far
+static char* carve = nullptr;              // next unused byte of the newest chunk
+static char* carveend = nullptr;           // end of the newest chunk
+static size_t inuse = 0;                   // bytes of the records handed out
 
 // The bytes a record of the asked size takes: room for the list link at least.
 static size_t slotsize(size_t bytes) { return std::max(bytes, sizeof(FreeSlot)); }
@@ -124,8 +124,9 @@ void poolfree(void* block, size_t bytes) {
         std::free(block);
         inuse -= bytes;
     } else {
-        putslot(block, slotsize(bytes));
-        inuse -= slotsize(bytes);
+        size_t size = slotsize(bytes);
+        putslot(block, size);
+        inuse -= size;
     }
 }
 
