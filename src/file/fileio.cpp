@@ -93,8 +93,10 @@ static int nomemory(Line* lp) {
 
 // Adds n bytes to the line collected across blocks, of which `filled`
 // bytes are text: its text area doubles as it fills (counted in whole
-// records), to be cut to the text's length at the end. False, with a
-// message and the line released, when it cannot grow.
+// records, a block's size at least, which the line pool takes from the
+// heap: collecting leaves no holes among the records of the lines read),
+// to be cut to the text's length at the end. False, with a message and the
+// line released, when it cannot grow.
 static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
     long needed = filled + static_cast<long>(n);
     if (needed > LINE_MAX_BYTES) {
@@ -103,7 +105,7 @@ static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
         return false;
     }
     if (lp == nullptr || needed > lp->used) {
-        long record = static_cast<long>(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)));
+        long record = static_cast<long>(std::max(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)), BLOCK));
         long room = std::min(record - static_cast<long>(sizeof(Line)), LINE_MAX_BYTES);
         Line* grown = lp == nullptr ? lallocfit(room) : lresizefit(lp, room);
         if (grown == nullptr) {

@@ -66,6 +66,41 @@ Line* lresizefit(Line* lp, long used) {
     return np;
 }
 
+// The spare bytes of a line without a size field count themselves in the
+// first of them: a byte below SPARE_LONG, else SPARE_LONG and an int.
+constexpr int SPARE_LONG = 0xFF;
+
+int lsize(const Line* lp) {
+    int size;
+    if (lp->prev.tagged()) {
+        std::memcpy(&size, reinterpret_cast<const char*>(lp) - sizeof size, sizeof size);
+        return size;
+    }
+    if (!lp->next.tagged())
+        return lp->used;
+    const char* spare = lp->text + lp->used;
+    size = static_cast<unsigned char>(spare[0]);
+    if (size == SPARE_LONG)
+        std::memcpy(&size, spare + 1, sizeof size);
+    return lp->used + size;
+}
+
+// After a change of its length where it stands, keeps a line's text area
+// of `size` bytes known: a line without a size field counts its spare bytes.
+static void keepsize(Line* lp, int size) {
+    if (lp->prev.tagged())
+        return;
+    int spare = size - lp->used;
+    char* at = lp->text + lp->used;
+    lp->next.settag(spare > 0);
+    if (spare >= SPARE_LONG) {
+        at[0] = static_cast<char>(SPARE_LONG);
+        std::memcpy(at + 1, &spare, sizeof spare);
+    } else if (spare > 0) {
+        at[0] = static_cast<char>(spare);
+    }
+}
+
 void lrelease(Line* lp) {
     bool roomy = lp->prev.tagged();
     size_t bytes = prefixbytes(roomy) + sizeof(Line) + static_cast<size_t>(lsize(lp));
@@ -148,21 +183,6 @@ Line* lappend(Line* before, std::string_view text) {
     return lp;
 }
 
-// A line that is to lose text where it stands: one without room takes its
-// size from its length, so it is first replaced by a copy with room. Null
-// when there is no memory for the copy.
-static Line* withroom(Line* lp) {
-    if (lp->prev.tagged())
-        return lp;
-    Line* np = lalloc(lp->used);
-    if (np == nullptr)
-        return nullptr;
-    std::memcpy(np->text, lp->text, lp->used);
-    lreplace(lp, np);
-    lrelease(lp);
-    return np;
-}
-
 // Opens a gap of n bytes at dot, moving every window position after it,
 // and returns the gap for the caller to fill; null when the line cannot
 // grow. Dot ends after the gap.
@@ -184,7 +204,8 @@ static char* lmakeroom(long n) {
         return np->text;
     }
     Line* target = lp;
-    if (lp->used + n > lsize(lp)) {
+    int size = lsize(lp);
+    if (lp->used + n > size) {
         // A long line grows by a quarter at least, so that text added to it
         // piece by piece is copied a bounded number of times.
         long needed = lp->used + n;
@@ -199,6 +220,7 @@ static char* lmakeroom(long n) {
     } else {
         std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
         lp->used += static_cast<int>(n);
+        keepsize(lp, size);
     }
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->dot_line == target && (wp == curwp || wp->dot_offset > doto))
@@ -237,14 +259,16 @@ int lnewline() {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     lchange(WIN_HARD);
+    Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
-    Line* lp = doto > 0 ? withroom(curwp->dot_line) : curwp->dot_line;
-    Line* np = lp != nullptr ? lalloc(doto) : nullptr;
+    Line* np = lalloc(doto);
     if (np == nullptr)
         return STATUS_FALSE;
+    int size = lsize(lp);
     std::memcpy(np->text, lp->text, doto);
     std::memmove(lp->text, lp->text + doto, lp->used - doto);
     lp->used -= doto;
+    keepsize(lp, size);
     llinkbefore(np, lp);
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->top_line == lp)
@@ -285,15 +309,15 @@ int ldelete(long n, bool kflag) {
             --n;
             continue;
         }
-        if ((lp = withroom(lp)) == nullptr)
-            return STATUS_FALSE;
         lchange(WIN_EDIT);
         if (kflag)
             for (long i = 0; i < chunk; ++i)
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
+        int size = lsize(lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
+        keepsize(lp, size);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
             if (wp->dot_line == lp && wp->dot_offset >= doto) {
                 wp->dot_offset -= static_cast<int>(chunk);
@@ -321,7 +345,8 @@ int ldelnewline() {
             lfree(lp);
         return STATUS_TRUE;
     }
-    if (mp->used <= lsize(lp) - lp->used) {
+    int size = lsize(lp);
+    if (mp->used <= size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
             if (wp->top_line == mp)
@@ -336,6 +361,7 @@ int ldelnewline() {
             }
         }
         lp->used += mp->used;
+        keepsize(lp, size);
         lp->next = mp->next;
         mp->next->prev = lp;
         lrelease(mp);

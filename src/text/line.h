@@ -54,12 +54,14 @@ private:
 
 // One line of text: a 16-byte record and its text area, in one allocation
 // at any byte address. A line read from a file has a text area of exactly
-// its length, so the record needs no size: a file's lines are most of the
-// editor's memory. A line with room to grow (tagged in its prev link) has
-// its size in the 4 bytes before the record.
+// its length, so the record needs no size field: a file's lines are most of
+// the editor's memory. When such a line loses text where it stands, the
+// bytes it no longer uses count themselves (tagged in its next link). A
+// line made with room to grow (tagged in its prev link) has its size in the
+// 4 bytes before the record.
 struct __attribute__((packed)) Line {
-    LineLink next;  // the following line
-    LineLink prev;  // the preceding line; tagged: the line has room to grow
+    LineLink next;  // the following line; tagged: spare bytes follow the text
+    LineLink prev;  // the preceding line; tagged: the size is before the record
     int used;       // bytes of text in use, 0 <= used <= lsize(line)
     char text[];    // the characters; no terminator, any byte value
 };
@@ -71,14 +73,7 @@ inline int lgetc(const Line* lp, int n) { return static_cast<unsigned char>(lp->
 // The text of a line.
 inline std::string_view ltext(const Line* lp) { return {lp->text, static_cast<size_t>(lp->used)}; }
 
-// The bytes of text area a line has.
-inline int lsize(const Line* lp) {
-    if (!lp->prev.tagged())
-        return lp->used;
-    int size;
-    std::memcpy(&size, reinterpret_cast<const char*>(lp) - sizeof size, sizeof size);
-    return size;
-}
+int lsize(const Line* lp);  // bytes of text area the line has
 
 // A named piece of text, possibly tied to a file.
 struct Buffer {

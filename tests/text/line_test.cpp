@@ -67,8 +67,8 @@ TEST_F(LineTest, AppendedLinesGoBeforeTheGivenLine) {
     EXPECT_EQ(curbp->header->prev, empty);
 }
 
-// Lines read from a file have no room: a change to one replaces it with a
-// line that has room, and every window on it follows.
+// Lines read from a file have no size field: every change keeps the text,
+// the windows on it and the memory it takes.
 TEST_F(LineTest, EditsInLinesReadFromAFileKeepTextWindowsAndMemory) {
     struct Case {
         const char* name;
@@ -105,6 +105,34 @@ TEST_F(LineTest, EditsInLinesReadFromAFileKeepTextWindowsAndMemory) {
             EXPECT_LE(lp->used, lsize(lp)) << c.name;
         settext("");
         EXPECT_EQ(poolinuse(), before) << c.name << ": every record released at its size";
+    }
+}
+
+// A line read from a file that loses text keeps its record and counts the
+// bytes it no longer uses, in one byte or, from 255 on, in five: text put
+// back goes in where it stands.
+TEST_F(LineTest, ReadLineThatLosesTextKeepsItsRoom) {
+    for (int lost : {1, 4, 254, 255, 300}) {
+        std::string t(400, 'a');
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<char>('a' + i % 26);
+        settext("");
+        Line* lp = lallocfit(static_cast<long>(t.size()));
+        ASSERT_NE(lp, nullptr);
+        t.copy(lp->text, t.size());
+        llinkbefore(lp, curbp->header);
+        setdot(1, 50);
+        ASSERT_EQ(ldelete(lost, false), STATUS_TRUE);
+        EXPECT_EQ(line(1), lp) << lost;
+        EXPECT_EQ(lsize(lp), 400) << lost;
+        EXPECT_EQ(lp->used, 400 - lost);
+        ASSERT_EQ(linsertblock(t.substr(50, lost)), STATUS_TRUE);
+        EXPECT_EQ(line(1), lp) << lost << ": put back where it stands";
+        EXPECT_EQ(text(), t) << lost;
+        EXPECT_EQ(lsize(lp), 400) << lost;
+        ASSERT_EQ(linsert(1, 'x'), STATUS_TRUE);
+        EXPECT_NE(line(1), lp) << lost << ": one byte more than the record holds";
+        EXPECT_GE(lsize(line(1)), 401);
     }
 }
 

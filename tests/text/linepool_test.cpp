@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,33 @@ TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {
         ASSERT_EQ(std::string(lp->text, lp->used), std::string(i % 700, static_cast<char>('a' + i % 26))) << i;
         lrelease(lp);
     }
+}
+
+// Lines of many lengths released in order (a buffer emptied) and asked for
+// again (a file read into it) come back in the memory they had, one after
+// another in the order asked for, not scattered over the lists by length.
+TEST(LinePool, AnEmptiedBufferIsRefilledInOrder) {
+    constexpr int LINES = 200000;  // about 8 MB: several chunks
+    auto fill = [](std::vector<Line*>& lines) {
+        for (int i = 0; i < LINES; ++i)
+            lines.push_back(lallocfit(20 + (i * 7919) % 31));
+    };
+    std::vector<Line*> first, again;
+    fill(first);
+    std::set<uintptr_t> chunks;
+    for (Line* lp : first)
+        chunks.insert(reinterpret_cast<uintptr_t>(lp) >> 21);
+    for (Line* lp : first)
+        lrelease(lp);
+    fill(again);
+    int jumps = 0;
+    for (int i = 1; i < LINES; ++i)
+        jumps += reinterpret_cast<char*>(again[i]) != again[i - 1]->text + again[i - 1]->used;
+    EXPECT_LE(jumps, 2 * static_cast<int>(chunks.size())) << "jumps between chunks and to the odd record left at a chunk's end";
+    for (Line* lp : again)
+        EXPECT_EQ(chunks.count(reinterpret_cast<uintptr_t>(lp) >> 21), 1u) << "no new memory";
+    for (Line* lp : again)
+        lrelease(lp);
 }
 
 TEST(LinePool, CountsTheBytesOfRecordsInUse) {
