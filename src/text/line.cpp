@@ -147,6 +147,11 @@ static char* lmakeroom(long n) {
         if (np == nullptr)
             return nullptr;
         llinkbefore(np, lp);
+        // Every window that showed the empty buffer from its header shows
+        // the new line on its top row, or it would show nothing of it.
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+            if (wp->top_line == lp)
+                wp->top_line = np;
         curwp->dot_line = np;
         curwp->dot_offset = static_cast<int>(n);
         return np->text;
