@@ -10,8 +10,6 @@
 #include "text/buffer.h"
 #include "text/line.h"
 
-constexpr int SAVE_TRIES = 1000;  // emergency file names tried per base name
-
 std::string makename(std::string_view fname) {
     size_t slash = fname.rfind('/');
     std::string_view last = slash == std::string_view::npos ? fname : fname.substr(slash + 1);

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/column.h"
-
-void outstring(std::string_view s) {
-    for (unsigned char c : s)
-        term.putchar(c);
-}
 
 int mlyesno(std::string_view question) {
     constexpr std::string_view ask = " [y/n]? ";
@@ -52,8 +48,8 @@ public:
     }
     void erase(int width) {
         end_ -= width;
-        for (int shown = std::min(end_, mlend()); ttcol > shown; --ttcol)
-            outstring("\b \b");
+        for (int shown = std::min(end_, mlend()); ttcol > shown;)
+            mlunputc();
     }
 
 private:
@@ -66,6 +62,16 @@ static void unechoreplychar(std::string& buf, ReplyEcho& echo) {
     buf.pop_back();
 }
 
+// Appends a character to a reply and echoes it; a full reply drops it.
+static void addreplychar(std::string& buf, int size, int c, ReplyEcho& echo) {
+    if (static_cast<int>(buf.size()) < size - 1) {
+        buf += static_cast<char>(c);
+        echo.put(echoform(c));
+    }
+}
+
+// A paste goes into the reply as it stands, up to the reply's size; a
+// special key has no place in it.
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) {
     mlwrite(prompt);
     buf.clear();
@@ -73,6 +79,18 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
     bool quoted = false;
     for (;;) {
         int key = get1key();
+        if (key == KEY_PASTE) {
+            for (unsigned char c : pastetext())
+                addreplychar(buf, size, c, echo);
+            term.flush();
+            quoted = false;
+            continue;
+        }
+        if (key & KEY_FN) {
+            term.beep();
+            term.flush();
+            continue;
+        }
         if (key == (KEY_CTRL | 'M'))
             key = KEY_CTRL | 'J';
         if (key == eolchar && !quoted) {
@@ -105,11 +123,8 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
             }
         }
         quoted = false;
-        if (static_cast<int>(buf.size()) < size - 1) {
-            buf += static_cast<char>(c);
-            echo.put(echoform(c));
-            term.flush();
-        }
+        addreplychar(buf, size, c, echo);
+        term.flush();
     }
 }
 
@@ -181,7 +196,7 @@ CommandFn getname() {
             term.flush();
             if (fn != nullptr)
                 return fn;
-        } else if (c > ' ') {
+        } else if (c > ' ' && c <= 0xFF) {
             if (name.size() < STRING_SIZE - 1) {
                 name += static_cast<char>(c);
                 echo.put(name.substr(name.size() - 1));

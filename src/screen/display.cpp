@@ -20,22 +20,50 @@ int mpresf = 0;
 
 const char* const VERSION = VEDRA_VERSION;
 
+static std::string mlshown;  // what the message line shows, a byte per column
+
 void vtinit() {
     term.open();
     term.kopen();
     term.rev(0);
+    term.screen(true);
+    vtimages(term.max_rows, term.max_cols);
+}
+
+void vtimages(int rows, int cols) {
     ScreenRow blank;
-    blank.text.assign(term.max_cols, ' ');
-    vscreen.assign(term.rows, blank);
-    pscreen.assign(term.rows, blank);
+    blank.text.assign(cols, ' ');
+    vscreen.assign(rows, blank);
+    pscreen.assign(rows, blank);
+    sgarbf = true;
 }
 
 void vttidy() {
     mlerase();
+    vtgive();
+    term.kclose();
+}
+
+void vtgive() {
     movecursor(term.rows, 0);
     term.flush();
+    term.screen(false);
     term.close();
-    term.kclose();
+}
+
+void vtreopen() {
+    TerminalDriver before = term;
+    term.open();
+    term.rows = before.rows;
+    term.max_rows = before.max_rows;
+    term.cols = before.cols;
+    term.max_cols = before.max_cols;
+}
+
+void vtretake() {
+    vtreopen();
+    term.screen(true);
+    sgarbf = true;
 }
 
 void vtmove(int row, int col) {
@@ -213,6 +241,7 @@ static void updgar() {
     term.eeop();
     sgarbf = false;
     mpresf = 0;
+    mlshown.clear();
 }
 
 static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
@@ -300,12 +329,29 @@ static void updupd(bool force) {
     }
 }
 
-static bool (*keysqueued)() = nullptr;  // the key reader's: keys come that need no screen
+static bool (*keysplaying)() = nullptr;  // the key reader's: a keyboard macro plays
+static bool (*keysahead)() = nullptr;    // the key reader's: keys read ahead wait
 
-void setkeysqueued(bool (*queued)()) { keysqueued = queued; }
+void setkeysqueued(bool (*playing)(), bool (*ahead)()) {
+    keysplaying = playing;
+    keysahead = ahead;
+}
+
+// Keys were typed faster than the screen is drawn: drawing waits for the
+// burst to end. A screen to be repainted whole is repainted first, so that
+// a message the next keys write is not cleared with it.
+static bool drawingwaits() {
+    if (keysplaying != nullptr && keysplaying())
+        return true;
+    return !sgarbf && (typahead() || (keysahead != nullptr && keysahead()));
+}
+
+// The cursor to dot's place on the screen. On a screen too narrow for the
+// sideways-scroll margins the column is held within the screen.
+static void dotcursor() { movecursor(currow, std::clamp(curcol - lbound, 0, term.cols - 1)); }
 
 int update(bool force) {
-    if (!force && (typahead() || (keysqueued != nullptr && keysqueued())))
+    if (!force && drawingwaits())
         return STATUS_TRUE;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
@@ -327,9 +373,24 @@ int update(bool force) {
     else
         shiftrows();
     updupd(force);
-    movecursor(currow, curcol - lbound);
+    dotcursor();
     term.flush();
     return STATUS_TRUE;
+}
+
+void vtrepaint(int mlcol) {
+    std::string message = mlshown;
+    int shown = mpresf;
+    sgarbf = true;
+    update(true);
+    movecursor(term.rows, 0);
+    mlputs(message);
+    mpresf = shown;
+    if (mlcol >= 0)
+        movecursor(term.rows, std::min(mlcol, mlend()));
+    else
+        dotcursor();
+    term.flush();
 }
 
 int upscreen(int, int) { return update(true); }
@@ -410,15 +471,30 @@ void mlerase() {
     }
     term.flush();
     mpresf = 0;
+    mlshown.clear();
 }
 
 int mlend() { return term.cols - 1; }
 
 void mlputc(int c) {
-    if (ttrow == term.rows && ttcol >= mlend())
+    bool onml = ttrow == term.rows;
+    if (onml && ttcol >= mlend())
         return;
+    if (onml) {
+        if (static_cast<int>(mlshown.size()) <= ttcol)
+            mlshown.resize(ttcol + 1, ' ');
+        mlshown[ttcol] = static_cast<char>(c);
+    }
     term.putchar(c);
     ++ttcol;
+}
+
+void mlunputc() {
+    for (char c : {'\b', ' ', '\b'})
+        term.putchar(c);
+    --ttcol;
+    if (ttcol >= 0 && ttcol < static_cast<int>(mlshown.size()))
+        mlshown[ttcol] = ' ';
 }
 
 void mlputs(std::string_view s) {
@@ -471,6 +547,7 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
         term.flush();
     }
     movecursor(term.rows, 0);
+    mlshown.clear();
     const MsgArg* next = args.begin();
     for (size_t i = 0; i < fmt.size(); ++i) {
         int c = static_cast<unsigned char>(fmt[i]);

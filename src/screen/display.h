@@ -42,14 +42,32 @@ extern int mpresf;                      // a message is showing
 extern const char* const VERSION;
 
 void vtinit();
+// New blank screen images: rows above the message line, cols columns; the
+// next update repaints everything.
+void vtimages(int rows, int cols);
 void vttidy();
+// Hands the terminal back as the editor found it, for a shell command or a
+// stop: the cursor to the last row, the editor's screen left (term.screen),
+// the saved modes restored.
+void vtgive();
+// Takes it again in raw mode after that; the screen keeps the size of its
+// images (followsize adopts a new one).
+void vtreopen();
+// vtreopen, the editor's screen entered again, and a full repaint to come.
+void vtretake();
+// Repaints the whole screen at once, the message line as it was; the
+// cursor goes back to column mlcol of the message line (a prompt being
+// answered), or to dot when mlcol is -1.
+void vtrepaint(int mlcol);
 void vtmove(int row, int col);
 void vtputc(std::string_view text, size_t off);  // the character at text[off]
 void vteeol();
 int update(bool force);
-// Registers the key reader's test for keys that are on their way without
-// being typed (a keyboard macro playing): update then skips its work.
-void setkeysqueued(bool (*queued)());
+// Registers the key reader's tests for keys on their way, when update
+// skips its work: a keyboard macro playing, and keys read ahead of the
+// screen (a key pushed back, bytes that are no key yet) besides the
+// terminal's own (typahead).
+void setkeysqueued(bool (*playing)(), bool (*ahead)());
 int upscreen(int f, int n);
 void movecursor(int row, int col);
 void upmode();
@@ -83,6 +101,8 @@ int mlend();
 // after a shell command, where the cursor is not tracked) nothing is cut.
 void mlputc(int c);
 void mlputs(std::string_view s);
+// Takes back the column before the cursor: backspace, blank, backspace.
+void mlunputc();
 int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
 int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"
 void mlputi(long i, int base);

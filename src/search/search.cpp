@@ -480,7 +480,7 @@ static const char QUERY_HELP[] = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abor
 // Reads keys until one of them answers the query.
 static QueryAnswer queryanswer() {
     for (;;) {
-        update(false);
+        update(true);
         int c = tgetc();
         mlwrite("");
         switch (c) {

@@ -92,7 +92,9 @@ TEST(Terminal, OutputIsMinimal) {
     EXPECT_LE(s.bytes() - mark, 12) << s.output(mark);
 
     mark = s.bytes();
-    s.send("\x02\x02");  // backward-character twice
+    s.send("\x02");  // backward-character twice, each drawn
+    ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 5); }));
+    s.send("\x02");
     ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 4); }));
     EXPECT_EQ(s.output(mark), "\x1b[1;6H\x1b[1;5H");
 

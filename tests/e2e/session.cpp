@@ -135,6 +135,10 @@ bool Session::wait_contains(int r, std::string_view text, int ms) {
     return wait_for([&] { return row(r).find(text) != std::string::npos; }, ms);
 }
 
+bool Session::wait_drawn(int ms) {
+    return wait_for([&] { return cursor().first != rows_ - 1; }, ms);
+}
+
 int Session::wait_exit(int ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (status_ < 0) {

@@ -43,6 +43,9 @@ public:
     bool wait_for(const std::function<bool()>& pred, int ms = 5000);
     bool wait_row(int r, std::string_view text, int ms = 5000);       // row equals text
     bool wait_contains(int r, std::string_view text, int ms = 5000);  // row contains text
+    // Waits for the cursor to leave the message line: keys that came
+    // together are drawn once, after the messages they write.
+    bool wait_drawn(int ms = 5000);
     // Waits for the process to end; returns its exit status, or -1.
     int wait_exit(int ms = 5000);
     // Sends the editor a signal.

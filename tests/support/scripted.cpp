@@ -94,6 +94,31 @@ static void seeop() {
 
 static void sbeep() { ++scripted.beeps; }
 
+// Keys wait when the queue holds one before its next snapshot: a test that
+// takes a snapshot gets the screen brought up to date before it.
+static bool sready(int) { return !scripted.keys.empty() && scripted.keys.front() != SNAPSHOT; }
+
+static void sscreen(bool on) {
+    scripted.screen_on = on;
+    ++scripted.screen_changes;
+}
+
+static bool ssize(int* lines, int* cols) {
+    *lines = scripted.lines;
+    *cols = scripted.cols;
+    return true;
+}
+
+void resize_scripted(int lines, int cols) {
+    scripted.lines = lines;
+    scripted.cols = cols;
+    for (auto* image : {&scripted.cells, &scripted.reversed}) {
+        image->resize(lines, std::string(cols, ' '));
+        for (std::string& r : *image)
+            r.resize(cols, ' ');
+    }
+}
+
 static void srev(int on) { scripted.reverse = scripted.has_so && on; }
 
 // Moves the rows as a terminal scrolls them, attributes with them, and
@@ -131,4 +156,7 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.eeop = seeop;
     term.beep = sbeep;
     term.rev = srev;
+    term.ready = sready;
+    term.screen = sscreen;
+    term.size = ssize;
 }
