@@ -112,7 +112,7 @@ TEST(Terminal, ArgumentEchoAndFunctionKey) {
     s.send("x");
     ASSERT_TRUE(s.wait_row(0, std::string(16, 'x'))) << s.screen();
     EXPECT_EQ(s.row(23), "Arg: 16");  // a message stays until the next key
-    s.send("\x1b[a");  // escape [ a is a function key, which nothing is bound to
+    s.send("\x1b[15~");  // F5, a function key that nothing is bound to
     ASSERT_TRUE(s.wait_row(23, "[Key not bound]")) << s.screen();
 }
 
