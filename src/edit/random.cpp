@@ -6,6 +6,7 @@
 #include "edit/basic.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/column.h"
@@ -38,7 +39,7 @@ static bool blanksbefore() {
 // Splits the line at dot n times.
 static int newlines(int n) {
     while (n-- > 0) {
-        int s = lnewline();
+        int s = interrupted() ? ctrlg(false, 0) : lnewline();
         if (s != STATUS_TRUE)
             return s;
     }
@@ -175,6 +176,8 @@ int indent(int, int n) {
     if (n < 0)
         return STATUS_FALSE;
     while (n-- > 0) {
+        if (interrupted())
+            return ctrlg(false, 0);
         int width = indentwidth(curwp->dot_line);
         if (lnewline() != STATUS_TRUE)
             return STATUS_FALSE;
@@ -251,10 +254,13 @@ int istring(int, int n) {
     int s = mlreplyt("String to insert<META>: ", reply, STRING_SIZE, metac);
     if (s != STATUS_TRUE)
         return s;
-    for (int count = n < 0 ? negcount(n) : n; count > 0; --count)
+    for (int count = n < 0 ? negcount(n) : n; count > 0; --count) {
+        if (interrupted())
+            return ctrlg(false, 0);
         for (char c : reply)
             if ((s = linsertc(static_cast<unsigned char>(c))) != STATUS_TRUE)
                 return s;
+    }
     return STATUS_TRUE;
 }
 

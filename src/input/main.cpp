@@ -67,7 +67,12 @@ void pushkey(int c) {
 bool keypushed() { return eaten_char != -1; }
 
 // The next key of the macro being played; a paste key brings its text.
+// The abort key typed meanwhile stops the playing and is the key.
 static int playkey() {
+    if (interrupted()) {
+        kbdmode = KBD_STOP;
+        return ectoc(abortc);
+    }
     if (kbdptr == 0)
         kbdpasteno = 0;
     int c = kbdm[kbdptr++];

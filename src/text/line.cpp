@@ -4,6 +4,8 @@
 #include <new>
 
 #include "core.h"
+#include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "text/linepool.h"
 
@@ -409,8 +411,11 @@ int yank(int f, int n) {
         return STATUS_TRUE;
     std::string text;
     kwalk([&text](int c) { text += static_cast<char>(c); });
-    while (n-- > 0)
+    while (n-- > 0) {
+        if (interrupted())
+            return ctrlg(false, 0);
         if (linsertstr(text) != STATUS_TRUE)
             return STATUS_FALSE;
+    }
     return STATUS_TRUE;
 }
