@@ -58,6 +58,8 @@ void vtreopen() {
     term.max_rows = before.max_rows;
     term.cols = before.cols;
     term.max_cols = before.max_cols;
+    term.margin = before.margin;
+    term.scroll_size = before.scroll_size;
 }
 
 void vtretake() {

@@ -34,6 +34,12 @@ TerminalDriver term = {
     .size = ttsize,
 };
 
+void setcols(int n) {
+    term.cols = n;
+    term.margin = n / 10;
+    term.scroll_size = n - 2 * (n / 10);
+}
+
 int eolexist = 1;
 int revexist = 0;
 int ttrow = CURSOR_UNKNOWN, ttcol = CURSOR_UNKNOWN;
@@ -186,9 +192,10 @@ void tcapopen() {
     if (term.rows <= 0)
         openfail("termcap entry incomplete (lines)");
     term.max_rows = term.rows;
-    term.cols = sized ? cols : tgetnum("co");
-    if (term.cols < 0)
+    cols = sized ? cols : tgetnum("co");
+    if (cols < 0)
         openfail("Termcap entry incomplete (columns)");
+    setcols(cols);
     term.max_cols = term.cols;
     tcapused = 0;
     char* pc = nullptr;

@@ -40,6 +40,11 @@ struct TerminalDriver {
 
 extern TerminalDriver term;
 
+// Puts n columns in use, with the sideways-scroll margin and step that fit
+// them: a tenth of the width, and the width less two margins (8 and 64 for
+// 80 columns).
+void setcols(int n);
+
 extern int eolexist;      // 1 when the terminal can erase to end of line
 extern int revexist;      // 1 when the terminal has reverse video
 extern int ttrow, ttcol;  // where the terminal's cursor is believed to be

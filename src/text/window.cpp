@@ -335,9 +335,7 @@ int newsize(int f, int n) {
 // Every window is redrawn, since its rows and mode line were laid out for
 // the old width.
 static void setwidth(int n) {
-    term.cols = n;
-    term.margin = n / 10;
-    term.scroll_size = n - 2 * (n / 10);
+    setcols(n);
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
         wp->flags |= WIN_HARD | WIN_MODE;
     curwp->flags |= WIN_MOVE;

@@ -17,7 +17,8 @@ static void sclear_row(int r, int from) {
 
 static void sopen() {
     term.rows = term.max_rows = scripted.lines - 1;
-    term.cols = term.max_cols = scripted.cols;
+    setcols(scripted.cols);
+    term.max_cols = scripted.cols;
     eolexist = scripted.has_ce;
     revexist = scripted.has_so;
     scripted.cells.assign(scripted.lines, std::string(scripted.cols, ' '));
