@@ -90,6 +90,13 @@ void suspend() {
     vtretake();
 }
 
+// Before the key reader waits for a key: the signals that came acted on,
+// and the screen drawn where a burst of keys left it behind.
+void beforewait() {
+    actonsignals();
+    vtcatchup();
+}
+
 }  // namespace
 
 void catchsignals() {
@@ -104,7 +111,7 @@ void catchsignals() {
     handle(SIGWINCH, onresize);
     handle(SIGTSTP, onstop);
     handle(SIGCONT, oncontinue);
-    setwakeup(wakepipe[0], actonsignals);
+    setwakeup(wakepipe[0], beforewait);
 }
 
 // A screen already marked as garbage when the signal came shows something

@@ -321,12 +321,16 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     v.flags &= ~ROW_CHANGED;
 }
 
+static bool behind = false;  // an update left rows unsent for keys typed ahead
+
 static void updupd(bool force) {
     for (int row = 0; row < term.rows; ++row) {
         if ((vscreen[row].flags & ROW_CHANGED) == 0)
             continue;
-        if (!force && typahead())
+        if (!force && typahead()) {
+            behind = true;
             return;
+        }
         updateline(row, vscreen[row], pscreen[row]);
     }
 }
@@ -353,8 +357,11 @@ static bool drawingwaits() {
 static void dotcursor() { movecursor(currow, std::clamp(curcol - lbound, 0, term.cols - 1)); }
 
 int update(bool force) {
-    if (!force && drawingwaits())
+    if (!force && drawingwaits()) {
+        behind = behind || !(keysplaying != nullptr && keysplaying());
         return STATUS_TRUE;
+    }
+    behind = false;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
             continue;
@@ -380,19 +387,34 @@ int update(bool force) {
     return STATUS_TRUE;
 }
 
-void vtrepaint(int mlcol) {
+// Brings the screen up to date while a prompt may be showing: a repaint
+// that clears the terminal writes the message line again, and the cursor
+// goes back to column mlcol of the message line (or stays at dot for -1).
+static void drawkeeping(int mlcol) {
     std::string message = mlshown;
     int shown = mpresf;
-    sgarbf = true;
+    bool whole = sgarbf;
     update(true);
-    movecursor(term.rows, 0);
-    mlputs(message);
-    mpresf = shown;
+    if (whole) {
+        movecursor(term.rows, 0);
+        mlputs(message);
+        mpresf = shown;
+    }
     if (mlcol >= 0)
         movecursor(term.rows, std::min(mlcol, mlend()));
     else
         dotcursor();
     term.flush();
+}
+
+void vtrepaint(int mlcol) {
+    sgarbf = true;
+    drawkeeping(mlcol);
+}
+
+void vtcatchup() {
+    if (behind)
+        drawkeeping(ttrow == term.rows ? ttcol : -1);
 }
 
 int upscreen(int, int) { return update(true); }

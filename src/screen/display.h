@@ -59,6 +59,10 @@ void vtretake();
 // cursor goes back to column mlcol of the message line (a prompt being
 // answered), or to dot when mlcol is -1.
 void vtrepaint(int mlcol);
+// Draws what updates left undrawn while keys came faster than the screen
+// (nothing when none did), the message line and the cursor left as they
+// are: for the key reader when it has to wait for the next key.
+void vtcatchup();
 void vtmove(int row, int col);
 void vtputc(std::string_view text, size_t off);  // the character at text[off]
 void vteeol();

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +36,8 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, 0);
     screen_ = vterm_obtain_screen(vt_);
+    if (opts.altscreen)
+        vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
     winsize ws{};
@@ -99,7 +102,7 @@ void Session::send(std::string_view keys) {
 // the pty is closed.
 bool Session::pump(int ms) {
     pollfd pfd{master_, POLLIN, 0};
-    if (poll(&pfd, 1, ms) <= 0)
+    if (::poll(&pfd, 1, ms) <= 0)
         return true;
     char buf[4096];
     for (;;) {
@@ -157,6 +160,17 @@ int Session::wait_exit(int ms) {
 }
 
 void Session::signal(int sig) const { kill(pid_, sig); }
+
+void Session::resize(int rows, int cols) {
+    pump(0);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+}
 
 void Session::hangup() {
     if (master_ >= 0)

@@ -29,6 +29,7 @@ struct SessionOptions {
     bool zero_winsize = false;                 // the pty reports no size
     std::string stderr_file;                   // standard error to this file (from cwd); empty for the pty
     std::function<void()> before_exec;         // runs in the child just before the editor starts
+    bool altscreen = false;                    // the emulator keeps an alternate screen (ti/te)
 };
 
 class Session {
@@ -46,12 +47,19 @@ public:
     // Waits for the cursor to leave the message line: keys that came
     // together are drawn once, after the messages they write.
     bool wait_drawn(int ms = 5000);
+    // Feeds what the editor wrote meanwhile to the emulator, waiting at
+    // most ms for it.
+    void poll(int ms = 0) { pump(ms); }
     // Waits for the process to end; returns its exit status, or -1.
     int wait_exit(int ms = 5000);
     // Sends the editor a signal.
     void signal(int sig) const;
     // Closes the pty's master side, so the editor loses its terminal.
     void hangup();
+    // Gives the terminal a new size, as a resized window does: the pty's
+    // (which sends SIGWINCH) and the emulator's.
+    void resize(int rows, int cols);
+    int pid() const { return pid_; }
 
     std::string row(int r) const;  // trailing blanks removed
     bool reverse(int r, int c) const;
