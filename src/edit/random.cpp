@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "edit/basic.h"
+#include "edit/paste.h"
 #include "input/input.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/signals.h"
 #include "screen/display.h"
@@ -67,10 +69,17 @@ int twiddle(int, int) {
     return STATUS_TRUE;
 }
 
+// A special key is no character to insert; a paste goes in as a paste.
 int quote(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     int c = tgetc();
+    if (c == KEY_PASTE)
+        return insertpaste(pastetext());
+    if (c > 0xFF) {
+        term.beep();
+        return STATUS_FALSE;
+    }
     if (n <= 0)
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
     if (c == '\n')

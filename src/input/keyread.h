@@ -4,6 +4,7 @@
 // one key, KEY_PASTE, whose text is kept here.
 #pragma once
 
+#include <bitset>
 #include <string>
 
 // Milliseconds an escape byte waits for the rest of a sequence before it
@@ -13,6 +14,10 @@ constexpr int ESCAPE_WAIT_MS = 50;
 int readkey();
 // Bytes were read that are not yet keys.
 bool keyswaiting();
+// Appends to `run` the keys that wait (and only those: it never waits)
+// while each is one of the plain characters in `chars`; the first that is
+// not stays to be read.
+void takerun(std::string& run, const std::bitset<256>& chars);
 // The text of the last paste as the terminal sent it, but for its line
 // breaks: a carriage return, a line feed or both are one newline.
 const std::string& pastetext();

@@ -2,6 +2,8 @@
 // arguments, and the small commands of the loop itself.
 #include "input/main.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -380,6 +382,45 @@ static int universal(int& c) {
     return count();
 }
 
+// The bytes that may join a run of typed text: the self-inserting
+// characters that no key binding or prefix takes, and the Return key while
+// it runs newline, which then only breaks the line.
+static std::bitset<256> runchars() {
+    std::bitset<256> chars;
+    for (int c = 0; c < 256; ++c)
+        chars[c] = selfinserting(c);
+    chars['\r'] = getbind(ctoec('\r')) == newline;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
+        if (kp->code >= 0 && kp->code < 256)
+            chars[kp->code] = false;
+    for (int prefix : {metac, ctlxc, reptc, abortc}) {
+        int c = ectoc(prefix);
+        if (c >= 0 && c < 256)
+            chars[c] = false;
+    }
+    return chars;
+}
+
+// Plain characters and line breaks typed faster than the screen is drawn
+// (a paste where the terminal does not mark pastes) go in as one block:
+// the text the keys would make one by one, where typing does nothing else
+// (no word wrap, C mode or overwriting, no keyboard macro to record them).
+static bool typedrun(int c) {
+    constexpr int TYPING_MODES = MODE_WRAP | MODE_CMODE | MODE_OVER | MODE_VIEW;
+    if (!selfinserting(c) || kbdmode != KBD_STOP || keypushed() || (curbp->modes & TYPING_MODES) || !keyswaiting())
+        return false;
+    std::bitset<256> chars = runchars();
+    if (!chars[c])
+        return false;
+    std::string run(1, static_cast<char>(c));
+    takerun(run, chars);
+    std::replace(run.begin(), run.end(), '\r', '\n');
+    thisflag = 0;
+    linsertstr(run);
+    lastflag = 0;
+    return true;
+}
+
 void editstep() {
     update(false);
     int c = getcmd();
@@ -398,6 +439,8 @@ void editstep() {
         f = true;
         n = universal(c);
     }
+    if (!f && typedrun(c))
+        return;
     execute(c, f, n);
 }
 

@@ -349,7 +349,7 @@ void setkeysqueued(bool (*playing)(), bool (*ahead)()) {
 static bool drawingwaits() {
     if (keysplaying != nullptr && keysplaying())
         return true;
-    return !sgarbf && (typahead() || (keysahead != nullptr && keysahead()));
+    return !sgarbf && ((keysahead != nullptr && keysahead()) || typahead());
 }
 
 // The cursor to dot's place on the screen. On a screen too narrow for the

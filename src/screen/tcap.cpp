@@ -21,6 +21,7 @@ TerminalDriver term = {
     .kopen = tcapkopen,
     .kclose = [] {},  // the keyboard needs nothing undone
     .getchar = ttgetc,
+    .getblock = ttgetblock,
     .putchar = ttputc,
     .flush = ttflush,
     .move = tcapmove,

@@ -17,6 +17,7 @@ struct TerminalDriver {
     void (*kopen)();        // keyboard open hook
     void (*kclose)();       // keyboard close hook
     int (*getchar)();       // read one character
+    int (*getblock)(unsigned char* buf, int max);  // read the characters that wait (at least one)
     void (*putchar)(int c); // write one character (buffered)
     void (*flush)();        // send buffered output
     void (*move)(int row, int col);
@@ -76,6 +77,7 @@ void ttopen();
 void ttclose();
 void ttcrashmodes();  // restores the saved modes; safe in a signal handler
 int ttgetc();
+int ttgetblock(unsigned char* buf, int max);
 bool ttready(int ms);
 bool ttsize(int* lines, int* cols);
 void ttputc(int c);

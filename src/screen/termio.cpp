@@ -1,5 +1,7 @@
 // Raw terminal modes and buffered byte I/O on standard input and output.
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -71,7 +73,7 @@ static void endinput() {
 // editor rather than feeding it phantom keys. Before each wait the input
 // layer acts on what arrived (signals); its wake-up descriptor ends a wait
 // that began just before a signal came.
-int ttgetc() {
+static void fillinput() {
     while (inpos >= inlen) {
         ttflush();
         if (wakehook != nullptr)
@@ -94,7 +96,19 @@ int ttgetc() {
             endinput();
         }
     }
+}
+
+int ttgetc() {
+    fillinput();
     return inbuf[inpos++];
+}
+
+int ttgetblock(unsigned char* buf, int max) {
+    fillinput();
+    int n = static_cast<int>(std::min<ssize_t>(max, inlen - inpos));
+    std::memcpy(buf, inbuf + inpos, static_cast<size_t>(n));
+    inpos += n;
+    return n;
 }
 
 bool ttready(int ms) {

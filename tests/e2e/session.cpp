@@ -85,16 +85,21 @@ Session::~Session() {
     vterm_free(vt_);
 }
 
+// While the terminal takes no more, what the editor wrote is read, so that
+// neither side waits on the other; the writing goes on as soon as it can.
 void Session::send(std::string_view keys) {
     size_t done = 0;
     while (done < keys.size()) {
         ssize_t n = write(master_, keys.data() + done, keys.size() - done);
-        if (n > 0)
+        if (n > 0) {
             done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return;
-        else
-            pump(10);
+        } else {
+            pollfd pfd{master_, POLLIN | POLLOUT, 0};
+            if (::poll(&pfd, 1, 1000) > 0 && (pfd.revents & POLLIN))
+                pump(0);
+        }
     }
 }
 

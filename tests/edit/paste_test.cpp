@@ -29,6 +29,7 @@ TEST_F(PasteTest, TextGoesInAsItStands) {
         {"inserted in OVER mode", "|abc", MODE_OVER, pasted("xy"), "xy|abc"},
         {"a numeric argument is ignored", "|", 0, "\x1b" "3" + pasted("q"), "q|"},
         {"control characters kept", "|", 0, pasted("a\x01\x7f" "b"), "a\x01\x7f" "b|"},
+        {"quoted, a paste is still a paste", "|", 0, "\x11" + pasted("a\nb"), "a\nb|"},
     };
     fillcol = 5;
     for (const Case& c : cases) {

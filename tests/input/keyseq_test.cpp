@@ -8,6 +8,8 @@
 #include "input/input.h"
 #include "input/keyread.h"
 #include "input/main.h"
+#include "input/names.h"
+#include "edit/basic.h"
 #include "screen/display.h"
 #include "search/search.h"
 #include "text/line.h"
@@ -95,6 +97,11 @@ TEST_F(KeyReaderTest, UnboundSequencesChangeNoText) {
     EXPECT_EQ(curbp->flags & BUF_CHANGED, 0);
     keys("\x1b[3~");  // Delete
     EXPECT_EQ(text(), "bc");
+    scripted.beeps = 0;
+    keys("\x11\x1b[A");  // quote-character takes no special key
+    EXPECT_EQ(text(), "bc");
+    EXPECT_EQ(scripted.beeps, 1);
+    EXPECT_EQ(cmdstr(KEY_PASTE), "PASTE");
 }
 
 // In a text prompt a special key only beeps; a paste goes in as it stands,
@@ -148,6 +155,26 @@ TEST_F(KeyReaderTest, BurstOfKeysIsDrawnOnce) {
     scripted.reset_counts();
     keys("\x0c" "abc");  // a screen to repaint whole is repainted first
     EXPECT_EQ(scripted.clears, 1);
+}
+
+// Plain text typed faster than it is drawn goes in as the keys one by one
+// would put it: a bound character still runs its command, Return breaks
+// the line, a macro being recorded gets every key.
+TEST_F(KeyReaderTest, TypedRunInsertsAsTheKeysWould) {
+    KeyBinding* end = keytab;
+    while (end->function != nullptr)
+        ++end;
+    end[1] = end[0];
+    end[0] = {'q', gotobol};
+    lastflag = CMD_KILL;
+    keys("abqcd\rxy");
+    EXPECT_EQ(text(), "cd\nxyab");
+    EXPECT_EQ(dotline(), 2);
+    EXPECT_EQ(dotoffset(), 2);
+    EXPECT_EQ(lastflag, 0);
+    keys("\x18(uvw\rz\x18)");
+    EXPECT_EQ(kbdend, 7);
+    EXPECT_EQ(text(), "cd\nxyuvw\nzab");
 }
 
 }  // namespace

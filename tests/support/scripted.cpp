@@ -49,6 +49,17 @@ static int sgetchar() {
     return c;
 }
 
+static bool sready(int);
+
+// The keys up to the next snapshot, at least one.
+static int sgetblock(unsigned char* buf, int max) {
+    int n = 0;
+    do
+        buf[n++] = static_cast<unsigned char>(sgetchar());
+    while (n < max && sready(0));
+    return n;
+}
+
 static void sputchar(int c) {
     ++scripted.written;
     if (c == '\b') {
@@ -150,6 +161,7 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.open = sopen;
     term.close = sclose;
     term.getchar = sgetchar;
+    term.getblock = sgetblock;
     term.putchar = sputchar;
     term.flush = sflush;
     term.move = smove;
