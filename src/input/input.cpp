@@ -36,37 +36,19 @@ static std::string echoform(int c) {
     return std::string(1, static_cast<char>(c));
 }
 
-// The echo of a reply on the message line. `end` is the column the echo
-// would reach on a line without end; the message line shows it only up to
-// mlend(), so erasing takes back just the columns that were written, and
-// ttcol stays where the cursor is.
-class ReplyEcho {
-public:
-    void put(std::string_view shown) {
-        mlputs(shown);
-        end_ += static_cast<int>(shown.size());
-    }
-    void erase(int width) {
-        end_ -= width;
-        for (int shown = std::min(end_, mlend()); ttcol > shown;)
-            mlunputc();
-    }
-
-private:
-    int end_ = ttcol;
-};
-
-// Removes the last character of a reply and its echo.
-static void unechoreplychar(std::string& buf, ReplyEcho& echo) {
-    echo.erase(static_cast<int>(echoform(static_cast<unsigned char>(buf.back())).size()));
+// Removes the last character of a reply and its echo; the message line
+// takes back only the columns it showed.
+static void unechoreplychar(std::string& buf) {
+    for (size_t width = echoform(static_cast<unsigned char>(buf.back())).size(); width > 0; --width)
+        mlunputc();
     buf.pop_back();
 }
 
 // Appends a character to a reply and echoes it; a full reply drops it.
-static void addreplychar(std::string& buf, int size, int c, ReplyEcho& echo) {
+static void addreplychar(std::string& buf, int size, int c) {
     if (static_cast<int>(buf.size()) < size - 1) {
         buf += static_cast<char>(c);
-        echo.put(echoform(c));
+        mlputs(echoform(c));
     }
 }
 
@@ -75,13 +57,12 @@ static void addreplychar(std::string& buf, int size, int c, ReplyEcho& echo) {
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) {
     mlwrite(prompt);
     buf.clear();
-    ReplyEcho echo;
     bool quoted = false;
     for (;;) {
         int key = get1key();
         if (key == KEY_PASTE) {
             for (unsigned char c : pastetext())
-                addreplychar(buf, size, c, echo);
+                addreplychar(buf, size, c);
             term.flush();
             quoted = false;
             continue;
@@ -107,13 +88,13 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
             }
             if (c == ctrlchar('?') || c == ctrlchar('H')) {
                 if (!buf.empty())
-                    unechoreplychar(buf, echo);
+                    unechoreplychar(buf);
                 term.flush();
                 continue;
             }
             if (c == ctrlchar('U')) {
                 while (!buf.empty())
-                    unechoreplychar(buf, echo);
+                    unechoreplychar(buf);
                 term.flush();
                 continue;
             }
@@ -123,7 +104,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
             }
         }
         quoted = false;
-        addreplychar(buf, size, c, echo);
+        addreplychar(buf, size, c);
         term.flush();
     }
 }
@@ -142,7 +123,7 @@ static bool startswith(std::string_view name, std::string_view prefix) {
 
 // Completes a typed command name on a space. Returns the command when the
 // name became unique, else null (the name may have been extended).
-static CommandFn complete(std::string& name, ReplyEcho& echo) {
+static CommandFn complete(std::string& name) {
     const CommandName* found = names;
     while (found->name != nullptr && !startswith(found->name, name))
         ++found;
@@ -152,7 +133,7 @@ static CommandFn complete(std::string& name, ReplyEcho& echo) {
     }
     const CommandName* after = found + 1;
     if (after->name == nullptr || !startswith(after->name, name)) {
-        echo.put(found->name + name.size());
+        mlputs(found->name + name.size());
         return found->function;
     }
     const CommandName* last = after;
@@ -164,7 +145,7 @@ static CommandFn complete(std::string& name, ReplyEcho& echo) {
             if (std::string_view(cp->name).size() <= pos || cp->name[pos] != full[pos])
                 return nullptr;
         name += full[pos];
-        echo.put(full.substr(pos, 1));
+        mlputs(full.substr(pos, 1));
     }
     return nullptr;
 }
@@ -173,7 +154,6 @@ CommandFn getname() {
     std::string name;
     if (clexec)
         return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
-    ReplyEcho echo;
     for (;;) {
         int c = tgetc();
         if (c == ctrlchar('M'))
@@ -188,18 +168,18 @@ CommandFn getname() {
                 if (name.empty())
                     break;
                 name.pop_back();
-                echo.erase(1);
+                mlunputc();
             } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {
-            CommandFn fn = complete(name, echo);
+            CommandFn fn = complete(name);
             term.flush();
             if (fn != nullptr)
                 return fn;
         } else if (c > ' ' && c <= 0xFF) {
             if (name.size() < STRING_SIZE - 1) {
                 name += static_cast<char>(c);
-                echo.put(name.substr(name.size() - 1));
+                mlputs(name.substr(name.size() - 1));
             }
             term.flush();
         }

@@ -124,7 +124,7 @@ void actonsignals() {
     if (!resized && !stopped && !continued)
         return;
     bool garbage = sgarbf;
-    int prompt = ttrow == term.rows ? ttcol : -1;  // where the cursor stands on the message line
+    bool prompt = ttrow == term.rows;  // the cursor stands on the message line
     bool again = stopped || continued;
     if (stopped) {
         suspend();

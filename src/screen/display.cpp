@@ -20,7 +20,16 @@ int mpresf = 0;
 
 const char* const VERSION = VEDRA_VERSION;
 
-static std::string mlshown;  // what the message line shows, a byte per column
+// The message line as if it had no end, a byte a column: the terminal
+// shows it up to mlend(). A repaint writes it again, at the width then.
+static std::string mlshown;
+static int mlvcol = 0;  // the column of that line where the next byte goes
+
+// The message line is empty, its cursor at its start.
+static void mlforget() {
+    mlshown.clear();
+    mlvcol = 0;
+}
 
 void vtinit() {
     term.open();
@@ -243,7 +252,7 @@ static void updgar() {
     term.eeop();
     sgarbf = false;
     mpresf = 0;
-    mlshown.clear();
+    mlforget();
 }
 
 static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
@@ -388,10 +397,11 @@ int update(bool force) {
 }
 
 // Brings the screen up to date while a prompt may be showing: a repaint
-// that clears the terminal writes the message line again, and the cursor
-// goes back to column mlcol of the message line (or stays at dot for -1).
-static void drawkeeping(int mlcol) {
+// that clears the terminal writes the message line again, and a cursor
+// that was on the message line (a prompt being answered) goes back there.
+static void drawkeeping(bool onml) {
     std::string message = mlshown;
+    int col = mlvcol;
     int shown = mpresf;
     bool whole = sgarbf;
     update(true);
@@ -400,21 +410,21 @@ static void drawkeeping(int mlcol) {
         mlputs(message);
         mpresf = shown;
     }
-    if (mlcol >= 0)
-        movecursor(term.rows, std::min(mlcol, mlend()));
+    if (onml)
+        mlat(col);
     else
         dotcursor();
     term.flush();
 }
 
-void vtrepaint(int mlcol) {
+void vtrepaint(bool onml) {
     sgarbf = true;
-    drawkeeping(mlcol);
+    drawkeeping(onml);
 }
 
 void vtcatchup() {
     if (behind)
-        drawkeeping(ttrow == term.rows ? ttcol : -1);
+        drawkeeping(ttrow == term.rows);
 }
 
 int upscreen(int, int) { return update(true); }
@@ -495,30 +505,40 @@ void mlerase() {
     }
     term.flush();
     mpresf = 0;
-    mlshown.clear();
+    mlforget();
 }
 
 int mlend() { return term.cols - 1; }
 
 void mlputc(int c) {
-    bool onml = ttrow == term.rows;
-    if (onml && ttcol >= mlend())
+    if (ttrow != term.rows) {
+        term.putchar(c);
+        ++ttcol;
         return;
-    if (onml) {
-        if (static_cast<int>(mlshown.size()) <= ttcol)
-            mlshown.resize(ttcol + 1, ' ');
-        mlshown[ttcol] = static_cast<char>(c);
     }
-    term.putchar(c);
-    ++ttcol;
+    if (static_cast<int>(mlshown.size()) <= mlvcol)
+        mlshown.resize(mlvcol + 1, ' ');
+    mlshown[mlvcol] = static_cast<char>(c);
+    if (mlvcol++ < mlend()) {
+        term.putchar(c);
+        ++ttcol;
+    }
 }
 
 void mlunputc() {
-    for (char c : {'\b', ' ', '\b'})
-        term.putchar(c);
-    --ttcol;
-    if (ttcol >= 0 && ttcol < static_cast<int>(mlshown.size()))
-        mlshown[ttcol] = ' ';
+    if (mlvcol == 0)
+        return;
+    mlshown.resize(--mlvcol);
+    if (mlvcol < mlend()) {
+        for (char c : {'\b', ' ', '\b'})
+            term.putchar(c);
+        --ttcol;
+    }
+}
+
+void mlat(int col) {
+    mlvcol = col;
+    movecursor(term.rows, std::min(col, mlend()));
 }
 
 void mlputs(std::string_view s) {
@@ -571,7 +591,7 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
         term.flush();
     }
     movecursor(term.rows, 0);
-    mlshown.clear();
+    mlforget();
     const MsgArg* next = args.begin();
     for (size_t i = 0; i < fmt.size(); ++i) {
         int c = static_cast<unsigned char>(fmt[i]);

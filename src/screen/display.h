@@ -55,10 +55,10 @@ void vtgive();
 void vtreopen();
 // vtreopen, the editor's screen entered again, and a full repaint to come.
 void vtretake();
-// Repaints the whole screen at once, the message line as it was; the
-// cursor goes back to column mlcol of the message line (a prompt being
-// answered), or to dot when mlcol is -1.
-void vtrepaint(int mlcol);
+// Repaints the whole screen at once, the message line as it was; with
+// `onml` the cursor goes back to the message line (a prompt being
+// answered), else it is at dot.
+void vtrepaint(bool onml);
 // Draws what updates left undrawn while keys came faster than the screen
 // (nothing when none did), the message line and the cursor left as they
 // are: for the key reader when it has to wait for the next key.
@@ -100,13 +100,18 @@ void mlwrite(std::string_view fmt, const A&... args) {
 // long message or echo is cut there rather than making the terminal wrap
 // and scroll the screen: the first column never written.
 int mlend();
-// Writes one character at the cursor and counts it in ttcol; on the
-// message line nothing is written from mlend() on. Elsewhere (the "[End]"
+// Writes one character at the cursor and counts it in ttcol. The message
+// line is kept as if it had no end (a repaint at another width shows it
+// again), but nothing is written from mlend() on. Elsewhere (the "[End]"
 // after a shell command, where the cursor is not tracked) nothing is cut.
 void mlputc(int c);
 void mlputs(std::string_view s);
-// Takes back the column before the cursor: backspace, blank, backspace.
+// Takes back the last column of the message line: backspace, blank,
+// backspace where it was shown.
 void mlunputc();
+// Puts the message line's cursor at column col of it (the terminal's at
+// the last column it shows, when col lies beyond).
+void mlat(int col);
 int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
 int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"
 void mlputi(long i, int base);

@@ -79,7 +79,7 @@ int promptpattern(const char* prompt) {
 // The echo column runs on past the message line's end; the cursor stops
 // there, and the message line writes nothing further.
 int echochar(int c, int col) {
-    movecursor(term.rows, std::min(col, mlend()));
+    mlat(col);
     std::string shown;
     if (c == '\n') {
         shown = "<NL>";

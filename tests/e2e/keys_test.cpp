@@ -65,13 +65,7 @@ TEST_P(SpecialKeys, MoveDotAndChangeNoText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminfo, SpecialKeys, ::testing::Values("xterm", "xterm-256color", "vt100", "linux"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '-')
-                                     c = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return termtestname(info.param); });
 
 // A start-up file that binds FNA, as written before the arrows had a
 // binding, still decides what the up arrow does.

@@ -125,12 +125,6 @@ TEST_P(RichEntries, Start) {
 
 INSTANTIATE_TEST_SUITE_P(Terminfo, RichEntries,
                          ::testing::Values("xterm", "xterm-256color", "linux", "vt100", "screen", "tmux"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return termtestname(info.param); });
 
 }  // namespace

@@ -14,6 +14,13 @@
 #include <unistd.h>
 #include <vterm.h>
 
+std::string termtestname(std::string term) {
+    for (char& c : term)
+        if (c == '-')
+            c = '_';
+    return term;
+}
+
 std::string compile_terminfo(std::string_view source) {
     std::string dir = tempdir();
     writefile(dir + "/entry.src", source);

@@ -86,5 +86,8 @@ private:
     std::string cwd_, home_;
 };
 
+// A terminal type as part of a test's name, where '-' may not stand.
+std::string termtestname(std::string term);
+
 // Compiles a terminfo source with tic into a fresh directory; returns it.
 std::string compile_terminfo(std::string_view source);

@@ -421,20 +421,30 @@ TEST_F(ResizeTest, ScreenSizeCommandsKeepToTheRealSize) {
 TEST_F(ResizeTest, RepaintKeepsThePromptAndTheCursor) {
     settext("text");
     mlwrite("Find file: abc");
-    int col = ttcol;
     resize_scripted(30, 60);
     ASSERT_TRUE(followsize());
-    vtrepaint(col);
+    vtrepaint(true);
     EXPECT_EQ(row(0), "text");
     EXPECT_TRUE(ismodeline(28));
     EXPECT_EQ(message(), "Find file: abc");
     EXPECT_EQ(scripted.row, 29);
-    EXPECT_EQ(scripted.col, col);
+    EXPECT_EQ(scripted.col, 14);
     resize_scripted(24, 8);  // narrower than the prompt: cut where the message line ends
     ASSERT_TRUE(followsize());
-    vtrepaint(col);
+    vtrepaint(true);
     EXPECT_EQ(message(), "Find fi");
     EXPECT_EQ(scripted.col, 7);
+    mlputc('d');   // typed on, past the end
+    mlunputc();    // and taken back
+    mlputc('e');
+    resize_scripted(24, 80);  // wider again: all of it
+    ASSERT_TRUE(followsize());
+    vtrepaint(true);
+    EXPECT_EQ(message(), "Find file: abce");
+    EXPECT_EQ(scripted.col, 15);
+    vtrepaint(false);
+    EXPECT_EQ(message(), "Find file: abce");
+    EXPECT_EQ(scripted.row, 0);  // the cursor at dot
 }
 
 }  // namespace
