@@ -286,7 +286,7 @@ int cex(int, int) { return STATUS_TRUE; }
 int unarg(int, int) { return STATUS_TRUE; }
 
 void lostterminal() {
-    static bool ending = false;  // a second signal while saving waits for the first to finish
+    static bool ending = false;  // already ending: a signal that comes during the save changes nothing
     if (ending)
         return;
     ending = true;

@@ -91,10 +91,12 @@ void suspend() {
 }
 
 // Before the key reader waits for a key: the signals that came acted on,
-// and the screen drawn where a burst of keys left it behind.
+// and, when no key is there yet, the screen drawn where a burst of keys
+// left it behind.
 void beforewait() {
     actonsignals();
-    vtcatchup();
+    if (!term.ready(0))
+        vtcatchup();
 }
 
 }  // namespace

@@ -352,22 +352,22 @@ void setkeysqueued(bool (*playing)(), bool (*ahead)()) {
     keysahead = ahead;
 }
 
+static bool macroplays() { return keysplaying != nullptr && keysplaying(); }
+
 // Keys were typed faster than the screen is drawn: drawing waits for the
 // burst to end. A screen to be repainted whole is repainted first, so that
 // a message the next keys write is not cleared with it.
-static bool drawingwaits() {
-    if (keysplaying != nullptr && keysplaying())
-        return true;
-    return !sgarbf && ((keysahead != nullptr && keysahead()) || typahead());
-}
+static bool keysfaster() { return !sgarbf && ((keysahead != nullptr && keysahead()) || typahead()); }
 
 // The cursor to dot's place on the screen. On a screen too narrow for the
 // sideways-scroll margins the column is held within the screen.
 static void dotcursor() { movecursor(currow, std::clamp(curcol - lbound, 0, term.cols - 1)); }
 
 int update(bool force) {
-    if (!force && drawingwaits()) {
-        behind = behind || !(keysplaying != nullptr && keysplaying());
+    if (!force && macroplays())
+        return STATUS_TRUE;
+    if (!force && keysfaster()) {
+        behind = true;
         return STATUS_TRUE;
     }
     behind = false;
@@ -422,8 +422,11 @@ void vtrepaint(bool onml) {
     drawkeeping(onml);
 }
 
+// A screen marked as garbage while the key reader waits shows something
+// else on purpose (a shell command's output): it is left to the next
+// update.
 void vtcatchup() {
-    if (behind)
+    if (behind && !sgarbf)
         drawkeeping(ttrow == term.rows);
 }
 

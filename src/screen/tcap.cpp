@@ -20,7 +20,6 @@ TerminalDriver term = {
     .close = ttclose,
     .kopen = tcapkopen,
     .kclose = [] {},  // the keyboard needs nothing undone
-    .getchar = ttgetc,
     .getblock = ttgetblock,
     .putchar = ttputc,
     .flush = ttflush,

@@ -16,8 +16,7 @@ struct TerminalDriver {
     void (*close)();        // restore the saved terminal modes
     void (*kopen)();        // keyboard open hook
     void (*kclose)();       // keyboard close hook
-    int (*getchar)();       // read one character
-    int (*getblock)(unsigned char* buf, int max);  // read the characters that wait (at least one)
+    int (*getblock)(unsigned char* buf, int max);  // read the characters that wait, at least one, all 8 bits
     void (*putchar)(int c); // write one character (buffered)
     void (*flush)();        // send buffered output
     void (*move)(int row, int col);
@@ -76,7 +75,6 @@ void tcapstep(int fromrow, int fromcol, int row, int col);
 void ttopen();
 void ttclose();
 void ttcrashmodes();  // restores the saved modes; safe in a signal handler
-int ttgetc();
 int ttgetblock(unsigned char* buf, int max);
 bool ttready(int ms);
 bool ttsize(int* lines, int* cols);

@@ -1,7 +1,5 @@
 // Raw terminal modes and buffered byte I/O on standard input and output.
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -25,9 +23,6 @@ void setwakeup(int fd, void (*hook)()) {
 static termios otermio;  // modes found at open
 static termios ntermio;  // raw modes set by open
 static bool saved = false;
-
-static unsigned char inbuf[65536];  // a block of the keys that wait, a paste's worth
-static ssize_t inlen = 0, inpos = 0;
 
 static unsigned char outbuf[16384];
 static size_t outlen = 0;
@@ -73,8 +68,8 @@ static void endinput() {
 // editor rather than feeding it phantom keys. Before each wait the input
 // layer acts on what arrived (signals); its wake-up descriptor ends a wait
 // that began just before a signal came.
-static void fillinput() {
-    while (inpos >= inlen) {
+int ttgetblock(unsigned char* buf, int max) {
+    for (;;) {
         ttflush();
         if (wakehook != nullptr)
             wakehook();
@@ -86,34 +81,16 @@ static void fillinput() {
         }
         if (fds[0].revents == 0)
             continue;
-        ssize_t n = read(0, inbuf, sizeof inbuf);
-        if (n > 0) {
-            inlen = n;
-            inpos = 0;
-        } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        ssize_t n = read(0, buf, static_cast<size_t>(max));
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        } else {
-            endinput();
-        }
+        endinput();
     }
 }
 
-int ttgetc() {
-    fillinput();
-    return inbuf[inpos++];
-}
-
-int ttgetblock(unsigned char* buf, int max) {
-    fillinput();
-    int n = static_cast<int>(std::min<ssize_t>(max, inlen - inpos));
-    std::memcpy(buf, inbuf + inpos, static_cast<size_t>(n));
-    inpos += n;
-    return n;
-}
-
 bool ttready(int ms) {
-    if (inpos < inlen)
-        return true;
     pollfd fd{0, POLLIN, 0};
     return poll(&fd, 1, ms) > 0;
 }

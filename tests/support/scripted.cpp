@@ -160,7 +160,6 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     scripted.has_so = has_so;
     term.open = sopen;
     term.close = sclose;
-    term.getchar = sgetchar;
     term.getblock = sgetblock;
     term.putchar = sputchar;
     term.flush = sflush;
