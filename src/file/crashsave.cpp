@@ -113,9 +113,15 @@ void savebuffer(const Buffer* bp) {
 
 }  // namespace
 
+// The report begins on a line of its own, wherever the editor's cursor was.
 void crashsave() {
-    say("\r\n");
-    for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
-            savebuffer(bp);
+    bool first = true;
+    for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        if ((bp->flags & BUF_CHANGED) == 0 || (bp->flags & BUF_TEMP))
+            continue;
+        if (first)
+            say("\r\n");
+        first = false;
+        savebuffer(bp);
+    }
 }
