@@ -85,7 +85,9 @@ void readpaste() {
 }  // namespace
 
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
-// with nothing after it is the escape key.
+// with nothing after it is the escape key. Every other byte is a key of its
+// own; in a UTF-8 locale the bytes of one character would be read here
+// into one key (core.h says how a character above 0xFF is coded).
 int readkey() {
     int c = nextbyte();
     if (c != ESC || !byteready(ESCAPE_WAIT_MS))
