@@ -48,7 +48,7 @@ class ReplyEcho {
 public:
     void put(std::string_view shown) {
         mlputs(shown);
-        end_ += static_cast<int>(shown.size());
+        end_ += textcols(shown);
     }
     void erase(int width) {
         end_ -= width;
@@ -62,7 +62,7 @@ private:
 
 // Removes the last character of a reply and its echo.
 static void unechoreplychar(std::string& buf, ReplyEcho& echo) {
-    echo.erase(static_cast<int>(echoform(static_cast<unsigned char>(buf.back())).size()));
+    echo.erase(textcols(echoform(static_cast<unsigned char>(buf.back()))));
     buf.pop_back();
 }
 
@@ -172,8 +172,8 @@ CommandFn getname() {
             do {
                 if (name.empty())
                     break;
+                echo.erase(textcols(name.substr(name.size() - 1)));
                 name.pop_back();
-                echo.erase(1);
             } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {

@@ -3,6 +3,7 @@
 #include "input/main.h"
 
 #include <climits>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 int thisflag = 0, lastflag = 0;
 int restflag = 0;
@@ -497,6 +499,8 @@ static bool longoption(int argc, char** argv) {
 int vedramain(int argc, char** argv) {
     if (longoption(argc, argv))
         return 0;
+    std::setlocale(LC_CTYPE, "");  // text goes by UTF-8 character when the locale's character set says so
+    charinit();
     vtinit();
     edinit("main");
     varinit();

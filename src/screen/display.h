@@ -2,6 +2,7 @@
 // them, the mode lines and the message line.
 #pragma once
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -9,10 +10,30 @@
 
 struct Window;
 
+// One cell of a screen image: what one column of the terminal shows, as
+// the bytes sent for it. A character two columns wide fills its cell and
+// makes the next one its right half; combining marks follow the bytes of
+// the character they are drawn with, as many as the cell has room for.
+struct Cell {
+    static constexpr int MAX_BYTES = 15;
+    char bytes[MAX_BYTES] = {};  // the bytes sent; those not in use are 0
+    unsigned char len = 0;       // bytes in use; 0 for the right half of a wide character
+};
+
+inline bool operator==(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The cell that shows one ASCII character.
+constexpr Cell cellof(char c) {
+    Cell cell;
+    cell.bytes[0] = c;
+    cell.len = 1;
+    return cell;
+}
+
 // One row of a screen image.
 struct ScreenRow {
-    int flags = 0;                    // ROW_* bits (virtual rows only)
-    std::vector<unsigned char> text;  // max_cols characters; cols are in use
+    int flags = 0;          // ROW_* bits (virtual rows only)
+    std::vector<Cell> text; // max_cols cells; cols are in use
 };
 
 constexpr int ROW_CHANGED = 0x01;       // must be compared and sent
@@ -42,9 +63,13 @@ extern int mpresf;                      // a message is showing
 extern const char* const VERSION;
 
 void vtinit();
+// Makes both screen images `rows` rows of `cols` blank cells, flags 0: the
+// physical image then stands for a blank terminal.
+void vtalloc(int rows, int cols);
 void vttidy();
 void vtmove(int row, int col);
-void vtputc(std::string_view text, size_t off);  // the character at text[off]
+// Renders the character at text[off] of a line; returns the offset after it.
+size_t vtputc(std::string_view text, size_t off);
 void vteeol();
 int update(bool force);
 // Registers the key reader's test for keys that are on their way without

@@ -50,7 +50,7 @@ int promptpattern(const char* prompt) {
     if (!clexec)
         mlwrite(tpat);
     promptshown = true;
-    return static_cast<int>(tpat.size());
+    return textcols(tpat);
 }
 
 // The echo column runs on past the message line's end; the cursor stops
@@ -69,7 +69,7 @@ int echochar(int c, int col) {
     }
     mlputs(shown);
     term.flush();
-    return col + static_cast<int>(shown.size());
+    return col + textcols(shown);
 }
 
 // The text character at (lp, off), stepping past it; a line end reads as

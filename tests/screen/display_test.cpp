@@ -70,11 +70,11 @@ TEST_F(DisplayTest, NonCurrentModeLineFillDependsOnReverseVideo) {
     other->rows = 11;
     revexist = 0;
     modeline(other);
-    EXPECT_EQ(std::string(vscreen[22].text.begin(), vscreen[22].text.end()),
+    EXPECT_EQ(celltext(vscreen[22]),
               modefill("-* VedraWrite " VEDRA_VERSION " () -- main --", '-'));
     revexist = 1;
     modeline(other);
-    EXPECT_EQ(std::string(vscreen[22].text.begin(), vscreen[22].text.end()),
+    EXPECT_EQ(celltext(vscreen[22]),
               modefill(" * VedraWrite " VEDRA_VERSION " ()    main   ", ' '));
 }
 
