@@ -28,6 +28,7 @@ struct SessionOptions {
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
     std::string stderr_file;                   // standard error to this file (from cwd); empty for the pty
+    bool utf8 = false;                         // LANG=C.UTF-8, and the screen read as UTF-8
 };
 
 class Session {
@@ -49,7 +50,10 @@ public:
     // Closes the pty's master side, so the editor loses its terminal.
     void hangup();
 
-    std::string row(int r) const;  // trailing blanks removed
+    // A row as text, trailing blanks removed: one byte a column, or with
+    // the utf8 option the UTF-8 of each character shown, combining marks
+    // with their character.
+    std::string row(int r) const;
     bool reverse(int r, int c) const;
     std::pair<int, int> cursor() const;  // row, column
     std::string screen() const;          // every row, for failure messages
@@ -65,6 +69,7 @@ public:
 private:
     bool pump(int ms);
     int rows_, cols_;
+    bool utf8_;
     int master_ = -1;
     int pid_ = -1;
     int status_ = -1;
