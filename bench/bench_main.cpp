@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
             continue;
         double ratio = slow->second / fast->second;
         bool ok = ratio <= c.factor;
-        std::printf("%s %s / %s = %.2f (limit %.1f)\n", ok ? "ok  " : "FAIL", c.slow, c.fast, ratio, c.factor);
+        std::printf("%s %s / %s = %.2f (limit %.1f)\n", ok ? "ok  " : "FAIL", c.slow.c_str(), c.fast.c_str(), ratio,
+                    c.factor);
         failures += !ok;
     }
     return failures == 0 ? 0 : 1;

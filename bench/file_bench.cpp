@@ -1,6 +1,8 @@
 // Opening and saving a 1,000,000-line, 36 MB file with the editor itself,
 // side by side with wc -l and cp on the same file, and the editor's peak
-// memory while it holds the file.
+// memory while it holds the file. Opening costs at most 1.2 times as much
+// in a UTF-8 locale as in the C locale, and a file whose every line holds
+// non-ASCII text at most 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,17 +29,26 @@ using Clock = std::chrono::steady_clock;
 
 // A generated text file of the given number of lines, 20 to 50 bytes of
 // text each (36 bytes a line with its newline, on average), in a temporary
-// directory; made once and removed at the end.
-const std::string& bigfile(long lines) {
-    static std::string path;
+// directory; made once and removed at the end. Its text is ASCII, or for
+// the WIDE kinds Cyrillic (two bytes a letter) in every line.
+const std::string& bigfile(long lines, BenchText kind = ASCII_C) {
+    bool wide = kind == WIDE_C || kind == WIDE_UTF8;
+    static std::string paths[2];
+    std::string& path = paths[wide];
     if (!path.empty())
         return path;
-    path = tempdir() + "/big.txt";
+    path = tempdir() + (wide ? "/wide.txt" : "/big.txt");
     std::string text;
-    const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
+    const std::string pattern =
+        wide ? "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 "
+               "\xd1\x8d\xd1\x82\xd0\xb8\xd1\x85 \xd0\xbc\xd1\x8f\xd0\xb3\xd0\xba\xd0\xb8\xd1\x85 "
+               "\xd0\xb1\xd1\x83\xd0\xbb\xd0\xbe\xd0\xba. "
+             : "The quick brown fox jumps over the lazy dog; pack my box. ";
     for (long i = 0; i < lines; ++i) {
         std::string line = std::to_string(i) + ": " + pattern;
         line.resize(20 + (i * 7919) % 31);
+        if ((static_cast<unsigned char>(line.back()) & 0xE0) == 0xC0)
+            line.back() = '.';  // the first byte of a letter cut in two
         text += line + "\n";
     }
     writefile(path, text);
@@ -70,16 +81,20 @@ void runcommand(const char* prog, const char* a, const char* b = nullptr) {
     waitpid(pid, nullptr, 0);
 }
 
-// The editor on a file, in a pseudo-terminal.
+// The editor on a file, in a pseudo-terminal, in the C locale or a UTF-8
+// one.
 class Editor {
 public:
-    explicit Editor(const std::string& file) {
+    explicit Editor(const std::string& file, BenchText kind = ASCII_C) {
         winsize ws{};
         ws.ws_row = 24;
         ws.ws_col = 80;
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
             setenv("TERM", "xterm", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_CTYPE");
+            setenv("LANG", kind == ASCII_UTF8 || kind == WIDE_UTF8 ? "C.UTF-8" : "C", 1);
             std::string prog = editorpath();
             execl(prog.c_str(), prog.c_str(), file.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -139,11 +154,12 @@ void BM_WcLines(benchmark::State& state) {
 }
 
 void BM_OpenFirstScreen(benchmark::State& state) {
-    const std::string& file = bigfile(state.range(0));
+    auto kind = static_cast<BenchText>(state.range(1));
+    const std::string& file = bigfile(state.range(0), kind);
     long peak = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        Editor ed(file);
+        Editor ed(file, kind);
         if (!ed.waitfor("File: " + file)) {
             state.SkipWithError("the first screen never came");
             break;
@@ -196,9 +212,16 @@ void BM_SaveAfterEdit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WcLines)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenFirstScreen)
+    ->ArgsProduct({{LINES}, {ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Cp)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAfterEdit)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
-static int open_ratio = registerratio({"BM_WcLines/1000000", "BM_OpenFirstScreen/1000000", 8.0});
+static int open_ratio = registerratio({"BM_WcLines/1000000", "BM_OpenFirstScreen/1000000/0", 8.0});
+static int open_utf8_ratio = registerratio({"BM_OpenFirstScreen/1000000/0", "BM_OpenFirstScreen/1000000/1", 1.2});
+static int open_wide_ratio = registerratio({"BM_OpenFirstScreen/1000000/2", "BM_OpenFirstScreen/1000000/3", 1.5});
 static int save_ratio = registerratio({"BM_Cp/1000000", "BM_SaveAfterEdit/1000000", 8.0});

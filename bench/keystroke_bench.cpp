@@ -1,4 +1,5 @@
-// One typed character plus the redisplay, in a small and a huge buffer.
+// One typed character plus the redisplay, in a small and a huge buffer, in
+// the C locale and in a UTF-8 one, where it costs at most 10% more.
 #include <benchmark/benchmark.h>
 
 #include "input/main.h"
@@ -8,6 +9,7 @@
 
 static void BM_InsertAndUpdate(benchmark::State& state) {
     benchstart();
+    benchlocale(static_cast<BenchText>(state.range(1)));
     benchfill(state.range(0));
     benchgoto(state.range(0) / 2);
     int typed = 0;
@@ -24,7 +26,12 @@ static void BM_InsertAndUpdate(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_InsertAndUpdate)->Arg(1000)->Arg(1000000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InsertAndUpdate)
+    ->ArgsProduct({{1000, 1000000}, {ASCII_C, ASCII_UTF8}})
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 static int keystroke_ratio =
-    registerratio({"BM_InsertAndUpdate/1000", "BM_InsertAndUpdate/1000000", 2.0});
+    registerratio({"BM_InsertAndUpdate/1000/0", "BM_InsertAndUpdate/1000000/0", 2.0});
+static int utf8_small_ratio = registerratio({"BM_InsertAndUpdate/1000/0", "BM_InsertAndUpdate/1000/1", 1.1});
+static int utf8_huge_ratio = registerratio({"BM_InsertAndUpdate/1000000/0", "BM_InsertAndUpdate/1000000/1", 1.1});

@@ -1,6 +1,8 @@
 // Motion keys and their redisplay near the start and deep inside a buffer
 // of a million lines: next-line, next-page, word and character motion must
-// cost the same at line 900,000 as at line 10.
+// cost the same at line 900,000 as at line 10; in a UTF-8 locale at most
+// 1.2 times what they cost in the C locale, and on lines of non-ASCII text
+// at most 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include "input/main.h"
@@ -9,13 +11,15 @@
 
 constexpr long BUFFER_LINES = 1000000;
 
-// Fills the buffer once per process, then puts dot at the start of a line.
-static void motionstart(long line) {
-    static bool filled = false;
+// Fills the buffer with the kind's text when it holds another, gives the
+// editor the kind's locale, then puts dot at the start of a line.
+static void motionstart(long line, BenchText kind) {
+    static std::string_view filled;
     benchstart();
-    if (!filled) {
-        benchfill(BUFFER_LINES);
-        filled = true;
+    benchlocale(kind);
+    if (filled != benchline(kind)) {
+        benchfill(BUFFER_LINES, benchline(kind));
+        filled = benchline(kind);
     }
     benchgoto(line);
     lastflag = 0;
@@ -24,7 +28,7 @@ static void motionstart(long line) {
 // Runs a motion key and its way back by turns, each with its redisplay, so
 // that dot stays where the benchmark put it.
 static void motionpair(benchmark::State& state, int forward, int backward) {
-    motionstart(state.range(0));
+    motionstart(state.range(0), static_cast<BenchText>(state.range(1)));
     bool back = false;
     for (auto _ : state) {
         execute(back ? backward : forward, STATUS_FALSE, 1);
@@ -38,12 +42,33 @@ static void BM_NextPage(benchmark::State& state) { motionpair(state, KEY_CTRL | 
 static void BM_NextWord(benchmark::State& state) { motionpair(state, KEY_META | 'F', KEY_META | 'B'); }
 static void BM_ForwardChar(benchmark::State& state) { motionpair(state, KEY_CTRL | 'F', KEY_CTRL | 'B'); }
 
-BENCHMARK(BM_NextLine)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NextPage)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NextWord)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ForwardChar)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
+// The lines and kinds of text, one kind after the other so that the buffer
+// is filled once per kind.
+static void motionargs(benchmark::internal::Benchmark* b) {
+    for (BenchText kind : {ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8})
+        for (long line : {10L, 900000L})
+            b->Args({line, kind});
+    b->Repetitions(9)->ReportAggregatesOnly(true);
+}
 
-static int nextline_ratio = registerratio({"BM_NextLine/10", "BM_NextLine/900000", 2.0});
-static int nextpage_ratio = registerratio({"BM_NextPage/10", "BM_NextPage/900000", 2.0});
-static int word_ratio = registerratio({"BM_NextWord/10", "BM_NextWord/900000", 2.0});
-static int char_ratio = registerratio({"BM_ForwardChar/10", "BM_ForwardChar/900000", 2.0});
+BENCHMARK(BM_NextLine)->Apply(motionargs);
+BENCHMARK(BM_NextPage)->Apply(motionargs);
+BENCHMARK(BM_NextWord)->Apply(motionargs);
+BENCHMARK(BM_ForwardChar)->Apply(motionargs);
+
+static int nextline_ratio = registerratio({"BM_NextLine/10/0", "BM_NextLine/900000/0", 2.0});
+static int nextpage_ratio = registerratio({"BM_NextPage/10/0", "BM_NextPage/900000/0", 2.0});
+static int word_ratio = registerratio({"BM_NextWord/10/0", "BM_NextWord/900000/0", 2.0});
+static int char_ratio = registerratio({"BM_ForwardChar/10/0", "BM_ForwardChar/900000/0", 2.0});
+
+// The same motion in both locales, on ASCII and on non-ASCII text.
+static int localeratios = [] {
+    for (const char* name : {"BM_NextLine", "BM_NextPage", "BM_NextWord", "BM_ForwardChar"}) {
+        for (const char* line : {"/10", "/900000"}) {
+            std::string base = std::string(name) + line;
+            registerratio({base + "/0", base + "/1", 1.2});
+            registerratio({base + "/2", base + "/3", 1.5});
+        }
+    }
+    return 0;
+}();

@@ -1,10 +1,12 @@
 #include "support.h"
 
+#include <clocale>
 
 #include "input/main.h"
 #include "screen/display.h"
 #include "support/scripted.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 void benchstart() {
     static bool started = false;
@@ -17,7 +19,15 @@ void benchstart() {
     update(true);
 }
 
-void benchfill(long n) {
+void benchlocale(BenchText kind) {
+    std::setlocale(LC_CTYPE, kind == ASCII_UTF8 || kind == WIDE_UTF8 ? "C.UTF-8" : "C");
+    charinit();
+    sgarbf = true;
+}
+
+std::string_view benchline(BenchText kind) { return kind == WIDE_C || kind == WIDE_UTF8 ? UTF8_LINE : ASCII_LINE; }
+
+void benchfill(long n, std::string_view line) {
     Line* header = curbp->header;
     curwp->top_line = curwp->dot_line = header;
     curwp->dot_offset = 0;
@@ -25,7 +35,7 @@ void benchfill(long n) {
     while (header->next != header)
         lfree(header->next);
     for (long i = 0; i < n; ++i)
-        lappend(header, "The quick brown fox jumps over it.");
+        lappend(header, line);
     benchgoto(1);
 }
 

@@ -3,11 +3,28 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Starts the editor once per process on a 24x80 scripted terminal.
 void benchstart();
+
+// A line of ASCII text, and one of about the same length in characters in
+// which most words hold letters beyond ASCII (Cyrillic, accented Latin,
+// CJK ideographs).
+constexpr std::string_view ASCII_LINE = "The quick brown fox jumps over it.";
+constexpr std::string_view UTF8_LINE = "\xd0\x91\xd1\x8b\xd1\x81\xd1\x82\xd1\x80\xd0\xb0\xd1\x8f "
+                                       "\xd0\xbb\xd0\xb8\xd1\x81\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac pr\xc3\xbc"
+                                       "ft caf\xc3\xa9 \xc3\xbc" "ber it.";
+
+// The benchmarks of one kind of text in one locale: the locale's
+// character type (C or C.UTF-8) and the line the buffer is filled with.
+enum BenchText { ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8 };
+// Gives the editor the locale of a kind (the screen is then redrawn).
+void benchlocale(BenchText kind);
+std::string_view benchline(BenchText kind);
+
 // Empties the current buffer and fills it with n lines of text.
-void benchfill(long n);
+void benchfill(long n, std::string_view line = ASCII_LINE);
 // Puts dot at the start of line n (1-based) and reframes the window there.
 void benchgoto(long n);
 
@@ -15,8 +32,8 @@ void benchgoto(long n);
 // median of `fast` (names are the function and its arguments, as in
 // "BM_Name/1000"); checked after all benchmarks ran.
 struct RatioCheck {
-    const char* fast;
-    const char* slow;
+    std::string fast;
+    std::string slow;
     double factor;
 };
 int registerratio(RatioCheck check);

@@ -143,6 +143,10 @@ static void vtshape(std::string_view text, size_t off, const CharShape& sh) {
 // a control character: '^' and a letter.
 static size_t vtputchar(std::string_view text, size_t off, bool tabstops) {
     int c = static_cast<unsigned char>(text[off]);
+    if (plainbyte(c)) {
+        vtcell(cellof(static_cast<char>(c)));
+        return off + 1;
+    }
     if (c >= 0x80) {
         CharShape sh = charshape(text, off);
         vtshape(text, off, sh);
@@ -151,11 +155,9 @@ static size_t vtputchar(std::string_view text, size_t off, bool tabstops) {
     if (c == '\t' && tabstops) {
         for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
             vtcell(BLANK);
-    } else if (iscontrol(c)) {
+    } else {
         vtcell(cellof('^'));
         vtcell(cellof(static_cast<char>(ctrlchar(c))));
-    } else {
-        vtcell(cellof(static_cast<char>(c)));
     }
     return off + 1;
 }
@@ -556,13 +558,13 @@ static void mlputglyph(std::string_view bytes, const CharShape& sh) {
 // control character; returns the offset after it.
 static size_t mlputchar(std::string_view s, size_t off) {
     int c = static_cast<unsigned char>(s[off]);
+    if (plainbyte(c)) {
+        mlputc(c);
+        return off + 1;
+    }
     if (c < 0x80) {
-        if (iscontrol(c)) {
-            mlputc('^');
-            mlputc(ctrlchar(c));
-        } else {
-            mlputc(c);
-        }
+        mlputc('^');
+        mlputc(ctrlchar(c));
         return off + 1;
     }
     CharShape sh = charshape(s, off);

@@ -15,6 +15,10 @@ constexpr int ESCAPE_COLS = 4;  // a byte shown escaped: a backslash and three o
 // A byte that shows as '^' and a letter: a control character or DEL.
 inline bool iscontrol(int c) { return c < 0x20 || c == 0x7F; }
 
+// Whether a byte is a character that shows as itself in one column:
+// printable ASCII, and outside UTF-8 mode the bytes from 0xA0 up.
+inline bool plainbyte(int c) { return c < 0x80 ? !iscontrol(c) : !utf8mode && c >= 0xA0; }
+
 // How a character that starts with a byte from 0x80 up shows.
 enum CharForm {
     FORM_GLYPH,    // as itself, in its columns
@@ -40,11 +44,11 @@ CharShape charshape(std::string_view text, size_t off);
 // go to (the mode line and the message line show it as ^I).
 inline int charwidth(std::string_view text, size_t off) {
     int c = static_cast<unsigned char>(text[off]);
+    if (plainbyte(c))
+        return 1;
     if (c < 0x80)
-        return iscontrol(c) ? 2 : 1;
-    if (!utf8mode)
-        return c < 0xA0 ? ESCAPE_COLS : 1;
-    return charshape(text, off).cols;
+        return 2;
+    return utf8mode ? charshape(text, off).cols : ESCAPE_COLS;
 }
 
 // The display columns the character at text[off] takes when it starts at
