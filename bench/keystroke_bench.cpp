@@ -8,8 +8,7 @@
 #include "text/line.h"
 
 static void BM_InsertAndUpdate(benchmark::State& state) {
-    benchstart();
-    benchlocale(static_cast<BenchText>(state.range(1)));
+    benchstart(static_cast<BenchText>(state.range(1)));
     benchfill(state.range(0));
     benchgoto(state.range(0) / 2);
     int typed = 0;

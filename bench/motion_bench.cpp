@@ -8,25 +8,26 @@
 #include "input/main.h"
 #include "screen/display.h"
 #include "support.h"
+#include "text/buffer.h"
 
 constexpr long BUFFER_LINES = 1000000;
 
-// Fills the buffer with the kind's text when it holds another, gives the
+// Shows the buffer of the kind's text, filled when first shown, gives the
 // editor the kind's locale, then puts dot at the start of a line.
 static void motionstart(long line, BenchText kind) {
-    static std::string_view filled;
-    benchstart();
-    benchlocale(kind);
-    if (filled != benchline(kind)) {
-        benchfill(BUFFER_LINES, benchline(kind));
-        filled = benchline(kind);
-    }
+    benchstart(kind);
+    std::string_view text = benchline(kind);
+    Buffer* bp = bfind(text == ASCII_LINE ? "ascii" : "wide", true, 0);
+    swbuffer(bp);
+    if (bp->header->next == bp->header)
+        benchfill(BUFFER_LINES, text);
     benchgoto(line);
     lastflag = 0;
 }
 
 // Runs a motion key and its way back by turns, each with its redisplay, so
-// that dot stays where the benchmark put it.
+// that dot stays where the benchmark put it; then the other benchmarks'
+// buffer is current again.
 static void motionpair(benchmark::State& state, int forward, int backward) {
     motionstart(state.range(0), static_cast<BenchText>(state.range(1)));
     bool back = false;
@@ -35,6 +36,7 @@ static void motionpair(benchmark::State& state, int forward, int backward) {
         update(false);
         back = !back;
     }
+    swbuffer(bfind("main", false, 0));
 }
 
 static void BM_NextLine(benchmark::State& state) { motionpair(state, KEY_CTRL | 'N', KEY_CTRL | 'P'); }
@@ -42,8 +44,7 @@ static void BM_NextPage(benchmark::State& state) { motionpair(state, KEY_CTRL | 
 static void BM_NextWord(benchmark::State& state) { motionpair(state, KEY_META | 'F', KEY_META | 'B'); }
 static void BM_ForwardChar(benchmark::State& state) { motionpair(state, KEY_CTRL | 'F', KEY_CTRL | 'B'); }
 
-// The lines and kinds of text, one kind after the other so that the buffer
-// is filled once per kind.
+// The lines and kinds of text.
 static void motionargs(benchmark::internal::Benchmark* b) {
     for (BenchText kind : {ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8})
         for (long line : {10L, 900000L})

@@ -8,21 +8,23 @@
 #include "text/line.h"
 #include "text/utf8.h"
 
-void benchstart() {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    install_scripted(24, 80);
-    vtinit();
-    edinit("main");
-    update(true);
-}
-
-void benchlocale(BenchText kind) {
+// Gives the editor the locale of a kind of text.
+static void benchlocale(BenchText kind) {
     std::setlocale(LC_CTYPE, kind == ASCII_UTF8 || kind == WIDE_UTF8 ? "C.UTF-8" : "C");
     charinit();
     sgarbf = true;
+}
+
+void benchstart(BenchText kind) {
+    static bool started = false;
+    if (!started) {
+        started = true;
+        install_scripted(24, 80);
+        vtinit();
+        edinit("main");
+        update(true);
+    }
+    benchlocale(kind);
 }
 
 std::string_view benchline(BenchText kind) { return kind == WIDE_C || kind == WIDE_UTF8 ? UTF8_LINE : ASCII_LINE; }

@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-// Starts the editor once per process on a 24x80 scripted terminal.
-void benchstart();
-
 // A line of ASCII text, and one of about the same length in characters in
 // which most words hold letters beyond ASCII (Cyrillic, accented Latin,
 // CJK ideographs).
@@ -19,9 +16,11 @@ constexpr std::string_view UTF8_LINE = "\xd0\x91\xd1\x8b\xd1\x81\xd1\x82\xd1\x80
 // The benchmarks of one kind of text in one locale: the locale's
 // character type (C or C.UTF-8) and the line the buffer is filled with.
 enum BenchText { ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8 };
-// Gives the editor the locale of a kind (the screen is then redrawn).
-void benchlocale(BenchText kind);
 std::string_view benchline(BenchText kind);
+
+// Starts the editor once per process on a 24x80 scripted terminal, and
+// gives it the locale of a kind of text (the screen is then redrawn).
+void benchstart(BenchText kind = ASCII_C);
 
 // Empties the current buffer and fills it with n lines of text.
 void benchfill(long n, std::string_view line = ASCII_LINE);

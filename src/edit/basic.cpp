@@ -1,5 +1,6 @@
 #include "edit/basic.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -186,26 +187,14 @@ int swapmark(int, int) {
 }
 
 int getccol(int bflg) {
-    int col = 0;
     std::string_view text = ltext(curwp->dot_line);
-    for (size_t i = 0; i < static_cast<size_t>(curwp->dot_offset); i = nextchar(text, i)) {
-        if (bflg && !iswhite(text[i]))
-            break;
-        col = nextcol(text, i, col);
-    }
-    return col;
+    size_t end = curwp->dot_offset;
+    if (bflg)
+        end = std::min(end, text.find_first_not_of(" \t"));
+    return linecol(text, end);
 }
 
-int getgoal(const Line* lp) {
-    int col = 0;
-    std::string_view text = ltext(lp);
-    for (size_t off = 0; off < text.size(); off = nextchar(text, off)) {
-        col = nextcol(text, off, col);
-        if (col > curgoal)
-            return static_cast<int>(off);
-    }
-    return lp->used;
-}
+int getgoal(const Line* lp) { return static_cast<int>(colcut(ltext(lp), curgoal)); }
 
 int getcline() {
     int n = 1;

@@ -172,10 +172,7 @@ int deblank(int, int) {
 // The display width of a line's leading spaces and tabs.
 static int indentwidth(const Line* lp) {
     std::string_view text = ltext(lp);
-    int width = 0;
-    for (size_t i = 0; i < text.size() && iswhite(text[i]); ++i)
-        width = nextcol(text, i, width);
-    return width;
+    return linecol(text, std::min(text.size(), text.find_first_not_of(" \t")));
 }
 
 int indent(int, int n) {

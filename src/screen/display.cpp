@@ -272,11 +272,9 @@ static void updpos() {
     currow = curwp->top_row;
     for (Line* lp = curwp->top_line; lp != curwp->dot_line; lp = lp->next)
         ++currow;
-    curcol = 0;
     std::string_view text = ltext(curwp->dot_line);
     size_t dot = static_cast<size_t>(curwp->dot_offset);
-    for (size_t i = 0; i < dot; i = nextchar(text, i))
-        curcol = nextcol(text, i, curcol);
+    curcol = linecol(text, dot);
     dotshifted = dotbeyond(text, dot);
     if (dotshifted) {
         vscreen[currow].flags |= ROW_EXTENDED | ROW_CHANGED;
@@ -345,7 +343,7 @@ RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed) {
     int end = term.cols;
     bool tailblank = true;
     while (end > 0 && v.text[end - 1] == p.text[end - 1]) {
-        if (!(v.text[end - 1] == BLANK))
+        if (v.text[end - 1] != BLANK)
             tailblank = false;
         --end;
     }

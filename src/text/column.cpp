@@ -29,6 +29,23 @@ CharShape charshape(std::string_view text, size_t off) {
     return hasbase(text, off) ? CharShape{FORM_MARK, ch.len, 0} : CharShape{FORM_ALONE, ch.len, 1};
 }
 
+int linecol(std::string_view text, size_t off) {
+    int col = 0;
+    for (size_t i = 0; i < off; i = nextchar(text, i))
+        col = nextcol(text, i, col);
+    return col;
+}
+
+size_t colcut(std::string_view text, int col) {
+    int end = 0;
+    for (size_t off = 0; off < text.size(); off = nextchar(text, off)) {
+        end = nextcol(text, off, end);
+        if (end > col)
+            return off;
+    }
+    return text.size();
+}
+
 int textcols(std::string_view text) {
     int cols = 0;
     for (size_t off = 0; off < text.size(); off = nextchar(text, off))

@@ -64,6 +64,12 @@ inline int charcols(std::string_view text, size_t off, int col) {
 // The display column after the character at text[off], which starts at col.
 inline int nextcol(std::string_view text, size_t off, int col) { return col + charcols(text, off, col); }
 
+// The display column at which offset off of a line's text starts.
+int linecol(std::string_view text, size_t off);
+// The offset of the first character of a line's text that does not end
+// by display column col; the text's size when every one does.
+size_t colcut(std::string_view text, int col);
+
 // The columns a text takes on the message line.
 int textcols(std::string_view text);
 
