@@ -8,7 +8,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -27,31 +26,16 @@ constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
 
 using Clock = std::chrono::steady_clock;
 
-// A generated text file of the given number of lines, 20 to 50 bytes of
-// text each (36 bytes a line with its newline, on average), in a temporary
-// directory; made once and removed at the end. Its text is ASCII, or for
-// the WIDE kinds Cyrillic (two bytes a letter) in every line.
+// The generated file of the given number of lines and kind of text, in a
+// temporary directory; made once and removed at the end.
 const std::string& bigfile(long lines, BenchText kind = ASCII_C) {
     bool wide = kind == WIDE_C || kind == WIDE_UTF8;
     static std::string paths[2];
     std::string& path = paths[wide];
-    if (!path.empty())
-        return path;
-    path = tempdir() + (wide ? "/wide.txt" : "/big.txt");
-    std::string text;
-    const std::string pattern =
-        wide ? "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 "
-               "\xd1\x8d\xd1\x82\xd0\xb8\xd1\x85 \xd0\xbc\xd1\x8f\xd0\xb3\xd0\xba\xd0\xb8\xd1\x85 "
-               "\xd0\xb1\xd1\x83\xd0\xbb\xd0\xbe\xd0\xba. "
-             : "The quick brown fox jumps over the lazy dog; pack my box. ";
-    for (long i = 0; i < lines; ++i) {
-        std::string line = std::to_string(i) + ": " + pattern;
-        line.resize(20 + (i * 7919) % 31);
-        if ((static_cast<unsigned char>(line.back()) & 0xE0) == 0xC0)
-            line.back() = '.';  // the first byte of a letter cut in two
-        text += line + "\n";
+    if (path.empty()) {
+        path = tempdir() + (wide ? "/wide.txt" : "/big.txt");
+        writefile(path, benchtext(lines, kind));
     }
-    writefile(path, text);
     return path;
 }
 
@@ -67,18 +51,6 @@ std::string editorpath() {
     std::string self(exe, n > 0 ? static_cast<size_t>(n) : 0);
     std::string dir = self.substr(0, self.rfind('/'));
     return dir.substr(0, dir.rfind('/')) + "/vedra";
-}
-
-// Runs a command to its end with its output discarded.
-void runcommand(const char* prog, const char* a, const char* b = nullptr) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execlp(prog, prog, a, b, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    waitpid(pid, nullptr, 0);
 }
 
 // The editor on a file, in a pseudo-terminal, in the C locale or a UTF-8
@@ -142,13 +114,11 @@ private:
     std::string out_;
 };
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
 void BM_WcLines(benchmark::State& state) {
     const std::string& file = bigfile(state.range(0));
     for (auto _ : state) {
         auto start = Clock::now();
-        runcommand("wc", "-l", file.c_str());
+        runcommand({"wc", "-l", file.c_str()});
         state.SetIterationTime(seconds(start));
     }
 }
@@ -184,7 +154,7 @@ void BM_Cp(benchmark::State& state) {
     std::string copy = file + ".copy";
     for (auto _ : state) {
         auto start = Clock::now();
-        runcommand("cp", file.c_str(), copy.c_str());
+        runcommand({"cp", file.c_str(), copy.c_str()});
         state.SetIterationTime(seconds(start));
     }
     unlink(copy.c_str());

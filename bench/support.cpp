@@ -1,6 +1,9 @@
 #include "support.h"
 
 #include <clocale>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "input/main.h"
 #include "screen/display.h"
@@ -49,4 +52,50 @@ void benchgoto(long n) {
     curwp->dot_offset = 0;
     curwp->flags |= WIN_FORCE | WIN_HARD;
     update(true);
+}
+
+std::string benchtext(long n, BenchText kind) {
+    std::string text;
+    const std::string pattern =
+        kind == WIDE_C || kind == WIDE_UTF8
+            ? "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 "
+              "\xd1\x8d\xd1\x82\xd0\xb8\xd1\x85 \xd0\xbc\xd1\x8f\xd0\xb3\xd0\xba\xd0\xb8\xd1\x85 "
+              "\xd0\xb1\xd1\x83\xd0\xbb\xd0\xbe\xd0\xba. "
+            : "The quick brown fox jumps over the lazy dog; pack my box. ";
+    for (long i = 0; i < n; ++i) {
+        std::string line = std::to_string(i) + ": " + pattern;
+        line.resize(20 + (i * 7919) % 31);
+        if ((static_cast<unsigned char>(line.back()) & 0xE0) == 0xC0)
+            line.back() = '.';  // the first byte of a letter cut in two
+        text += line + "\n";
+    }
+    return text;
+}
+
+void runcommand(std::initializer_list<const char*> argv) {
+    std::vector<char*> args;
+    for (const char* a : argv)
+        args.push_back(const_cast<char*>(a));
+    args.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    char buf[4096];
+    while (read(out[0], buf, sizeof buf) > 0) {
+    }
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+}
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }

@@ -2,6 +2,8 @@
 // comparisons between the medians of two benchmarks.
 #pragma once
 
+#include <chrono>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,16 @@ void benchstart(BenchText kind = ASCII_C);
 void benchfill(long n, std::string_view line = ASCII_LINE);
 // Puts dot at the start of line n (1-based) and reframes the window there.
 void benchgoto(long n);
+
+// The generated benchmark text: n lines of 20 to 50 bytes of text each
+// (36 bytes a line with its newline, on average), ASCII or, for the WIDE
+// kinds, Cyrillic (two bytes a letter) in every line.
+std::string benchtext(long n, BenchText kind = ASCII_C);
+// Runs a command (program and arguments) to its end, reading its output and
+// discarding it (output to /dev/null would let grep stop at the first match).
+void runcommand(std::initializer_list<const char*> argv);
+// Seconds since a point in time.
+double seconds(std::chrono::steady_clock::time_point since);
 
 // Declares that the median time of `slow` must be within `factor` times the
 // median of `fast` (names are the function and its arguments, as in

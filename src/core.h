@@ -31,3 +31,11 @@ constexpr int CMD_KILL = 0x2;         // killed text: the next kill appends
 
 // Every command takes a flag (nonzero when an argument was given) and a count.
 using CommandFn = int (*)(int f, int n);
+
+// Counts lie within -COUNT_MAX..COUNT_MAX, so that any command may negate
+// the count it gets; every place that makes a count passes it through
+// safecount, which holds it there.
+constexpr int COUNT_MAX = 0x7FFFFFFF;
+constexpr int safecount(long long n) {
+    return n > COUNT_MAX ? COUNT_MAX : n < -COUNT_MAX ? -COUNT_MAX : static_cast<int>(n);
+}

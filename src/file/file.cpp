@@ -111,11 +111,14 @@ int getfile(const std::string& fname) {
     return readin(fname);
 }
 
+// A file that could not be read whole (unreadable, not a plain file, a read
+// error or no memory partway) leaves its buffer marked, so that a save does
+// not silently put the part over the whole.
 int readin(std::string fname) {
     int s = bclear(curbp);
     if (s != STATUS_TRUE)
         return s;
-    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED);
+    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL);
     curbp->file_name = fname;
     term.kclose();
     int result = openforread(fname, "[New file]");
@@ -128,6 +131,8 @@ int readin(std::string fname) {
             readsummary("Read", result, count);
     }
     term.kopen();
+    if (result == FF_ERROR)
+        curbp->flags |= BUF_PARTIAL;
     topwindows(curbp);
     return result == FF_ERROR || result == FF_NOT_FOUND ? STATUS_FALSE : STATUS_TRUE;
 }
@@ -173,7 +178,7 @@ static int putlines(const Buffer* bp, long& count) {
 
 int writeout(const std::string& fname) {
     term.kclose();
-    if (ffwopen(fname) != FF_OK) {
+    if (ffwopen(fname, buffersize(curbp)) != FF_OK) {
         term.kopen();
         return STATUS_FALSE;
     }
@@ -269,6 +274,24 @@ int viewfile(int, int) {
     return s;
 }
 
+// Writes the current buffer to a file that then becomes its file. Over
+// the buffer's own file, when that was not read whole, only if the user
+// agrees.
+static int saveto(const std::string& fname) {
+    if ((curbp->flags & BUF_PARTIAL) && fname == curbp->file_name) {
+        int s = mlyesno("File was not read whole; overwrite it");
+        if (s != STATUS_TRUE)
+            return s;
+    }
+    int s = writeout(fname);
+    if (s == STATUS_TRUE) {
+        curbp->file_name = fname;
+        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL);
+        modeshown(curbp);
+    }
+    return s;
+}
+
 int filesave(int, int) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
@@ -278,26 +301,13 @@ int filesave(int, int) {
         mlwrite("No file name");
         return STATUS_FALSE;
     }
-    int s = writeout(curbp->file_name);
-    if (s == STATUS_TRUE) {
-        curbp->flags &= ~BUF_CHANGED;
-        modeshown(curbp);
-    }
-    return s;
+    return saveto(curbp->file_name);
 }
 
 int filewrite(int, int) {
     std::string fname;
     int s = askfile("Write file: ", fname);
-    if (s != STATUS_TRUE)
-        return s;
-    s = writeout(fname);
-    if (s == STATUS_TRUE) {
-        curbp->file_name = fname;
-        curbp->flags &= ~BUF_CHANGED;
-        modeshown(curbp);
-    }
-    return s;
+    return s == STATUS_TRUE ? saveto(fname) : s;
 }
 
 // An empty reply clears the file name.

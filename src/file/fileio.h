@@ -16,7 +16,10 @@ extern int fferr;  // the system's error number of the last failure
 
 const char* ffreason();
 int ffropen(const std::string& fname);
-int ffwopen(const std::string& fname);
+// Opens a file to save `size` bytes into (the caller writes exactly that
+// many, newlines included); a file written in place is first given room
+// for them.
+int ffwopen(const std::string& fname, long size);
 int ffwcreate(const std::string& fname);
 int ffgetline(std::string_view& line);
 int ffputline(std::string_view text);

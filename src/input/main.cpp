@@ -2,7 +2,6 @@
 // arguments, and the small commands of the loop itself.
 #include "input/main.h"
 
-#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -290,7 +289,11 @@ static int appenddigit(int n, int c) {
     return static_cast<int>(static_cast<unsigned>(n) * 10u + static_cast<unsigned>(c - '0'));
 }
 
+// -n in the same arithmetic.
+static int wrapneg(int n) { return static_cast<int>(0u - static_cast<unsigned>(n)); }
+
 // Digits typed after the meta prefix: escape 1 2 gives 12, escape - gives 0.
+// What is shown is the count the command gets.
 static int metadigits(int& c) {
     int sign = 1;
     int n = 0;
@@ -306,16 +309,18 @@ static int metadigits(int& c) {
         if (n == 0 && sign == -1)
             mlwrite("Arg:");
         else
-            mlwrite("Arg: %d", sign * n);
+            mlwrite("Arg: %d", safecount(sign < 0 ? wrapneg(n) : n));
         c = getcmd();
     }
-    return sign * n;
+    return safecount(sign < 0 ? wrapneg(n) : n);
 }
 
 // The universal argument: powers of four, digits, and a leading minus.
+// What is shown is the count the command would get.
 static int universal(int& c) {
     enum { UNSET, PLUS, MINUS } state = UNSET;
     int n = 4;
+    auto count = [&] { return safecount(state != MINUS ? n : n != 0 ? wrapneg(n) : -1); };
     mlwrite("Arg: 4");
     c = getcmd();
     while (isdigitkey(c) || c == reptc || c == '-') {
@@ -334,15 +339,10 @@ static int universal(int& c) {
             }
             n = appenddigit(n, c);
         }
-        mlwrite("Arg: %d", state == MINUS ? (n != 0 ? -n : -1) : n);
+        mlwrite("Arg: %d", count());
         c = getcmd();
     }
-    if (state == MINUS) {
-        if (n == 0)
-            n = 1;
-        n = -n;
-    }
-    return n;
+    return count();
 }
 
 void editstep() {
@@ -367,11 +367,8 @@ void editstep() {
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that
-// is no number, held within the range of an int.
-static int gotoarg(const char* text) {
-    long n = std::strtol(text, nullptr, 10);
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
-}
+// is no number, held within the range of a count.
+static int gotoarg(const char* text) { return safecount(std::strtoll(text, nullptr, 10)); }
 
 // A buffer name that no buffer but `self` has, made from `bname` by
 // adding "<2>", "<3>", ... when needed.

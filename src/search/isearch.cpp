@@ -8,6 +8,7 @@
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/scan.h"
 #include "search/search.h"
 #include "text/column.h"
 #include "text/line.h"
@@ -88,13 +89,8 @@ static bool stepchar(Line*& lp, int& off, int* c) {
 }
 
 bool match_pat(const std::string& patrn) {
-    Line* lp = curwp->dot_line;
-    int off = curwp->dot_offset;
-    int c;
-    for (unsigned char pc : patrn)
-        if (!stepchar(lp, off, &c) || !eq(c, pc))
-            return false;
-    return true;
+    TextPos past;
+    return readsforward({curwp->dot_line, curwp->dot_offset}, patrn, searchcase(), curbp->header, &past);
 }
 
 bool checknext(int chr, const std::string& patrn, int dir) {

@@ -7,6 +7,7 @@
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/scan.h"
 #include "text/column.h"
 #include "text/line.h"
 
@@ -21,12 +22,12 @@ long mclen = 0;
 static bool exactmode() { return curwp->buffer->modes & MODE_EXACT; }
 static bool magicmode() { return curwp->buffer->modes & MODE_MAGIC; }
 
+const unsigned char* searchcase() { return casetable(exactmode()); }
+
 bool eq(int bc, int pc) {
-    if (!exactmode()) {
-        bc = upperc(bc);
-        pc = upperc(pc);
-    }
-    return bc == pc;
+    const unsigned char* table = searchcase();
+    auto value = [table](int c) { return c >= 0 && c < 256 ? table[c] : c; };
+    return value(bc) == value(pc);
 }
 
 int nextch(Line** lp, int* off, int direct) {
@@ -86,48 +87,32 @@ static void setdot(Line* lp, int off) {
     curwp->flags |= WIN_MOVE;
 }
 
-// Scans from dot in a direction, trying `match` at each position until the
-// buffer's boundary. `match` gets the position and moves it past the text it
-// matched. On a match dot goes to the match's far end in scan order when the
-// selector and the direction differ, else to where the match began.
-template <typename M>
-static int scanfrom(int direct, int beg_or_end, M match) {
-    beg_or_end ^= direct;
-    Line* curline = curwp->dot_line;
-    int curoff = curwp->dot_offset;
-    while (!boundry(curline, curoff, direct)) {
-        Line* endline = curline;
-        int endoff = curoff;
-        if (match(&endline, &endoff)) {
-            if (beg_or_end)
-                setdot(endline, endoff);
-            else
-                setdot(curline, curoff);
-            return STATUS_TRUE;
-        }
-        nextch(&curline, &curoff, direct);
-    }
-    return STATUS_FALSE;
+static TextPos dotpos() { return {curwp->dot_line, curwp->dot_offset}; }
+
+// A match from `start` to `end` (in scan order) was found: dot goes to its
+// far end in scan order when the selector and the direction differ, else to
+// where it began.
+static int found(int direct, int beg_or_end, TextPos start, TextPos end) {
+    TextPos to = (beg_or_end ^ direct) ? end : start;
+    setdot(to.line, to.off);
+    return STATUS_TRUE;
 }
 
 int scanner(const std::string& patrn, int direct, int beg_or_end) {
     if (patrn.empty())
         return STATUS_FALSE;
-    return scanfrom(direct, beg_or_end, [&patrn, direct](Line** lp, int* off) {
-        for (unsigned char pc : patrn)
-            if (!eq(nextch(lp, off, direct), pc))
-                return false;
-        return true;
-    });
+    ScanLead lead;
+    lead.text = patrn;
+    LeadScan scan(lead, direct, searchcase(), dotpos());
+    if (!scan.next())
+        return STATUS_FALSE;
+    return found(direct, beg_or_end, scan.at(), scan.past());
 }
 
 // Magic patterns.
 
-static bool classmember(int c, const PatternElement& pe) {
-    return c >= 0 && c < 256 && pe.bits->test(static_cast<size_t>(c));
-}
-
-static bool isletter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// The members of a class under the current case rule.
+static const std::bitset<256>& members(const PatternElement& pe) { return exactmode() ? *pe.bits : *pe.folded; }
 
 static bool mceq(int c, const PatternElement& pe) {
     switch (pe.kind & ~PE_REPEAT) {
@@ -136,13 +121,23 @@ static bool mceq(int c, const PatternElement& pe) {
     case PE_ANY:
         return c != '\n';
     case PE_CLASS:
-        return classmember(c, pe) || (!exactmode() && isletter(c) && classmember(c ^ 0x20, pe));
+        return members(pe)[static_cast<size_t>(c)];
     case PE_NOT_CLASS:
-        return !classmember(c, pe) && (exactmode() || !isletter(c) || !classmember(c ^ 0x20, pe));
+        return !members(pe)[static_cast<size_t>(c)];
     default:
         mlwrite("mceq: what is %d?", pe.kind);
         return false;
     }
+}
+
+// The class with each letter's other case added, for searches that fold case.
+static std::shared_ptr<const std::bitset<256>> withothercase(const std::bitset<256>& bits) {
+    const unsigned char* fold = casetable(false);
+    auto folded = std::make_shared<std::bitset<256>>(bits);
+    for (size_t c = 0; c < 256; ++c)
+        if (bits[c] && fold[c ^ 0x20] == fold[c])
+            folded->set(c ^ 0x20);
+    return folded;
 }
 
 // Builds a class from the text at pat[*pos] == '['; leaves *pos on the ']'.
@@ -186,6 +181,7 @@ static bool cclmake(size_t* pos, PatternElement* pe) {
         mlwrite("%%Character class not ended");
         return false;
     }
+    pe->folded = withothercase(*bits);
     pe->bits = std::move(bits);
     *pos = i;
     return true;
@@ -240,7 +236,7 @@ int mcstr() {
     return STATUS_TRUE;
 }
 
-static bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
+bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
     Line* curline = *pcwline;
     int curoff = *pcwoff;
     if (pe->kind == PE_LINE_START) {
@@ -297,11 +293,45 @@ static bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pc
     return true;
 }
 
+// What the text at the start of a match of the elements must hold, so that
+// the scan tries amatch only where it can succeed: the offset a leading
+// anchor names, else the leading run of plain characters (kept in `text`),
+// else the members of a leading single class.
+static ScanLead magiclead(const PatternElement* pe, std::string& text) {
+    static const std::bitset<256> notnewline = std::bitset<256>().set('\n').flip();
+    ScanLead lead;
+    if (pe->kind == PE_LINE_START) {
+        lead.anchor |= AT_LINE_START;
+        ++pe;
+    }
+    if (pe->kind == PE_LINE_END)
+        lead.anchor |= AT_LINE_END;
+    if (lead.anchor)
+        return lead;
+    for (; pe->kind == PE_CHAR; ++pe)
+        text += static_cast<char>(pe->value);
+    lead.text = text;
+    if (!text.empty())
+        return lead;
+    if (pe->kind == PE_ANY)
+        lead.first = &notnewline;
+    if (pe->kind == PE_CLASS || pe->kind == PE_NOT_CLASS) {
+        lead.first = &members(*pe);
+        lead.invert = pe->kind == PE_NOT_CLASS;
+    }
+    return lead;
+}
+
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
-    return scanfrom(direct, beg_or_end, [&mcpatrn, direct](Line** lp, int* off) {
+    std::string text;
+    LeadScan scan(magiclead(mcpatrn.data(), text), direct, searchcase(), dotpos());
+    while (scan.next()) {
+        TextPos end = scan.at();
         mclen = 0;
-        return amatch(mcpatrn.data(), direct, lp, off);
-    });
+        if (amatch(mcpatrn.data(), direct, &end.line, &end.off))
+            return found(direct, beg_or_end, scan.at(), end);
+    }
+    return STATUS_FALSE;
 }
 
 // Reading patterns and the search commands.
@@ -438,6 +468,11 @@ static void gotoposition(int n, int off) {
     curwp->flags |= WIN_MOVE;
 }
 
+// Moves dot one character on from a match that is skipped or that covered
+// no text, so that no position matches twice; false when the end of the
+// buffer leaves nothing more to scan.
+static bool steponward() { return forwchar(false, 1) == STATUS_TRUE && curwp->dot_line != curbp->header; }
+
 enum QueryAnswer { ANSWER_REPLACE, ANSWER_SKIP, ANSWER_ALL, ANSWER_UNDO, ANSWER_BACK, ANSWER_ABORT };
 
 static const char QUERY_HELP[] = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
@@ -513,7 +548,6 @@ static int replaces(bool query, int f, int n) {
                 break;
             }
             if (answer == ANSWER_SKIP) {
-                forwchar(false, 1);
                 replace = false;
                 break;
             }
@@ -545,7 +579,8 @@ static int replaces(bool query, int f, int n) {
             }
             ++numsub;
         }
-        more = (!f || nummatch < n) && !(nlend && lastline);
+        bool onward = (replace && matchlen != 0) || steponward();
+        more = onward && (!f || nummatch < n) && !(nlend && lastline);
     }
     mlwrite("%d substitutions", numsub);
     return STATUS_TRUE;

@@ -34,12 +34,7 @@ static void blink(Buffer* bp) {
     at->next = bp;
 }
 
-Buffer* bfind(std::string_view name, bool create, int flags) {
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if (bp->name == name)
-            return bp;
-    if (!create)
-        return nullptr;
+Buffer* bmake(std::string_view name, int flags) {
     Buffer* bp = new (std::nothrow) Buffer;
     if (bp == nullptr)
         return nullptr;
@@ -54,7 +49,23 @@ Buffer* bfind(std::string_view name, bool create, int flags) {
     bp->flags = flags;
     bp->modes = gmode;
     bp->name = name;
-    blink(bp);
+    return bp;
+}
+
+void bfree(Buffer* bp) {
+    while (bp->header->next != bp->header)
+        lfree(bp->header->next);
+    lrelease(bp->header);
+    delete bp;
+}
+
+Buffer* bfind(std::string_view name, bool create, int flags) {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if (bp->name == name)
+            return bp;
+    Buffer* bp = create ? bmake(name, flags) : nullptr;
+    if (bp != nullptr)
+        blink(bp);
     return bp;
 }
 
@@ -143,15 +154,18 @@ int zotbuf(Buffer* bp) {
         mlwrite("Buffer is being displayed");
         return STATUS_FALSE;
     }
+    if (bp->flags & BUF_RUNNING) {
+        mlwrite("Buffer is being executed");
+        return STATUS_FALSE;
+    }
     int s = bclear(bp);
     if (s != STATUS_TRUE)
         return s;
-    lrelease(bp->header);
     Buffer** link = &bheadp;
     while (*link != bp)
         link = &(*link)->next;
     *link = bp->next;
-    delete bp;
+    bfree(bp);
     return STATUS_TRUE;
 }
 
@@ -190,8 +204,7 @@ static std::string modecolumns(int modes) {
     return s;
 }
 
-// The size of the file a save would write: every line and its newline.
-static long buffersize(const Buffer* bp) {
+long buffersize(const Buffer* bp) {
     long size = 0;
     for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
         size += lp->used + 1;
@@ -262,10 +275,13 @@ int killbuffer(int, int) {
     return zotbuf(bp);
 }
 
+// A name in use asks again. An empty reply ends the command, also from a
+// command line, whose replies are never refused: once its words run out it
+// answers empty, so a name in use there cannot ask for ever.
 int namebuffer(int, int) {
     std::string name;
     for (;;) {
-        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE)
+        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
             return STATUS_FALSE;
         const Buffer* other = bfind(name, false, 0);
         if (other == nullptr || other == curbp)

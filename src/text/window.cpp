@@ -266,7 +266,7 @@ int shrinkwind(int f, int n) {
 int resize(int f, int n) {
     if (!f || n == curwp->rows)
         return STATUS_TRUE;
-    return enlargewind(true, n - curwp->rows);
+    return enlargewind(true, safecount(static_cast<long long>(n) - curwp->rows));
 }
 
 int savewnd(int, int) {

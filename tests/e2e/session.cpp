@@ -61,6 +61,8 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols), utf8
             setenv("TERMINFO", opts.terminfo.c_str(), 1);
         for (const auto& [k, v] : opts.env)
             setenv(k.c_str(), v.c_str(), 1);
+        if (opts.before_exec)
+            opts.before_exec();
         const char* program = opts.program.empty() ? VEDRA_BINARY : opts.program.c_str();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program));

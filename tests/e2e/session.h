@@ -28,6 +28,7 @@ struct SessionOptions {
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
     std::string stderr_file;                   // standard error to this file (from cwd); empty for the pty
+    std::function<void()> before_exec;         // runs in the child just before the editor starts
     bool utf8 = false;                         // LANG=C.UTF-8, and the screen read as UTF-8
 };
 

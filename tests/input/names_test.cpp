@@ -24,6 +24,7 @@
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/tcap.h"
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"
@@ -196,6 +197,29 @@ TEST_F(NamesTest, EveryFunctionHasOneName) {
     EXPECT_EQ(seen.count(scrnextup), 0u);
     EXPECT_EQ(getbind(0x356), scrnextdw);
     EXPECT_EQ(getbind(0x35A), scrnextup);
+}
+
+// Every command, given the most negative count there is (the one that can
+// still be negated), with two windows on a short text, in restricted mode,
+// any question aborted: none overflows, and the windows still fill the screen.
+TEST_F(NamesTest, EveryCommandTakesTheMostNegativeCount) {
+    restflag = 1;
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp) {
+        if (cp->function == quit || cp->function == quickexit)
+            continue;
+        onlywind(STATUS_FALSE, 1);
+        settext("one two\nthree four\n\nfive {six}\nseven");
+        curbp->modes = 0;
+        splitwind(STATUS_FALSE, 1);
+        scripted.keys.assign(40, 0x07);
+        cp->function(STATUS_TRUE, -COUNT_MAX);
+        int rows = 0;
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+            EXPECT_GE(wp->rows, 1) << cp->name;
+            rows += wp->rows + 1;
+        }
+        EXPECT_EQ(rows, term.rows) << cp->name;
+    }
 }
 
 struct Slot {

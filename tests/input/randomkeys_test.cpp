@@ -45,11 +45,28 @@ TEST_P(RandomKeysTest, NeverBreaksTheEditor) {
     unbindall(quickexit);
     std::mt19937 rng(GetParam());
     const std::string common = "abc \n\t(){}#-0123456789";
+    // Counts at the integer limits, typed after the meta prefix or control-U
+    // (the most negative int and what wraps to it or past it), each given to
+    // a control key that ends the count: a digit more would make it another.
+    // Not control-H: with a negative count it deletes forward, and at the end
+    // of the text each of its 2^31 steps still adds a newline to the kill
+    // buffer, which would take the test hours and gigabytes.
+    const std::string limits[] = {"\x1b-2147483648", "\x15-2147483648", "\x1b" "2147483648",
+                                  "\x15" "2147483648", "\x1b-2147483647", "\x15" "4294967295"};
+    auto endscount = [&rng] {
+        char c;
+        do
+            c = static_cast<char>(rng() % 32);
+        while (c == '\x1b' || c == '\x15' || c == '\x08');
+        return c;
+    };
     for (int step = 0; step < 400; ++step) {
         std::string burst;
         for (int i = 0; i < 20; ++i) {
             unsigned r = rng() % 100;
-            if (r < 40)
+            if (r < 2)
+                burst += limits[rng() % std::size(limits)] + endscount();
+            else if (r < 40)
                 burst += common[rng() % common.size()];
             else if (r < 75)
                 burst += static_cast<char>(rng() % 32);

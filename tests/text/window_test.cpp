@@ -208,6 +208,25 @@ TEST_F(WindowTest, GrowAndShrinkTradeRowsWithTheNeighbour) {
     EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 12}, {13, 9}}));
 }
 
+TEST_F(WindowTest, CountsAtTheLimitsChangeNoWindowTheyCannot) {
+    numbered(40);
+    keys(SPLIT);
+    auto before = layout();
+    for (const std::string& count : {std::string("\x1b-2147483648"), std::string("\x1b" "2147483647")}) {
+        for (const std::string& cmd : {GROW, SHRINK, RESIZE}) {
+            keys(count + cmd);
+            EXPECT_EQ(message(), "Impossible change");
+            EXPECT_EQ(layout(), before);
+        }
+        keys(count + NEXT);
+        EXPECT_EQ(message(), "Window number out of range");
+    }
+    keys("\x1b" "2147483647" + DOWN);
+    EXPECT_EQ(curwp->top_line, curbp->header);
+    keys("\x1b-2147483648" + DOWN);
+    EXPECT_EQ(number(curwp->top_line), 1);
+}
+
 TEST_F(WindowTest, RestoreWindowFindsOnlyAWindowThatStillExists) {
     keys(SPLIT + NEXT);
     savewnd(STATUS_FALSE, 1);
