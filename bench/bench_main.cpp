@@ -42,17 +42,7 @@ public:
 
 }  // namespace
 
-// The repetitions of all benchmarks run in a random order, so that a
-// bound between two of them (the same work in two locales, say) compares
-// runs spread over the same stretch of time, whatever else the machine
-// does meanwhile. A later argument may turn it off.
 int main(int argc, char** argv) {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -64,8 +54,7 @@ int main(int argc, char** argv) {
             continue;
         double ratio = slow->second / fast->second;
         bool ok = ratio <= c.factor;
-        std::printf("%s %s / %s = %.2f (limit %.1f)\n", ok ? "ok  " : "FAIL", c.slow.c_str(), c.fast.c_str(), ratio,
-                    c.factor);
+        std::printf("%s %s / %s = %.2f (limit %.1f)\n", ok ? "ok  " : "FAIL", c.slow, c.fast, ratio, c.factor);
         failures += !ok;
     }
     return failures == 0 ? 0 : 1;

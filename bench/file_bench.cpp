@@ -26,15 +26,15 @@ constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
 
 using Clock = std::chrono::steady_clock;
 
-// The generated file of the given number of lines and kind of text, in a
-// temporary directory; made once and removed at the end.
-const std::string& bigfile(long lines, BenchText kind = ASCII_C) {
-    bool wide = kind == WIDE_C || kind == WIDE_UTF8;
+// The generated file of the given number of lines, of ASCII text or (when
+// `wide`) of non-ASCII text, in a temporary directory; made once and
+// removed at the end.
+const std::string& bigfile(long lines, bool wide = false) {
     static std::string paths[2];
     std::string& path = paths[wide];
     if (path.empty()) {
         path = tempdir() + (wide ? "/wide.txt" : "/big.txt");
-        writefile(path, benchtext(lines, kind));
+        writefile(path, benchtext(lines, wide));
     }
     return path;
 }
@@ -53,11 +53,10 @@ std::string editorpath() {
     return dir.substr(0, dir.rfind('/')) + "/vedra";
 }
 
-// The editor on a file, in a pseudo-terminal, in the C locale or a UTF-8
-// one.
+// The editor on a file, in a pseudo-terminal, in the C locale or C.UTF-8.
 class Editor {
 public:
-    explicit Editor(const std::string& file, BenchText kind = ASCII_C) {
+    explicit Editor(const std::string& file, bool utf8 = false) {
         winsize ws{};
         ws.ws_row = 24;
         ws.ws_col = 80;
@@ -66,7 +65,7 @@ public:
             setenv("TERM", "xterm", 1);
             unsetenv("LC_ALL");
             unsetenv("LC_CTYPE");
-            setenv("LANG", kind == ASCII_UTF8 || kind == WIDE_UTF8 ? "C.UTF-8" : "C", 1);
+            setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
             std::string prog = editorpath();
             execl(prog.c_str(), prog.c_str(), file.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -124,12 +123,11 @@ void BM_WcLines(benchmark::State& state) {
 }
 
 void BM_OpenFirstScreen(benchmark::State& state) {
-    auto kind = static_cast<BenchText>(state.range(1));
-    const std::string& file = bigfile(state.range(0), kind);
+    const std::string& file = bigfile(state.range(0));
     long peak = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        Editor ed(file, kind);
+        Editor ed(file);
         if (!ed.waitfor("File: " + file)) {
             state.SkipWithError("the first screen never came");
             break;
@@ -147,6 +145,23 @@ void BM_OpenFirstScreen(benchmark::State& state) {
         std::snprintf(what, sizeof what, "peak memory %.2f times the file size (limit %.1f)", ratio, PEAK_LIMIT);
         benchfailure(what);
     }
+}
+
+// Opening in the C locale and C.UTF-8 by turns, a file of ASCII text or,
+// with an argument of 1, one whose every line holds non-ASCII text.
+void BM_Utf8OpenFirstScreen(benchmark::State& state) {
+    bool wide = state.range(0) != 0;
+    const std::string& file = bigfile(LINES, wide);
+    localebound(state, wide ? "opening a file of non-ASCII text" : "opening a file", wide ? 1.5 : 1.2, [&](bool utf8) {
+        auto start = Clock::now();
+        Editor ed(file, utf8);
+        bool shown = ed.waitfor("File: " + file);
+        double took = seconds(start);
+        ed.quit();
+        if (!shown)
+            state.SkipWithError("the first screen never came");
+        return took;
+    });
 }
 
 void BM_Cp(benchmark::State& state) {
@@ -182,16 +197,10 @@ void BM_SaveAfterEdit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WcLines)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenFirstScreen)
-    ->ArgsProduct({{LINES}, {ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8}})
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Utf8OpenFirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Cp)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAfterEdit)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
-static int open_ratio = registerratio({"BM_WcLines/1000000", "BM_OpenFirstScreen/1000000/0", 8.0});
-static int open_utf8_ratio = registerratio({"BM_OpenFirstScreen/1000000/0", "BM_OpenFirstScreen/1000000/1", 1.2});
-static int open_wide_ratio = registerratio({"BM_OpenFirstScreen/1000000/2", "BM_OpenFirstScreen/1000000/3", 1.5});
+static int open_ratio = registerratio({"BM_WcLines/1000000", "BM_OpenFirstScreen/1000000", 8.0});
 static int save_ratio = registerratio({"BM_Cp/1000000", "BM_SaveAfterEdit/1000000", 8.0});

@@ -1,6 +1,8 @@
-// One typed character plus the redisplay, in a small and a huge buffer, in
-// the C locale and in a UTF-8 one, where it costs at most 10% more.
+// One typed character plus the redisplay, in a small and a huge buffer; in
+// a UTF-8 locale within 10% of what it costs in the C locale.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "input/main.h"
 #include "screen/display.h"
@@ -8,7 +10,7 @@
 #include "text/line.h"
 
 static void BM_InsertAndUpdate(benchmark::State& state) {
-    benchstart(static_cast<BenchText>(state.range(1)));
+    benchstart();
     benchfill(state.range(0));
     benchgoto(state.range(0) / 2);
     int typed = 0;
@@ -25,12 +27,31 @@ static void BM_InsertAndUpdate(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_InsertAndUpdate)
-    ->ArgsProduct({{1000, 1000000}, {ASCII_C, ASCII_UTF8}})
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_InsertAndUpdate)->Arg(1000)->Arg(1000000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static int keystroke_ratio =
-    registerratio({"BM_InsertAndUpdate/1000/0", "BM_InsertAndUpdate/1000000/0", 2.0});
-static int utf8_small_ratio = registerratio({"BM_InsertAndUpdate/1000/0", "BM_InsertAndUpdate/1000/1", 1.1});
-static int utf8_huge_ratio = registerratio({"BM_InsertAndUpdate/1000000/0", "BM_InsertAndUpdate/1000000/1", 1.1});
+    registerratio({"BM_InsertAndUpdate/1000", "BM_InsertAndUpdate/1000000", 2.0});
+
+// The same 40 keystrokes, each with its redisplay, in the C locale and
+// C.UTF-8 by turns; the typed text is taken out again between turns.
+static void BM_Utf8InsertAndUpdate(benchmark::State& state) {
+    constexpr int TYPED = 40;
+    benchstart();
+    benchfill(state.range(0));
+    benchgoto(state.range(0) / 2);
+    std::string what = "typing into " + std::to_string(state.range(0)) + " lines";
+    localebound(state, what, 1.1, [](bool utf8) {
+        benchstart(utf8);
+        update(true);
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < TYPED; ++i) {
+            execute('x', STATUS_FALSE, 1);
+            update(false);
+        }
+        double took = seconds(start);
+        curwp->dot_offset = 0;
+        ldelete(TYPED, false);
+        return took;
+    });
+}
+BENCHMARK(BM_Utf8InsertAndUpdate)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(2000);

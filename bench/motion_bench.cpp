@@ -1,9 +1,12 @@
 // Motion keys and their redisplay near the start and deep inside a buffer
 // of a million lines: next-line, next-page, word and character motion must
-// cost the same at line 900,000 as at line 10; in a UTF-8 locale at most
-// 1.2 times what they cost in the C locale, and on lines of non-ASCII text
-// at most 1.5 times.
+// cost the same at line 900,000 as at line 10. In a UTF-8 locale they cost
+// at most 1.2 times what they cost in the C locale, and on lines of
+// non-ASCII text at most 1.5 times.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
 
 #include "input/main.h"
 #include "screen/display.h"
@@ -12,31 +15,40 @@
 
 constexpr long BUFFER_LINES = 1000000;
 
-// Shows the buffer of the kind's text, filled when first shown, gives the
-// editor the kind's locale, then puts dot at the start of a line.
-static void motionstart(long line, BenchText kind) {
-    benchstart(kind);
-    std::string_view text = benchline(kind);
-    Buffer* bp = bfind(text == ASCII_LINE ? "ascii" : "wide", true, 0);
+// Shows a buffer of a million lines of ASCII text (or of non-ASCII text:
+// `wide`), filled when first shown, in the C locale or C.UTF-8, and puts
+// dot at the start of a line.
+static void motionstart(long line, bool wide, bool utf8) {
+    benchstart(utf8);
+    Buffer* bp = bfind(wide ? "wide" : "ascii", true, 0);
     swbuffer(bp);
     if (bp->header->next == bp->header)
-        benchfill(BUFFER_LINES, text);
+        benchfill(BUFFER_LINES, wide ? WIDE_LINE : ASCII_LINE);
     benchgoto(line);
     lastflag = 0;
 }
 
-// Runs a motion key and its way back by turns, each with its redisplay, so
-// that dot stays where the benchmark put it; then the other benchmarks'
-// buffer is current again.
+// Runs a motion key and its way back by turns, each with its redisplay,
+// `steps` keys in all (an even number), so that dot ends where it began.
+static void motionsteps(long steps, int forward, int backward) {
+    for (long i = 0; i < steps; ++i) {
+        execute(i % 2 == 0 ? forward : backward, STATUS_FALSE, 1);
+        update(false);
+    }
+}
+
+// The benchmarks leave the buffer the others work on current.
+static void motionend() { swbuffer(bfind("main", false, 0)); }
+
 static void motionpair(benchmark::State& state, int forward, int backward) {
-    motionstart(state.range(0), static_cast<BenchText>(state.range(1)));
+    motionstart(state.range(0), false, false);
     bool back = false;
     for (auto _ : state) {
         execute(back ? backward : forward, STATUS_FALSE, 1);
         update(false);
         back = !back;
     }
-    swbuffer(bfind("main", false, 0));
+    motionend();
 }
 
 static void BM_NextLine(benchmark::State& state) { motionpair(state, KEY_CTRL | 'N', KEY_CTRL | 'P'); }
@@ -44,32 +56,41 @@ static void BM_NextPage(benchmark::State& state) { motionpair(state, KEY_CTRL | 
 static void BM_NextWord(benchmark::State& state) { motionpair(state, KEY_META | 'F', KEY_META | 'B'); }
 static void BM_ForwardChar(benchmark::State& state) { motionpair(state, KEY_CTRL | 'F', KEY_CTRL | 'B'); }
 
-// The lines and kinds of text.
-static void motionargs(benchmark::internal::Benchmark* b) {
-    for (BenchText kind : {ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8})
-        for (long line : {10L, 900000L})
-            b->Args({line, kind});
-    b->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextLine)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextPage)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextWord)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ForwardChar)->Arg(10)->Arg(900000)->Repetitions(9)->ReportAggregatesOnly(true);
+
+static int nextline_ratio = registerratio({"BM_NextLine/10", "BM_NextLine/900000", 2.0});
+static int nextpage_ratio = registerratio({"BM_NextPage/10", "BM_NextPage/900000", 2.0});
+static int word_ratio = registerratio({"BM_NextWord/10", "BM_NextWord/900000", 2.0});
+static int char_ratio = registerratio({"BM_ForwardChar/10", "BM_ForwardChar/900000", 2.0});
+
+// The same motions in the C locale and C.UTF-8 by turns, `steps` keys a
+// turn, at a line (the first argument) of ASCII text or, with a second
+// argument of 1, of non-ASCII text.
+static void localepair(benchmark::State& state, const char* name, long steps, int forward, int backward) {
+    long line = state.range(0);
+    bool wide = state.range(1) != 0;
+    std::string what = std::string(name) + " at line " + std::to_string(line) + (wide ? " of non-ASCII text" : "");
+    localebound(state, what, wide ? 1.5 : 1.2, [&](bool utf8) {
+        motionstart(line, wide, utf8);
+        auto start = std::chrono::steady_clock::now();
+        motionsteps(steps, forward, backward);
+        return seconds(start);
+    });
+    motionend();
 }
 
-BENCHMARK(BM_NextLine)->Apply(motionargs);
-BENCHMARK(BM_NextPage)->Apply(motionargs);
-BENCHMARK(BM_NextWord)->Apply(motionargs);
-BENCHMARK(BM_ForwardChar)->Apply(motionargs);
+static void BM_Utf8NextLine(benchmark::State& s) { localepair(s, "next-line", 2000, KEY_CTRL | 'N', KEY_CTRL | 'P'); }
+static void BM_Utf8NextPage(benchmark::State& s) { localepair(s, "next-page", 200, KEY_CTRL | 'V', KEY_CTRL | 'Z'); }
+static void BM_Utf8NextWord(benchmark::State& s) { localepair(s, "next-word", 2000, KEY_META | 'F', KEY_META | 'B'); }
+static void BM_Utf8ForwardChar(benchmark::State& s) {
+    localepair(s, "forward-character", 2000, KEY_CTRL | 'F', KEY_CTRL | 'B');
+}
 
-static int nextline_ratio = registerratio({"BM_NextLine/10/0", "BM_NextLine/900000/0", 2.0});
-static int nextpage_ratio = registerratio({"BM_NextPage/10/0", "BM_NextPage/900000/0", 2.0});
-static int word_ratio = registerratio({"BM_NextWord/10/0", "BM_NextWord/900000/0", 2.0});
-static int char_ratio = registerratio({"BM_ForwardChar/10/0", "BM_ForwardChar/900000/0", 2.0});
-
-// The same motion in both locales, on ASCII and on non-ASCII text.
-static int localeratios = [] {
-    for (const char* name : {"BM_NextLine", "BM_NextPage", "BM_NextWord", "BM_ForwardChar"}) {
-        for (const char* line : {"/10", "/900000"}) {
-            std::string base = std::string(name) + line;
-            registerratio({base + "/0", base + "/1", 1.2});
-            registerratio({base + "/2", base + "/3", 1.5});
-        }
-    }
-    return 0;
-}();
+#define LOCALES(name) BENCHMARK(name)->ArgsProduct({{10, 900000}, {0, 1}})->UseManualTime()->Iterations(50)
+LOCALES(BM_Utf8NextLine);
+LOCALES(BM_Utf8NextPage);
+LOCALES(BM_Utf8NextWord);
+LOCALES(BM_Utf8ForwardChar);

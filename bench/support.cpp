@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <clocale>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -11,14 +12,7 @@
 #include "text/line.h"
 #include "text/utf8.h"
 
-// Gives the editor the locale of a kind of text.
-static void benchlocale(BenchText kind) {
-    std::setlocale(LC_CTYPE, kind == ASCII_UTF8 || kind == WIDE_UTF8 ? "C.UTF-8" : "C");
-    charinit();
-    sgarbf = true;
-}
-
-void benchstart(BenchText kind) {
+void benchstart(bool utf8) {
     static bool started = false;
     if (!started) {
         started = true;
@@ -27,10 +21,10 @@ void benchstart(BenchText kind) {
         edinit("main");
         update(true);
     }
-    benchlocale(kind);
+    std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
+    charinit();
+    sgarbf = true;
 }
-
-std::string_view benchline(BenchText kind) { return kind == WIDE_C || kind == WIDE_UTF8 ? UTF8_LINE : ASCII_LINE; }
 
 void benchfill(long n, std::string_view line) {
     Line* header = curbp->header;
@@ -54,14 +48,13 @@ void benchgoto(long n) {
     update(true);
 }
 
-std::string benchtext(long n, BenchText kind) {
+std::string benchtext(long n, bool wide) {
     std::string text;
     const std::string pattern =
-        kind == WIDE_C || kind == WIDE_UTF8
-            ? "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 "
-              "\xd1\x8d\xd1\x82\xd0\xb8\xd1\x85 \xd0\xbc\xd1\x8f\xd0\xb3\xd0\xba\xd0\xb8\xd1\x85 "
-              "\xd0\xb1\xd1\x83\xd0\xbb\xd0\xbe\xd0\xba. "
-            : "The quick brown fox jumps over the lazy dog; pack my box. ";
+        wide ? "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 "
+               "\xd1\x8d\xd1\x82\xd0\xb8\xd1\x85 \xd0\xbc\xd1\x8f\xd0\xb3\xd0\xba\xd0\xb8\xd1\x85 "
+               "\xd0\xb1\xd1\x83\xd0\xbb\xd0\xbe\xd0\xba. "
+             : "The quick brown fox jumps over the lazy dog; pack my box. ";
     for (long i = 0; i < n; ++i) {
         std::string line = std::to_string(i) + ": " + pattern;
         line.resize(20 + (i * 7919) % 31);
@@ -70,6 +63,17 @@ std::string benchtext(long n, BenchText kind) {
         text += line + "\n";
     }
     return text;
+}
+
+void localereport(benchmark::State& state, const std::string& what, double clocale, double utf8, double factor) {
+    double ratio = utf8 / clocale;
+    state.counters["utf8_ratio"] = ratio;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s in C.UTF-8 / in C = %.2f (limit %.1f)", what.c_str(), ratio, factor);
+    if (ratio > factor)
+        benchfailure(line);
+    else
+        std::printf("ok   %s\n", line);
 }
 
 void runcommand(std::initializer_list<const char*> argv) {

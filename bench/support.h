@@ -1,28 +1,26 @@
-// Shared set-up for the benchmarks: an editor on a scripted terminal, and
-// comparisons between the medians of two benchmarks.
+// Shared set-up for the benchmarks: an editor on a scripted terminal,
+// comparisons between the medians of two benchmarks, and the same work
+// timed by turns in the C locale and a UTF-8 one.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-// A line of ASCII text, and one of about the same length in characters in
-// which most words hold letters beyond ASCII (Cyrillic, accented Latin,
-// CJK ideographs).
+// Starts the editor once per process on a 24x80 scripted terminal, and
+// gives it the character type of the C locale or of C.UTF-8 (the screen is
+// then redrawn whole).
+void benchstart(bool utf8 = false);
+
+// A line of ASCII text, and one of about as many characters most of whose
+// words hold letters beyond ASCII (Cyrillic, accented Latin, ideographs).
 constexpr std::string_view ASCII_LINE = "The quick brown fox jumps over it.";
-constexpr std::string_view UTF8_LINE = "\xd0\x91\xd1\x8b\xd1\x81\xd1\x82\xd1\x80\xd0\xb0\xd1\x8f "
+constexpr std::string_view WIDE_LINE = "\xd0\x91\xd1\x8b\xd1\x81\xd1\x82\xd1\x80\xd0\xb0\xd1\x8f "
                                        "\xd0\xbb\xd0\xb8\xd1\x81\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac pr\xc3\xbc"
                                        "ft caf\xc3\xa9 \xc3\xbc" "ber it.";
-
-// The benchmarks of one kind of text in one locale: the locale's
-// character type (C or C.UTF-8) and the line the buffer is filled with.
-enum BenchText { ASCII_C, ASCII_UTF8, WIDE_C, WIDE_UTF8 };
-std::string_view benchline(BenchText kind);
-
-// Starts the editor once per process on a 24x80 scripted terminal, and
-// gives it the locale of a kind of text (the screen is then redrawn).
-void benchstart(BenchText kind = ASCII_C);
 
 // Empties the current buffer and fills it with n lines of text.
 void benchfill(long n, std::string_view line = ASCII_LINE);
@@ -30,9 +28,9 @@ void benchfill(long n, std::string_view line = ASCII_LINE);
 void benchgoto(long n);
 
 // The generated benchmark text: n lines of 20 to 50 bytes of text each
-// (36 bytes a line with its newline, on average), ASCII or, for the WIDE
-// kinds, Cyrillic (two bytes a letter) in every line.
-std::string benchtext(long n, BenchText kind = ASCII_C);
+// (36 bytes a line with its newline, on average), ASCII or, when `wide`,
+// Cyrillic (two bytes a letter) in every line.
+std::string benchtext(long n, bool wide = false);
 // Runs a command (program and arguments) to its end, reading its output and
 // discarding it (output to /dev/null would let grep stop at the first match).
 void runcommand(std::initializer_list<const char*> argv);
@@ -43,11 +41,34 @@ double seconds(std::chrono::steady_clock::time_point since);
 // median of `fast` (names are the function and its arguments, as in
 // "BM_Name/1000"); checked after all benchmarks ran.
 struct RatioCheck {
-    std::string fast;
-    std::string slow;
+    const char* fast;
+    const char* slow;
     double factor;
 };
 int registerratio(RatioCheck check);
 
 // Records a bound that a benchmark itself found missed; the run then fails.
 void benchfailure(const std::string& what);
+
+// Reports the summed seconds of the same work (named by `what`) in the C
+// locale and in a UTF-8 one, and fails the run when the second is more
+// than `factor` times the first.
+void localereport(benchmark::State& state, const std::string& what, double clocale, double utf8, double factor);
+
+// Bounds what the same work costs in a UTF-8 locale against the C locale,
+// measured by turns within one benchmark, so that both meet the machine in
+// the same state: each iteration runs round(false), then round(true),
+// each returning the seconds its timed part took in that locale (C, then
+// C.UTF-8). The benchmark wants UseManualTime.
+template <typename Round>
+void localebound(benchmark::State& state, const std::string& what, double factor, Round round) {
+    double clocale = 0, utf8 = 0;
+    for (auto _ : state) {
+        double c = round(false);
+        double u = round(true);
+        clocale += c;
+        utf8 += u;
+        state.SetIterationTime(c + u);
+    }
+    localereport(state, what, clocale, utf8, factor);
+}
