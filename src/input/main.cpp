@@ -364,6 +364,7 @@ void editstep() {
         n = universal(c);
     }
     execute(c, f, n);
+    curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that

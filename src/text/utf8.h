@@ -51,6 +51,15 @@ inline size_t prevchar(std::string_view text, size_t off) {
     return singlebyte(static_cast<unsigned char>(text[off - 1])) ? off - 1 : utf8before(text, off);
 }
 
+// The start of the character that holds text[off]: off itself unless it
+// stands inside a character (as where the lines joined held the two
+// halves of one).
+inline size_t charstart(std::string_view text, size_t off) {
+    if (off >= text.size() || (static_cast<unsigned char>(text[off]) & 0xC0) != 0x80 || !utf8mode)
+        return off;
+    return utf8before(text, off + 1);
+}
+
 // Whether a character is a byte of a broken sequence: in UTF-8 mode, a
 // byte from 0x80 up that is not part of a well-formed character.
 inline bool isstray(TextChar ch) { return utf8mode && ch.len == 1 && ch.code >= 0x80; }

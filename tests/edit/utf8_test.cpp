@@ -28,6 +28,7 @@ const KeyCase utf8cases[] = {
     {"DeleteNext", "x|" GRIN "y", 0, "\x04", "x|y", nullptr},
     {"DeletePreviousStrayByte", E_ACUTE "\xa9|", 0, "\x7f", E_ACUTE "|", nullptr},
     {"DeletePreviousMark", "e" ACUTE "|", 0, "\x7f", "e|", nullptr},
+    {"JoinedHalvesMakeOneCharacter", "\xc3|\n\xa9x", 0, "\x04", "|" E_ACUTE "x", nullptr},
     {"DeleteNextCountKills", "|" E_ACUTE NICHI "x", 0, "\x1b" "2" "\x04", "|x", E_ACUTE NICHI},
     {"DeletePreviousCountKills", "a" E_ACUTE "\n" NICHI "|", 0, "\x1b" "3" "\x08", "a|", E_ACUTE "\n" NICHI},
     {"TransposeInside", E_ACUTE "|" NICHI, 0, "\x14", NICHI "|" E_ACUTE, nullptr},
