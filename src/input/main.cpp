@@ -382,7 +382,7 @@ static std::string unusedname(const std::string& bname, const Buffer* self) {
         std::string tag = "<";
         tag += std::to_string(i);
         tag += '>';
-        name = bname.substr(0, BUFFER_NAME_MAX - tag.size()) + tag;
+        name = bname.substr(0, charcut(bname, BUFFER_NAME_MAX - tag.size())) + tag;
     }
 }
 

@@ -60,6 +60,10 @@ inline size_t charstart(std::string_view text, size_t off) {
     return utf8before(text, off + 1);
 }
 
+// The length of the longest start of text of at most max bytes that ends
+// between characters: where a name is cut to its limit.
+inline size_t charcut(std::string_view text, size_t max) { return max >= text.size() ? text.size() : charstart(text, max); }
+
 // Whether a character is a byte of a broken sequence: in UTF-8 mode, a
 // byte from 0x80 up that is not part of a well-formed character.
 inline bool isstray(TextChar ch) { return utf8mode && ch.len == 1 && ch.code >= 0x80; }

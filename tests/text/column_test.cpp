@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +172,21 @@ TEST(Characters, LettersAndDigits) {
     CharLocale utf8("C.UTF-8");
     for (const Case& c : cases)
         EXPECT_EQ(isalnumchar(charat(c.text, 0)), c.utf8) << c.text;
+}
+
+TEST(Characters, CutsBetweenCharacters) {
+    struct Case {
+        std::string_view text;
+        size_t max, utf8;  // the cut at most max bytes long, in UTF-8
+    } cases[] = {
+        {"abc", 2, 2},       {"abc", 5, 3},       {"a\xc3\xa9", 2, 1}, {"a\xc3\xa9", 3, 3},
+        {"\xe6\x97\xa5z", 2, 0}, {"\xa9\xa9", 1, 1}, {"\xc3\xa9", 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(charcut(c.text, c.max), std::min(c.max, c.text.size())) << c.text;
+    CharLocale utf8("C.UTF-8");
+    for (const Case& c : cases)
+        EXPECT_EQ(charcut(c.text, c.max), c.utf8) << c.text;
 }
 
 TEST(Characters, EncodeGivesTheBytesDecodeReads) {
