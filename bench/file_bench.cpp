@@ -198,7 +198,7 @@ void BM_SaveAfterEdit(benchmark::State& state) {
 
 BENCHMARK(BM_WcLines)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Utf8OpenFirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Utf8OpenFirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Cp)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAfterEdit)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 

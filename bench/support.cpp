@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <sys/wait.h>
@@ -65,8 +66,12 @@ std::string benchtext(long n, bool wide) {
     return text;
 }
 
-void localereport(benchmark::State& state, const std::string& what, double clocale, double utf8, double factor) {
-    double ratio = utf8 / clocale;
+void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor) {
+    if (ratios.empty())
+        return;
+    auto middle = ratios.begin() + static_cast<long>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    double ratio = *middle;
     state.counters["utf8_ratio"] = ratio;
     char line[160];
     std::snprintf(line, sizeof line, "%s in C.UTF-8 / in C = %.2f (limit %.1f)", what.c_str(), ratio, factor);

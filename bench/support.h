@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Starts the editor once per process on a 24x80 scripted terminal, and
 // gives it the character type of the C locale or of C.UTF-8 (the screen is
@@ -50,25 +52,29 @@ int registerratio(RatioCheck check);
 // Records a bound that a benchmark itself found missed; the run then fails.
 void benchfailure(const std::string& what);
 
-// Reports the summed seconds of the same work (named by `what`) in the C
-// locale and in a UTF-8 one, and fails the run when the second is more
-// than `factor` times the first.
-void localereport(benchmark::State& state, const std::string& what, double clocale, double utf8, double factor);
+// Reports the median of the ratios between the times of the same work
+// (named by `what`) in a UTF-8 locale and in the C locale, and fails the
+// run when it is more than `factor`.
+void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor);
 
 // Bounds what the same work costs in a UTF-8 locale against the C locale,
 // measured by turns within one benchmark, so that both meet the machine in
-// the same state: each iteration runs round(false), then round(true),
-// each returning the seconds its timed part took in that locale (C, then
-// C.UTF-8). The benchmark wants UseManualTime.
+// the same state: each iteration runs round(false) and round(true), in
+// turns the one or the other first, each returning the seconds its timed
+// part took in that locale (C, or C.UTF-8). The benchmark wants
+// UseManualTime.
 template <typename Round>
 void localebound(benchmark::State& state, const std::string& what, double factor, Round round) {
-    double clocale = 0, utf8 = 0;
+    std::vector<double> ratios;
+    bool utf8first = false;
     for (auto _ : state) {
+        double u = utf8first ? round(true) : 0;
         double c = round(false);
-        double u = round(true);
-        clocale += c;
-        utf8 += u;
+        if (!utf8first)
+            u = round(true);
+        ratios.push_back(u / c);
         state.SetIterationTime(c + u);
+        utf8first = !utf8first;
     }
-    localereport(state, what, clocale, utf8, factor);
+    localereport(state, what, std::move(ratios), factor);
 }
