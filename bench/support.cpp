@@ -67,8 +67,10 @@ std::string benchtext(long n, bool wide) {
 }
 
 void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor) {
-    if (ratios.empty())
+    if (ratios.empty()) {
+        benchfailure(what + ": no round was measured");
         return;
+    }
     auto middle = ratios.begin() + static_cast<long>(ratios.size() / 2);
     std::nth_element(ratios.begin(), middle, ratios.end());
     double ratio = *middle;
