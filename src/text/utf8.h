@@ -64,10 +64,6 @@ inline size_t charstart(std::string_view text, size_t off) {
 // between characters: where a name is cut to its limit.
 inline size_t charcut(std::string_view text, size_t max) { return max >= text.size() ? text.size() : charstart(text, max); }
 
-// Whether a character is a byte of a broken sequence: in UTF-8 mode, a
-// byte from 0x80 up that is not part of a well-formed character.
-inline bool isstray(TextChar ch) { return utf8mode && ch.len == 1 && ch.code >= 0x80; }
-
 // Whether a character is a letter or a digit: the ASCII ones, and in UTF-8
 // mode every character the locale holds for one (iswalnum).
 bool isalnumchar(TextChar ch);
