@@ -1,6 +1,8 @@
 // Opening and saving a 1,000,000-line, 36 MB file with the editor itself,
 // side by side with wc -l and cp on the same file, and the editor's peak
-// memory while it holds the file.
+// memory while it holds the file. Opening costs at most 1.2 times as much
+// in a UTF-8 locale as in the C locale, and a file whose every line holds
+// non-ASCII text at most 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,13 +26,15 @@ constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
 
 using Clock = std::chrono::steady_clock;
 
-// The generated file of the given number of lines, in a temporary
-// directory; made once and removed at the end.
-const std::string& bigfile(long lines) {
-    static std::string path;
+// The generated file of the given number of lines, of ASCII text or (when
+// `wide`) of non-ASCII text, in a temporary directory; made once and
+// removed at the end.
+const std::string& bigfile(long lines, bool wide = false) {
+    static std::string paths[2];
+    std::string& path = paths[wide];
     if (path.empty()) {
-        path = tempdir() + "/big.txt";
-        writefile(path, benchtext(lines));
+        path = tempdir() + (wide ? "/wide.txt" : "/big.txt");
+        writefile(path, benchtext(lines, wide));
     }
     return path;
 }
@@ -49,16 +53,19 @@ std::string editorpath() {
     return dir.substr(0, dir.rfind('/')) + "/vedra";
 }
 
-// The editor on a file, in a pseudo-terminal.
+// The editor on a file, in a pseudo-terminal, in the C locale or C.UTF-8.
 class Editor {
 public:
-    explicit Editor(const std::string& file) {
+    explicit Editor(const std::string& file, bool utf8 = false) {
         winsize ws{};
         ws.ws_row = 24;
         ws.ws_col = 80;
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
             setenv("TERM", "xterm", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_CTYPE");
+            setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
             std::string prog = editorpath();
             execl(prog.c_str(), prog.c_str(), file.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -140,6 +147,23 @@ void BM_OpenFirstScreen(benchmark::State& state) {
     }
 }
 
+// Opening in the C locale and C.UTF-8 by turns, a file of ASCII text or,
+// with an argument of 1, one whose every line holds non-ASCII text.
+void BM_Utf8OpenFirstScreen(benchmark::State& state) {
+    bool wide = state.range(0) != 0;
+    const std::string& file = bigfile(LINES, wide);
+    localebound(state, wide ? "opening a file of non-ASCII text" : "opening a file", wide ? 1.5 : 1.2, [&](bool utf8) {
+        auto start = Clock::now();
+        Editor ed(file, utf8);
+        bool shown = ed.waitfor("File: " + file);
+        double took = seconds(start);
+        ed.quit();
+        if (!shown)
+            state.SkipWithError("the first screen never came");
+        return took;
+    });
+}
+
 void BM_Cp(benchmark::State& state) {
     const std::string& file = bigfile(state.range(0));
     std::string copy = file + ".copy";
@@ -174,6 +198,7 @@ void BM_SaveAfterEdit(benchmark::State& state) {
 
 BENCHMARK(BM_WcLines)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Utf8OpenFirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Cp)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAfterEdit)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -10,17 +10,13 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
     size_t slash = fname.rfind('/');
     std::string_view last = slash == std::string_view::npos ? fname : fname.substr(slash + 1);
-    std::string bname;
-    for (char c : last) {
-        if (c == ';' || bname.size() == BUFFER_NAME_MAX)
-            break;
-        bname += c;
-    }
-    return bname;
+    last = last.substr(0, last.find(';'));
+    return std::string(last.substr(0, charcut(last, BUFFER_NAME_MAX)));
 }
 
 // Opens a file to read, saying why when it cannot: `missing` when there is

@@ -37,10 +37,9 @@ static std::string echoform(int c) {
 }
 
 // Removes the last character of a reply and its echo; the message line
-// takes back only the columns it showed.
+// takes back the columns of the echo, as far as it showed them.
 static void unechoreplychar(std::string& buf) {
-    for (size_t width = echoform(static_cast<unsigned char>(buf.back())).size(); width > 0; --width)
-        mlunputc();
+    mlunputc(textcols(echoform(static_cast<unsigned char>(buf.back()))));
     buf.pop_back();
 }
 
@@ -167,8 +166,8 @@ CommandFn getname() {
             do {
                 if (name.empty())
                     break;
+                mlunputc(textcols(name.substr(name.size() - 1)));
                 name.pop_back();
-                mlunputc();
             } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {

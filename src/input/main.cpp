@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 int thisflag = 0, lastflag = 0;
 int restflag = 0;
@@ -442,6 +444,7 @@ void editstep() {
     if (!f && typedrun(c))
         return;
     execute(c, f, n);
+    curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that
@@ -459,7 +462,7 @@ static std::string unusedname(const std::string& bname, const Buffer* self) {
         std::string tag = "<";
         tag += std::to_string(i);
         tag += '>';
-        name = bname.substr(0, BUFFER_NAME_MAX - tag.size()) + tag;
+        name = bname.substr(0, charcut(bname, BUFFER_NAME_MAX - tag.size())) + tag;
     }
 }
 
@@ -574,6 +577,8 @@ static bool longoption(int argc, char** argv) {
 int vedramain(int argc, char** argv) {
     if (longoption(argc, argv))
         return 0;
+    std::setlocale(LC_CTYPE, "");  // text goes by UTF-8 character when the locale's character set says so
+    charinit();
     vtinit();
     edinit("main");
     varinit();

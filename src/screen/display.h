@@ -2,6 +2,7 @@
 // them, the mode lines and the message line.
 #pragma once
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -9,10 +10,30 @@
 
 struct Window;
 
+// One cell of a screen image: what one column of the terminal shows, as
+// the bytes sent for it. A character two columns wide fills its cell and
+// makes the next one its right half; combining marks follow the bytes of
+// the character they are drawn with, as many as the cell has room for.
+struct Cell {
+    static constexpr int MAX_BYTES = 15;
+    char bytes[MAX_BYTES] = {};  // the bytes sent; those not in use are 0
+    unsigned char len = 0;       // bytes in use; 0 for the right half of a wide character
+};
+
+inline bool operator==(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The cell that shows one ASCII character.
+constexpr Cell cellof(char c) {
+    Cell cell;
+    cell.bytes[0] = c;
+    cell.len = 1;
+    return cell;
+}
+
 // One row of a screen image.
 struct ScreenRow {
-    int flags = 0;                    // ROW_* bits (virtual rows only)
-    std::vector<unsigned char> text;  // max_cols characters; cols are in use
+    int flags = 0;          // ROW_* bits (virtual rows only)
+    std::vector<Cell> text; // max_cols cells; cols are in use
 };
 
 constexpr int ROW_CHANGED = 0x01;       // must be compared and sent
@@ -42,9 +63,10 @@ extern int mpresf;                      // a message is showing
 extern const char* const VERSION;
 
 void vtinit();
-// New blank screen images: rows above the message line, cols columns; the
-// next update repaints everything.
-void vtimages(int rows, int cols);
+// Makes both screen images `rows` rows of `cols` blank cells, flags 0: the
+// physical image then stands for a blank terminal, and the next update
+// repaints everything. At start and for a new size.
+void vtalloc(int rows, int cols);
 void vttidy();
 // Hands the terminal back as the editor found it, for a shell command or a
 // stop: the cursor to the last row, the editor's screen left (term.screen),
@@ -64,7 +86,8 @@ void vtrepaint(bool onml);
 // are: for the key reader when it has to wait for the next key.
 void vtcatchup();
 void vtmove(int row, int col);
-void vtputc(std::string_view text, size_t off);  // the character at text[off]
+// Renders the character at text[off] of a line; returns the offset after it.
+size_t vtputc(std::string_view text, size_t off);
 void vteeol();
 int update(bool force);
 // Registers the key reader's tests for keys on their way, when update
@@ -100,15 +123,16 @@ void mlwrite(std::string_view fmt, const A&... args) {
 // long message or echo is cut there rather than making the terminal wrap
 // and scroll the screen: the first column never written.
 int mlend();
-// Writes one character at the cursor and counts it in ttcol. The message
-// line is kept as if it had no end (a repaint at another width shows it
+// Writes one character of one column at the cursor and counts it in ttcol.
+// The message line is kept as if it had no end (a repaint at another width shows it
 // again), but nothing is written from mlend() on. Elsewhere (the "[End]"
 // after a shell command, where the cursor is not tracked) nothing is cut.
 void mlputc(int c);
 void mlputs(std::string_view s);
-// Takes back the last column of the message line: backspace, blank,
-// backspace where it was shown.
-void mlunputc();
+// Takes back the last cols columns of the message line (both of a wide
+// character's, when one of them is in): backspaces, blanks, backspaces over
+// those of them that were shown.
+void mlunputc(int cols);
 // Puts the message line's cursor at column col of it (the terminal's at
 // the last column it shows, when col lies beyond).
 void mlat(int col);

@@ -73,13 +73,15 @@ int promptpattern(const char* prompt) {
     if (!clexec)
         mlwrite(tpat);
     promptshown = true;
-    return static_cast<int>(tpat.size());
+    return textcols(tpat);
 }
 
-// The echo column runs on past the message line's end; the cursor stops
-// there, and the message line writes nothing further.
-int echochar(int c, int col) {
+// Echoes one character of the pattern (its bytes). The echo column runs
+// on past the message line's end; the cursor stops there, and the message
+// line writes nothing further.
+int echochar(std::string_view ch, int col) {
     mlat(col);
+    int c = static_cast<unsigned char>(ch[0]);
     std::string shown;
     if (c == '\n') {
         shown = "<NL>";
@@ -88,11 +90,11 @@ int echochar(int c, int col) {
     } else if (iscontrol(c)) {
         shown = {'^', static_cast<char>(ctrlchar(c))};
     } else {
-        shown = std::string(1, static_cast<char>(c));
+        shown = ch;
     }
     mlputs(shown);
     term.flush();
-    return col + static_cast<int>(shown.size());
+    return col + textcols(shown);
 }
 
 // The text character at (lp, off), stepping past it; a line end reads as
@@ -159,8 +161,10 @@ int isearch(int, int n) {
         int c = get_char();
         int e = ectoc(c);
         if (isrepeat(e)) {
-            for (unsigned char pc : pat)
-                col = echochar(pc, col);
+            for (size_t i = 0, next; i < pat.size(); i = next) {
+                next = nextchar(pat, i);
+                col = echochar(std::string_view(pat).substr(i, next - i), col);
+            }
             len = pat.size();
             if (e == ctrlchar('R')) {
                 dir = -1;
@@ -218,7 +222,7 @@ int isearch(int, int n) {
             }
             pat.resize(len++);
             pat += static_cast<char>(e);
-            col = echochar(e, col);
+            col = echochar(std::string(1, static_cast<char>(e)), col);
             if (status) {
                 status = checknext(e, pat, dir);
                 if (!status)

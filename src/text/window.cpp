@@ -381,7 +381,7 @@ bool followsize() {
     cols = std::max(cols, TERM_COLS_MIN);
     if (lines == term.max_rows + 1 && cols == term.max_cols)
         return false;
-    vtimages(lines - 1, cols);
+    vtalloc(lines - 1, cols);
     term.max_rows = lines - 1;
     term.max_cols = cols;
     fitwindows(lines);

@@ -78,6 +78,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{"DuringASearch", 20, 50, "", "", "\x18sne 1", "2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In a UTF-8 locale the message line comes back after a resize as it was
+// written, wide characters whole and stray bytes escaped, cut where the
+// new width ends it: the search echo of a pattern of an ideograph, an
+// accented letter, a stray byte and an emoji, at widths that cut the
+// ideograph, the escape and the emoji, then wider.
+TEST(Resize, Utf8MessageLineMatchesAFreshStart) {
+    std::string dir = tempdir();
+    const std::string pattern = "\xe6\x97\xa5\xc3\xa9\xff\xf0\x9f\x98\x80";
+    writefile(dir + "/f", "a" + pattern + "\n");
+    auto utf8sized = [&](int rows, int cols) {
+        SessionOptions o = sized(dir, rows, cols);
+        o.utf8 = true;
+        o.args.insert(o.args.begin(), "-s" + pattern);
+        return o;
+    };
+    Session a(utf8sized(24, 80));
+    ASSERT_TRUE(a.wait_contains(23, "[Read 1 line]")) << a.screen();
+    a.send("\x18s\x13");
+    ASSERT_TRUE(a.wait_contains(23, "]<META>: ")) << a.screen();
+    for (auto [rows, cols] : {std::pair{12, 13}, std::pair{12, 17}, std::pair{12, 20}, std::pair{30, 100}}) {
+        Session b(utf8sized(rows, cols));
+        ASSERT_TRUE(b.wait_contains(rows - 1, "[Read")) << b.screen();
+        b.send("\x18s\x13");
+        a.resize(rows, cols);
+        EXPECT_TRUE(same(a, b)) << rows << "x" << cols << " resized:\n" << a.screen() << "fresh:\n" << b.screen();
+    }
+    const std::string shown = "\xe6\x97\xa5\xc3\xa9\\377\xf0\x9f\x98\x80";
+    EXPECT_EQ(a.row(29), "ISearch:  [" + shown + "]<META>: " + shown);
+}
+
 // Sizes one after another, small and large, while typing and inside
 // prompts: the editor follows each (the test build checks every access to
 // the screen images) and its text comes out as typed.

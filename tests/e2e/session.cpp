@@ -37,11 +37,11 @@ static void redirect(int fd, const char* path, int flags) {
     close(file);
 }
 
-Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
+Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols), utf8_(opts.utf8) {
     cwd_ = opts.cwd.empty() ? tempdir() : opts.cwd;
     home_ = opts.home.empty() ? tempdir() : opts.home;
     vt_ = vterm_new(rows_, cols_);
-    vterm_set_utf8(vt_, 0);
+    vterm_set_utf8(vt_, utf8_ ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     if (opts.altscreen)
         vterm_screen_enable_altscreen(screen_, 1);
@@ -65,6 +65,8 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
             redirect(2, opts.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         setenv("HOME", home_.c_str(), 1);
         setenv("PATH", "/usr/bin:/bin", 1);
+        if (opts.utf8)
+            setenv("LANG", "C.UTF-8", 1);
         if (!opts.terminfo.empty())
             setenv("TERMINFO", opts.terminfo.c_str(), 1);
         for (const auto& [k, v] : opts.env)
@@ -190,13 +192,41 @@ void Session::hangup() {
     master_ = -1;
 }
 
+// Appends the UTF-8 form of a code point.
+static void appendutf8(std::string& s, uint32_t ch) {
+    if (ch < 0x80) {
+        s += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        s += static_cast<char>(0xC0 | ch >> 6);
+        s += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        s += static_cast<char>(0xE0 | ch >> 12);
+        s += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | ch >> 18);
+        s += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
 std::string Session::row(int r) const {
     std::string s;
-    for (int c = 0; c < cols_; ++c) {
+    for (int c = 0; c < cols_;) {
         VTermScreenCell cell;
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
         uint32_t ch = cell.chars[0];
-        s += ch == 0 ? ' ' : static_cast<char>(ch);
+        if (!utf8_) {
+            s += ch == 0 ? ' ' : static_cast<char>(ch);
+            ++c;
+            continue;
+        }
+        if (ch == 0)
+            s += ' ';
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+            appendutf8(s, cell.chars[i]);
+        c += cell.width > 1 ? cell.width : 1;
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;

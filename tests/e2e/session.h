@@ -30,6 +30,7 @@ struct SessionOptions {
     std::string stderr_file;                   // standard error to this file (from cwd); empty for the pty
     std::function<void()> before_exec;         // runs in the child just before the editor starts
     bool altscreen = false;                    // the emulator keeps an alternate screen (ti/te)
+    bool utf8 = false;                         // LANG=C.UTF-8, and the screen read as UTF-8
 };
 
 class Session {
@@ -61,7 +62,10 @@ public:
     void resize(int rows, int cols);
     int pid() const { return pid_; }
 
-    std::string row(int r) const;  // trailing blanks removed
+    // A row as text, trailing blanks removed: one byte a column, or with
+    // the utf8 option the UTF-8 of each character shown, combining marks
+    // with their character.
+    std::string row(int r) const;
     bool reverse(int r, int c) const;
     std::pair<int, int> cursor() const;  // row, column
     std::string screen() const;          // every row, for failure messages
@@ -77,6 +81,7 @@ public:
 private:
     bool pump(int ms);
     int rows_, cols_;
+    bool utf8_;
     int master_ = -1;
     int pid_ = -1;
     int status_ = -1;

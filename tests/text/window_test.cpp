@@ -435,7 +435,7 @@ TEST_F(ResizeTest, RepaintKeepsThePromptAndTheCursor) {
     EXPECT_EQ(message(), "Find fi");
     EXPECT_EQ(scripted.col, 7);
     mlputc('d');   // typed on, past the end
-    mlunputc();    // and taken back
+    mlunputc(1);   // and taken back
     mlputc('e');
     resize_scripted(24, 80);  // wider again: all of it
     ASSERT_TRUE(followsize());
