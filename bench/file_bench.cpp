@@ -1,7 +1,9 @@
 // Opening and saving a 1,000,000-line, 36 MB file with the editor itself,
 // side by side with wc -l and cp on the same file; opening a 10,000,000-line
 // copy and a file of one 50 MB line; and the editor's peak memory while it
-// holds each file.
+// holds each file. Opening costs at most 1.2 times as much in a UTF-8 locale
+// as in the C locale, and a file whose every line holds non-ASCII text at
+// most 1.5 times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,9 +27,9 @@ namespace {
 
 constexpr long LINES = 1000000;
 constexpr long MANY_LINES = 10000000;
-constexpr long LONG_LINE = 50000000;      // bytes in the one line of the long-line file
-constexpr long WRITE_LINES = 1000000;     // lines generated and written at a time
-constexpr long LONG_PIECE = 1000000;      // bytes of the long line generated and written at a time
+constexpr long LONG_LINE = 50000000;   // bytes in the one line of the long-line file
+constexpr long WRITE_LINES = 1000000;  // lines generated and written at a time
+constexpr long LONG_PIECE = 1000000;   // bytes of the long line generated and written at a time
 static_assert(LONG_LINE % LONG_PIECE == 0);
 // Peak memory, in file sizes: for the 10,000,000-line file, for the
 // 1,000,000-line file (beside which the program's own 4 MB weigh more) and
@@ -35,7 +37,7 @@ static_assert(LONG_LINE % LONG_PIECE == 0);
 constexpr double PEAK_LIMIT = 1.5;
 constexpr double SMALL_PEAK_LIMIT = 1.6;
 constexpr double LONG_PEAK_LIMIT = 1.1;
-constexpr double DISK_MARGIN = 2.0;       // free space wanted, in sizes of a file to write
+constexpr double DISK_MARGIN = 2.0;  // free space wanted, in sizes of a file to write
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,17 +77,18 @@ bool makefile(const std::string& path, long bytes, long pieces, Piece piece) {
     return static_cast<bool>(out);
 }
 
-// The generated file of the given number of lines, in the scratch
-// directory; made once and removed when the benchmarks end. Empty when it
-// cannot be made.
-const std::string& bigfile(long lines) {
-    static std::map<long, std::string> paths;
-    auto [it, fresh] = paths.try_emplace(lines);
+// The generated file of the given number of lines, of ASCII text or (when
+// `wide`) of non-ASCII text, in the scratch directory; made once and
+// removed when the benchmarks end. Empty when it cannot be made.
+const std::string& bigfile(long lines, bool wide = false) {
+    static std::map<std::pair<long, bool>, std::string> paths;
+    auto [it, fresh] = paths.try_emplace({lines, wide});
     if (fresh) {
-        std::string path = scratchdir() + "/" + std::to_string(lines / 1000) + "k";  // short: the mode line shows it
+        // A short name: the mode line shows it.
+        std::string path = scratchdir() + "/" + std::to_string(lines / 1000) + (wide ? "kw" : "k");
         long pieces = (lines + WRITE_LINES - 1) / WRITE_LINES;
-        auto piece = [lines](long i) {
-            return benchlines(i * WRITE_LINES, std::min(WRITE_LINES, lines - i * WRITE_LINES));
+        auto piece = [lines, wide](long i) {
+            return benchlines(i * WRITE_LINES, std::min(WRITE_LINES, lines - i * WRITE_LINES), wide);
         };
         if (makefile(path, lines * 37, pieces, piece))
             it->second = path;
@@ -124,16 +127,19 @@ std::string editorpath() {
     return dir.substr(0, dir.rfind('/')) + "/vedra";
 }
 
-// The editor on a file, in a pseudo-terminal.
+// The editor on a file, in a pseudo-terminal, in the C locale or C.UTF-8.
 class Editor {
 public:
-    explicit Editor(const std::string& file) {
+    explicit Editor(const std::string& file, bool utf8 = false) {
         winsize ws{};
         ws.ws_row = 24;
         ws.ws_col = 80;
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
             setenv("TERM", "xterm", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_CTYPE");
+            setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
             std::string prog = editorpath();
             execl(prog.c_str(), prog.c_str(), file.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -234,6 +240,23 @@ void BM_OpenFirstScreen(benchmark::State& state) {
 }
 void BM_OpenLongLine(benchmark::State& state) { openfile(state, longlinefile(), LONG_PEAK_LIMIT); }
 
+// Opening in the C locale and C.UTF-8 by turns, a file of ASCII text or,
+// with an argument of 1, one whose every line holds non-ASCII text.
+void BM_Utf8OpenFirstScreen(benchmark::State& state) {
+    bool wide = state.range(0) != 0;
+    const std::string& file = bigfile(LINES, wide);
+    localebound(state, wide ? "opening a file of non-ASCII text" : "opening a file", wide ? 1.5 : 1.2, [&](bool utf8) {
+        auto start = Clock::now();
+        Editor ed(file, utf8);
+        bool shown = ed.waitfor("File: " + file);
+        double took = seconds(start);
+        ed.quit();
+        if (!shown)
+            state.SkipWithError("the first screen never came");
+        return took;
+    });
+}
+
 void BM_Cp(benchmark::State& state) {
     const std::string& file = bigfile(state.range(0));
     if (!havefile(state, file))
@@ -273,6 +296,7 @@ void BM_SaveAfterEdit(benchmark::State& state) {
 BENCHMARK(BM_WcLines)->Arg(LINES)->Arg(MANY_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->Arg(MANY_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenLongLine)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Utf8OpenFirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Cp)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAfterEdit)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 

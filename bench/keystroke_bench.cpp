@@ -1,5 +1,8 @@
-// One typed character plus the redisplay, in a small and a huge buffer.
+// One typed character plus the redisplay, in a small and a huge buffer; in
+// a UTF-8 locale within 10% of what it costs in the C locale.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "input/main.h"
 #include "screen/display.h"
@@ -28,3 +31,27 @@ BENCHMARK(BM_InsertAndUpdate)->Arg(1000)->Arg(1000000)->Repetitions(5)->ReportAg
 
 static int keystroke_ratio =
     registerratio({"BM_InsertAndUpdate/1000", "BM_InsertAndUpdate/1000000", 2.0});
+
+// The same 40 keystrokes, each with its redisplay, in the C locale and
+// C.UTF-8 by turns; the typed text is taken out again between turns.
+static void BM_Utf8InsertAndUpdate(benchmark::State& state) {
+    constexpr int TYPED = 40;
+    benchstart();
+    benchfill(state.range(0));
+    benchgoto(state.range(0) / 2);
+    std::string what = "typing into " + std::to_string(state.range(0)) + " lines";
+    localebound(state, what, 1.1, [](bool utf8) {
+        benchstart(utf8);
+        update(true);
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < TYPED; ++i) {
+            execute('x', STATUS_FALSE, 1);
+            update(false);
+        }
+        double took = seconds(start);
+        curwp->dot_offset = 0;
+        ldelete(TYPED, false);
+        return took;
+    });
+}
+BENCHMARK(BM_Utf8InsertAndUpdate)->Arg(1000)->Arg(1000000)->UseManualTime()->Iterations(2000);

@@ -1,5 +1,8 @@
 #include "support.h"
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -8,19 +11,23 @@
 #include "screen/display.h"
 #include "support/scripted.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
-void benchstart() {
+void benchstart(bool utf8) {
     static bool started = false;
-    if (started)
-        return;
-    started = true;
-    install_scripted(24, 80);
-    vtinit();
-    edinit("main");
-    update(true);
+    if (!started) {
+        started = true;
+        install_scripted(24, 80);
+        vtinit();
+        edinit("main");
+        update(true);
+    }
+    std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
+    charinit();
+    sgarbf = true;
 }
 
-void benchfill(long n) {
+void benchfill(long n, std::string_view line) {
     Line* header = curbp->header;
     curwp->top_line = curwp->dot_line = header;
     curwp->dot_offset = 0;
@@ -28,7 +35,7 @@ void benchfill(long n) {
     while (header->next != header)
         lfree(header->next);
     for (long i = 0; i < n; ++i)
-        lappend(header, "The quick brown fox jumps over it.");
+        lappend(header, line);
     benchgoto(1);
 }
 
@@ -42,17 +49,40 @@ void benchgoto(long n) {
     update(true);
 }
 
-std::string benchtext(long n) { return benchlines(0, n); }
+std::string benchtext(long n, bool wide) { return benchlines(0, n, wide); }
 
-std::string benchlines(long first, long n) {
+std::string benchlines(long first, long n, bool wide) {
     std::string text;
-    const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
+    const std::string pattern =
+        wide ? "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 "
+               "\xd1\x8d\xd1\x82\xd0\xb8\xd1\x85 \xd0\xbc\xd1\x8f\xd0\xb3\xd0\xba\xd0\xb8\xd1\x85 "
+               "\xd0\xb1\xd1\x83\xd0\xbb\xd0\xbe\xd0\xba. "
+             : "The quick brown fox jumps over the lazy dog; pack my box. ";
     for (long i = first; i < first + n; ++i) {
         std::string line = std::to_string(i) + ": " + pattern;
         line.resize(20 + (i * 7919) % 31);
+        if ((static_cast<unsigned char>(line.back()) & 0xE0) == 0xC0)
+            line.back() = '.';  // the first byte of a letter cut in two
         text += line + "\n";
     }
     return text;
+}
+
+void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor) {
+    if (ratios.empty()) {
+        benchfailure(what + ": no round was measured");
+        return;
+    }
+    auto middle = ratios.begin() + static_cast<long>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    double ratio = *middle;
+    state.counters["utf8_ratio"] = ratio;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s in C.UTF-8 / in C = %.2f (limit %.1f)", what.c_str(), ratio, factor);
+    if (ratio > factor)
+        benchfailure(line);
+    else
+        std::printf("ok   %s\n", line);
 }
 
 void runcommand(std::initializer_list<const char*> argv) {

@@ -13,6 +13,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/linepool.h"
+#include "text/utf8.h"
 #include "text/window.h"
 
 const char* const truem = "TRUE";
@@ -159,7 +160,7 @@ static const EnvVar envars[] = {
      [](const std::string& v) { return newwidth(true, safecount(strtoint(v))); }},
     {"cbufname", [] { return curbp->name; },
      [](const std::string& v) {
-         curbp->name = v.substr(0, BUFFER_NAME_MAX);
+         curbp->name = v.substr(0, charcut(v, BUFFER_NAME_MAX));
          curwp->flags |= WIN_MODE;
          return STATUS_TRUE;
      }},

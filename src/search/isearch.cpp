@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "edit/basic.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -25,6 +26,27 @@ static void ringbell() {
     term.flush();
 }
 
+static std::string pasted;    // a paste's characters still to be taken as typed
+static size_t pastedpos = 0;  // the next of them
+
+// The next key typed, or the next character of a paste, which is typed
+// into the pattern: its text, tabs and line breaks, other control
+// characters left out.
+static int typedkey() {
+    for (;;) {
+        while (pastedpos < pasted.size()) {
+            int c = static_cast<unsigned char>(pasted[pastedpos++]);
+            if (!iscontrol(c) || c == '\t' || c == '\n')
+                return ctoec(c);
+        }
+        int c = get1key();
+        if (c != KEY_PASTE)
+            return c;
+        pasted = pastetext();
+        pastedpos = 0;
+    }
+}
+
 int get_char() {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
@@ -38,7 +60,7 @@ int get_char() {
         promptshown = false;
         return metac;
     }
-    int c = get1key();
+    int c = typedkey();
     cmd_buff[cmd_offset++] = c;
     cmd_buff[cmd_offset] = 0;
     return c;
@@ -51,13 +73,15 @@ int promptpattern(const char* prompt) {
     if (!clexec)
         mlwrite(tpat);
     promptshown = true;
-    return static_cast<int>(tpat.size());
+    return textcols(tpat);
 }
 
-// The echo column runs on past the message line's end; the cursor stops
-// there, and the message line writes nothing further.
-int echochar(int c, int col) {
-    movecursor(term.rows, std::min(col, mlend()));
+// Echoes one character of the pattern (its bytes). The echo column runs
+// on past the message line's end; the cursor stops there, and the message
+// line writes nothing further.
+int echochar(std::string_view ch, int col) {
+    mlat(col);
+    int c = static_cast<unsigned char>(ch[0]);
     std::string shown;
     if (c == '\n') {
         shown = "<NL>";
@@ -66,11 +90,11 @@ int echochar(int c, int col) {
     } else if (iscontrol(c)) {
         shown = {'^', static_cast<char>(ctrlchar(c))};
     } else {
-        shown = std::string(1, static_cast<char>(c));
+        shown = ch;
     }
     mlputs(shown);
     term.flush();
-    return col + static_cast<int>(shown.size());
+    return col + textcols(shown);
 }
 
 // The text character at (lp, off), stepping past it; a line end reads as
@@ -121,6 +145,7 @@ bool scanmore(const std::string& patrn, int dir) {
 static bool isrepeat(int e) { return e == ctrlchar('S') || e == ctrlchar('X') || e == ctrlchar('R'); }
 
 int isearch(int, int n) {
+    pasted.clear();
     cmd_reexecute = -1;
     cmd_offset = 0;
     cmd_buff[0] = 0;
@@ -136,8 +161,10 @@ int isearch(int, int n) {
         int c = get_char();
         int e = ectoc(c);
         if (isrepeat(e)) {
-            for (unsigned char pc : pat)
-                col = echochar(pc, col);
+            for (size_t i = 0, next; i < pat.size(); i = next) {
+                next = nextchar(pat, i);
+                col = echochar(std::string_view(pat).substr(i, next - i), col);
+            }
             len = pat.size();
             if (e == ctrlchar('R')) {
                 dir = -1;
@@ -153,6 +180,10 @@ int isearch(int, int n) {
         while (!restart) {
             if (c == metac)
                 return STATUS_TRUE;
+            if (c & KEY_FN) {  // a special key ends the search and runs
+                pushkey(c);
+                return STATUS_TRUE;
+            }
             if (e == ctrlchar('G'))
                 return STATUS_FALSE;
             if (isrepeat(e)) {
@@ -191,7 +222,7 @@ int isearch(int, int n) {
             }
             pat.resize(len++);
             pat += static_cast<char>(e);
-            col = echochar(e, col);
+            col = echochar(std::string(1, static_cast<char>(e)), col);
             if (status) {
                 status = checknext(e, pat, dir);
                 if (!status)

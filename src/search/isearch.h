@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 extern int cmd_buff[];     // keys read by the current search, ended by 0
 extern int cmd_offset;     // keys stored in cmd_buff
@@ -14,5 +15,5 @@ bool checknext(int chr, const std::string& patrn, int dir);
 bool scanmore(const std::string& patrn, int dir);
 bool match_pat(const std::string& patrn);
 int promptpattern(const char* prompt);
-int echochar(int c, int col);
+int echochar(std::string_view ch, int col);
 int get_char();

@@ -5,6 +5,7 @@
 #include "edit/basic.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/scan.h"
@@ -326,6 +327,8 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
     std::string text;
     LeadScan scan(magiclead(mcpatrn.data(), text), direct, searchcase(), dotpos());
     while (scan.next()) {
+        if (interrupted())
+            return ctrlg(false, 0);
         TextPos end = scan.at();
         mclen = 0;
         if (amatch(mcpatrn.data(), direct, &end.line, &end.off))
@@ -380,7 +383,7 @@ static int hunt(int direct, int n) {
     do
         status = scanonce(direct);
     while (status == STATUS_TRUE && --n > 0);
-    if (status != STATUS_TRUE)
+    if (status == STATUS_FALSE)
         mlwrite("Not found");
     return status;
 }
@@ -480,7 +483,7 @@ static const char QUERY_HELP[] = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abor
 // Reads keys until one of them answers the query.
 static QueryAnswer queryanswer() {
     for (;;) {
-        update(false);
+        update(true);
         int c = tgetc();
         mlwrite("");
         switch (c) {
@@ -530,8 +533,13 @@ static int replaces(bool query, int f, int n) {
 
     bool more = !(f && n == 0);
     while (more) {
+        if (interrupted())
+            return ctrlg(false, 0);
         bool magicscan = magicmode() && magical;
-        if (magicscan ? !mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_START) : !scanner(pat, SCAN_FORWARD, LEAVE_AT_START))
+        int found = magicscan ? mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_START) : scanner(pat, SCAN_FORWARD, LEAVE_AT_START);
+        if (found == STATUS_ABORT)
+            return found;
+        if (!found)
             break;
         if (magicscan)
             matchlen = mclen;

@@ -7,6 +7,7 @@
 #include "file/file.h"
 #include "input/input.h"
 #include "screen/display.h"
+#include "text/column.h"
 #include "text/window.h"
 
 constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
@@ -216,11 +217,11 @@ static std::string listline(const Buffer* bp) {
     line += (bp->flags & BUF_CHANGED) ? '*' : ' ';
     line += ' ' + modecolumns(bp->modes) + ' ' + sizecolumn(buffersize(bp), LIST_SIZE_WIDTH) + ' ' + bp->name;
     if (!bp->file_name.empty()) {
-        if (line.size() < LIST_FILE_COL)
-            line.resize(LIST_FILE_COL, ' ');
+        int col = linecol(line, line.size());
+        if (col < LIST_FILE_COL)
+            line.append(LIST_FILE_COL - col, ' ');
         line += bp->file_name;
-        if (line.size() > LIST_WIDTH)
-            line.resize(LIST_WIDTH);
+        line.resize(colcut(line, LIST_WIDTH));
     }
     return line;
 }

@@ -58,6 +58,16 @@ TEST_F(FileTest, ReadFileShowsItsSummaryAndKeepsTheBufferName) {
     }
 }
 
+// A buffer name made from a file name holds at most 15 bytes, and in a
+// UTF-8 locale whole characters only.
+TEST(BufferNames, CutToTheLimitBetweenCharacters) {
+    const std::string longname = "/d/\xc3\xa9\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5.txt";
+    EXPECT_EQ(makename(longname), longname.substr(3, 15));
+    EXPECT_EQ(makename("/a/b.c;2"), "b.c");
+    CharLocale utf8("C.UTF-8");
+    EXPECT_EQ(makename(longname), longname.substr(3, 14));
+}
+
 TEST_F(FileTest, ReadFileAsksBeforeDiscardingChanges) {
     writefile(path("f"), "disk\n");
     keys("typed");

@@ -72,6 +72,19 @@ TEST_F(PromptTest, EchoWidthsAndErasing) {
     EXPECT_EQ(scripted.snapcols, std::vector<int>{3});
 }
 
+TEST_F(PromptTest, HighControlByteEchoesEscaped) {
+    std::string reply;
+    type("\x9b");
+    snapshot();
+    type("\x7f");
+    snapshot();
+    type("z\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "z");
+    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"P: \\233", "P:"}));
+    EXPECT_EQ(scripted.snapcols, (std::vector<int>{7, 3}));
+}
+
 TEST_F(PromptTest, QuotedKeysAndEscapeTerminator) {
     std::string reply;
     type("a\rb\x1b");
