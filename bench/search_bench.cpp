@@ -28,8 +28,9 @@ const char WORD[] = "lazy";                  // on about one line in eight
 const char NEEDLE_LINE_START[] = "last: ";   // what comes before the needle in its line
 // The needle of the file of non-ASCII text ("NEEDLE_FOUND_END" in Cyrillic
 // capitals), and a magic pattern that matches it.
-const char WIDE_NEEDLE[] = "\xd0\x98\xd0\x93\xd0\x9e\xd0\x9b\xd0\x9a\xd0\x90_\xd0\x9d\xd0\x90\xd0\x99\xd0\x94\xd0\x95\xd0\x9d"
-                           "\xd0\x90_\xd0\x9a\xd0\x9e\xd0\x9d\xd0\x95\xd0\xa6";
+const char WIDE_NEEDLE[] = "\xd0\x98\xd0\x93\xd0\x9e\xd0\x9b\xd0\x9a\xd0\x90_"
+                           "\xd0\x9d\xd0\x90\xd0\x99\xd0\x94\xd0\x95\xd0\x9d\xd0\x90_"
+                           "\xd0\x9a\xd0\x9e\xd0\x9d\xd0\x95\xd0\xa6";
 const char WIDE_MAGIC[] = "\xd0\x98\xd0\x93\xd0\x9e\xd0\x9b\xd0\x9a\xd0\x90_[\xd0\x90-\xd0\xaf_]*\xd0\xa6";
 
 // The benchmark file: LINES - 1 generated lines, then the needle's line.

@@ -350,8 +350,8 @@ static void appendchar(std::string& text, const PatternElement& pe, int direct) 
 
 // What a scan's lead points into.
 struct LeadStore {
-    std::string text;          // the lead's text
-    std::bitset<256> first;    // the bytes that may (or may not) begin a match
+    std::string text;        // the lead's text
+    std::bitset<256> first;  // the bytes that may (or may not) begin a match
 };
 
 // What the text at the start of a match of the elements must hold, so that

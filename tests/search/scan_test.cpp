@@ -129,6 +129,24 @@ protected:
         return o;
     }
 
+    // Random magic patterns of the pieces: the block scans give what amatch
+    // gives tried at every position.
+    void checkmagicscans(const std::vector<std::string>& pieces) {
+        for (int round = 0; round < 20000; ++round) {
+            randombuffer();
+            pat.clear();
+            for (int n = 1 + pick(4); n > 0; --n)
+                pat += pieces[static_cast<size_t>(pick(static_cast<int>(pieces.size())))];
+            curbp->modes |= MODE_MAGIC;
+            ASSERT_EQ(mcstr(), STATUS_TRUE) << pat;
+            int direct = pick(2), beg_or_end = pick(2);
+            const std::vector<PatternElement>& pe = direct == SCAN_FORWARD ? mcpat : tapcm;
+            Outcome slow = outcome([&] { return slowmagic(pe, direct, beg_or_end); });
+            Outcome fast = outcome([&] { return mcscanner(pe, direct, beg_or_end); });
+            ASSERT_EQ(fast, slow) << describe(pat, direct, beg_or_end);
+        }
+    }
+
     std::string describe(const std::string& p, int direct, int beg_or_end) {
         std::string text;
         for (Line* lp = curbp->header->next; lp != curbp->header; lp = lp->next)
@@ -152,21 +170,8 @@ TEST_F(ScanTest, PlainScansMatchTheDefinition) {
 }
 
 TEST_F(ScanTest, MagicScansMatchTheDefinition) {
-    const char* pieces[] = {"a", "A", "n", "_", "@", "`", "\n", "\xe1", ".", "[ab]", "[^a]", "[A-B]", "[_`]",
-                            "[^\n]", "*", "*", "^", "$", "\\.", "\\*"};
-    for (int round = 0; round < 20000; ++round) {
-        randombuffer();
-        pat.clear();
-        for (int n = 1 + pick(4); n > 0; --n)
-            pat += pieces[pick(sizeof pieces / sizeof pieces[0])];
-        curbp->modes |= MODE_MAGIC;
-        ASSERT_EQ(mcstr(), STATUS_TRUE) << pat;
-        int direct = pick(2), beg_or_end = pick(2);
-        const std::vector<PatternElement>& pe = direct == SCAN_FORWARD ? mcpat : tapcm;
-        Outcome slow = outcome([&] { return slowmagic(pe, direct, beg_or_end); });
-        Outcome fast = outcome([&] { return mcscanner(pe, direct, beg_or_end); });
-        ASSERT_EQ(fast, slow) << describe(pat, direct, beg_or_end);
-    }
+    checkmagicscans({"a", "A", "n", "_", "@", "`", "\n", "\xe1", ".", "[ab]", "[^a]", "[A-B]", "[_`]", "[^\n]", "*", "*",
+                     "^", "$", "\\.", "\\*"});
 }
 
 // The incremental search's test in place: the text from dot, read on
@@ -285,23 +290,10 @@ TEST_F(Utf8ScanTest, PlainScansMatchTheDefinitionByCharacter) {
 }
 
 TEST_F(Utf8ScanTest, MagicScansMatchTheDefinitionByCharacter) {
-    const char* pieces[] = {"a", "A", "\xc3\xa9", "\xc3\x89", "\xc3\x9f", "\xcf\x83", "\xce\xa3", "\xe6\x97\xa5",
-                            "\xc3", "\xa9", "\n", ".", "[a\xc3\xa9]", "[^\xc3\xa9]", "[\xc3\xa0-\xc3\xbf]",
-                            "[\xce\xb1-\xcf\x89]", "[^\n]", "[\xe3\x81\x81-\xe3\x82\x96]",
-                            "[\xf0\x9f\x98\x80-\xf0\x9f\x98\x8f]", "[\xa9]", "*", "*", "^", "$", "\\\xc3\xa9"};
-    for (int round = 0; round < 20000; ++round) {
-        randombuffer();
-        pat.clear();
-        for (int n = 1 + pick(4); n > 0; --n)
-            pat += pieces[pick(sizeof pieces / sizeof pieces[0])];
-        curbp->modes |= MODE_MAGIC;
-        ASSERT_EQ(mcstr(), STATUS_TRUE) << pat;
-        int direct = pick(2), beg_or_end = pick(2);
-        const std::vector<PatternElement>& pe = direct == SCAN_FORWARD ? mcpat : tapcm;
-        Outcome slow = outcome([&] { return slowmagic(pe, direct, beg_or_end); });
-        Outcome fast = outcome([&] { return mcscanner(pe, direct, beg_or_end); });
-        ASSERT_EQ(fast, slow) << describe(pat, direct, beg_or_end);
-    }
+    checkmagicscans({"a", "A", "\xc3\xa9", "\xc3\x89", "\xc3\x9f", "\xcf\x83", "\xce\xa3", "\xe6\x97\xa5", "\xc3",
+                     "\xa9", "\n", ".", "[a\xc3\xa9]", "[^\xc3\xa9]", "[\xc3\xa0-\xc3\xbf]", "[\xce\xb1-\xcf\x89]",
+                     "[^\n]", "[\xe3\x81\x81-\xe3\x82\x96]", "[\xf0\x9f\x98\x80-\xf0\x9f\x98\x8f]", "[\xa9]", "*",
+                     "*", "^", "$", "\\\xc3\xa9"});
 }
 
 TEST_F(Utf8ScanTest, IncrementalMatchInPlaceByCharacter) {
