@@ -9,6 +9,19 @@ constexpr int KEY_CTLX = 0x0400;  // typed after the control-X prefix
 constexpr int KEY_FN = 0x0800;    // function key: meta prefix, '[', key
 constexpr int KEY_WRAP_HOOK = KEY_FN | KEY_META | 'W';  // never typed: the word-wrap hook
 
+// A sequence that the key reader does not know: no final byte is a '?',
+// so no known key has this code, and nothing is bound to it by default.
+constexpr int KEY_UNKNOWN = KEY_FN | '?';
+// A bracketed paste: one key whose text the key reader holds. Bit 30 is
+// no character's and no flag's, and no printed key form names it.
+constexpr int KEY_PASTE = 0x40000000;
+
+// A character above 0xFF, as a terminal in a UTF-8 locale may send it,
+// will be the key code (c & 0xFF) | (c >> 8) << 12: its low 8 bits where
+// every character has them, the rest in bits 12 to 24, clear of the four
+// flags (which may still be added) and of KEY_PASTE. Characters up to
+// 0xFF keep their own value.
+
 // A control character and the character shown after '^' for it, each from
 // the other: ctrlchar('G') is the bell the terminal sends for control-G,
 // ctrlchar('?') is DEL, and ctrlchar(0x07) is 'G'.

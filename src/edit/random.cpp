@@ -4,8 +4,11 @@
 #include <string>
 
 #include "edit/basic.h"
+#include "edit/paste.h"
 #include "input/input.h"
+#include "input/keyread.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/column.h"
@@ -38,7 +41,7 @@ static bool blanksbefore() {
 // Splits the line at dot n times.
 static int newlines(int n) {
     while (n-- > 0) {
-        int s = lnewline();
+        int s = interrupted() ? ctrlg(false, 0) : lnewline();
         if (s != STATUS_TRUE)
             return s;
     }
@@ -75,10 +78,17 @@ int twiddle(int, int) {
     return STATUS_TRUE;
 }
 
+// A special key is no character to insert; a paste goes in as a paste.
 int quote(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     int c = tgetc();
+    if (c == KEY_PASTE)
+        return insertpaste(pastetext());
+    if (c > 0xFF) {
+        term.beep();
+        return STATUS_FALSE;
+    }
     if (n <= 0)
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
     if (c == '\n')
@@ -181,6 +191,8 @@ int indent(int, int n) {
     if (n < 0)
         return STATUS_FALSE;
     while (n-- > 0) {
+        if (interrupted())
+            return ctrlg(false, 0);
         int width = indentwidth(curwp->dot_line);
         if (lnewline() != STATUS_TRUE)
             return STATUS_FALSE;
@@ -278,10 +290,13 @@ int istring(int, int n) {
     int s = mlreplyt("String to insert<META>: ", reply, STRING_SIZE, metac);
     if (s != STATUS_TRUE)
         return s;
-    for (int count = n < 0 ? negcount(n) : n; count > 0; --count)
+    for (int count = n < 0 ? negcount(n) : n; count > 0; --count) {
+        if (interrupted())
+            return ctrlg(false, 0);
         for (char c : reply)
             if ((s = linsertc(static_cast<unsigned char>(c))) != STATUS_TRUE)
                 return s;
+    }
     return STATUS_TRUE;
 }
 

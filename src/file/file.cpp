@@ -5,13 +5,12 @@
 #include "file/fileio.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/utf8.h"
-
-constexpr int SAVE_TRIES = 1000;  // emergency file names tried per base name
 
 std::string makename(std::string_view fname) {
     size_t slash = fname.rfind('/');
@@ -31,12 +30,19 @@ static int openforread(const std::string& fname, const char* missing) {
     return s;
 }
 
+constexpr int READ_ABORTED = -1;  // readlines: the abort key or a signal stopped it
+
 // Reads the open file's lines into new lines linked before `before`.
-// Returns FF_EOF or FF_FUNNY_LINE after the last line, or FF_ERROR.
+// Returns FF_EOF or FF_FUNNY_LINE after the last line, FF_ERROR, or
+// READ_ABORTED when the abort key stopped a long read.
 static int readlines(Line* before, long& count) {
     count = 0;
     std::string_view text;
     for (;;) {
+        if (interrupted()) {
+            ctrlg(false, 0);
+            return READ_ABORTED;
+        }
         int s = ffgetline(text);
         if (s != FF_OK && s != FF_FUNNY_LINE)
             return s;
@@ -123,13 +129,15 @@ int readin(std::string fname) {
         long count;
         result = readlines(curbp->header, count);
         ffclose();
-        if (result != FF_ERROR)
+        if (result != FF_ERROR && result != READ_ABORTED)
             readsummary("Read", result, count);
     }
     term.kopen();
-    if (result == FF_ERROR)
+    if (result == FF_ERROR || result == READ_ABORTED)
         curbp->flags |= BUF_PARTIAL;
     topwindows(curbp);
+    if (result == READ_ABORTED)
+        return STATUS_ABORT;
     return result == FF_ERROR || result == FF_NOT_FOUND ? STATUS_FALSE : STATUS_TRUE;
 }
 
@@ -146,7 +154,7 @@ int ifile(const std::string& fname) {
     long count;
     int result = readlines(at, count);
     ffclose();
-    if (result != FF_ERROR)
+    if (result != FF_ERROR && result != READ_ABORTED)
         readsummary("Inserted", result, count);
     curwp->mark_line = before->next;
     curwp->mark_offset = 0;
@@ -157,6 +165,8 @@ int ifile(const std::string& fname) {
     curbp->dot_offset = 0;
     curbp->mark_line = curwp->mark_line;
     curbp->mark_offset = 0;
+    if (result == READ_ABORTED)
+        return STATUS_ABORT;
     return result == FF_ERROR ? STATUS_FALSE : STATUS_TRUE;
 }
 

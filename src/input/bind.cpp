@@ -17,6 +17,8 @@
 #include "text/window.h"
 
 std::string cmdstr(int c) {
+    if (c == KEY_PASTE)
+        return "PASTE";
     std::string s;
     if (c & KEY_META)
         s += "M-";

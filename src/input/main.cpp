@@ -2,20 +2,26 @@
 // arguments, and the small commands of the loop itself.
 #include "input/main.h"
 
+#include <algorithm>
+#include <bitset>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "edit/basic.h"
+#include "edit/paste.h"
 #include "edit/random.h"
 #include "file/file.h"
 #include "input/bind.h"
 #include "input/input.h"
+#include "input/keyread.h"
+#include "input/keyseq.h"
 #include "input/names.h"
+#include "input/signals.h"
 #include "macro/eval.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
@@ -52,6 +58,8 @@ int kbdptr = 0;
 int kbdend = 0;
 int kbdmode = KBD_STOP;
 int kbdrep = 0;
+static std::vector<std::string> kbdpastes;  // the text of each paste key of the macro, in order
+static size_t kbdpasteno = 0;               // playing: the paste key that comes next
 
 static int eaten_char = -1;  // the key pushed back, read before any other; -1 for none
 
@@ -62,10 +70,39 @@ void pushkey(int c) {
 
 bool keypushed() { return eaten_char != -1; }
 
-// Reads one raw character: from the keyboard macro while one plays, else
-// from the terminal, recording it while a macro is being recorded. A key
-// that was pushed back comes first, and is not recorded again: a macro
-// being recorded already holds it once.
+// The next key of the macro being played; a paste key brings its text.
+// The abort key typed meanwhile stops the playing and is the key.
+static int playkey() {
+    if (interrupted()) {
+        kbdmode = KBD_STOP;
+        return ectoc(abortc);
+    }
+    if (kbdptr == 0)
+        kbdpasteno = 0;
+    int c = kbdm[kbdptr++];
+    if (c == KEY_PASTE && kbdpasteno < kbdpastes.size())
+        setpastetext(kbdpastes[kbdpasteno++]);
+    return c;
+}
+
+// Stores a key read while a macro is being recorded: a paste is one key,
+// its text kept beside the macro.
+static void recordkey(int c) {
+    kbdm[kbdptr++] = c;
+    kbdend = kbdptr;
+    if (c == KEY_PASTE)
+        kbdpastes.push_back(pastetext());
+    if (kbdptr == KBD_MAX) {
+        kbdmode = KBD_STOP;
+        term.beep();
+    }
+}
+
+// Reads one key, a character or a key that the terminal sent as a
+// sequence: from the keyboard macro while one plays, else from the
+// terminal, recording it while a macro is being recorded. A key that was
+// pushed back comes first, and is not recorded again: a macro being
+// recorded already holds it once.
 int tgetc() {
     if (eaten_char != -1) {
         int c = eaten_char;
@@ -74,23 +111,17 @@ int tgetc() {
     }
     if (kbdmode == KBD_PLAY) {
         if (kbdptr < kbdend)
-            return kbdm[kbdptr++];
+            return playkey();
         if (--kbdrep >= 1 && kbdend > 0) {
             kbdptr = 0;
-            return kbdm[kbdptr++];
+            return playkey();
         }
         kbdmode = KBD_STOP;
         update(false);
     }
-    int c = term.getchar();
-    if (kbdmode == KBD_RECORD) {
-        kbdm[kbdptr++] = c;
-        kbdend = kbdptr;
-        if (kbdptr == KBD_MAX) {
-            kbdmode = KBD_STOP;
-            term.beep();
-        }
-    }
+    int c = readkey();
+    if (kbdmode == KBD_RECORD)
+        recordkey(c);
     return c;
 }
 
@@ -101,6 +132,7 @@ int ctlxlp(int, int) {
     }
     mlwrite("[Start macro]");
     kbdptr = kbdend = 0;
+    kbdpastes.clear();
     kbdmode = KBD_RECORD;
     return STATUS_TRUE;
 }
@@ -132,16 +164,25 @@ int ctlxe(int, int n) {
 
 int get1key() { return ctoec(tgetc()); }
 
+static int nextkey() { return get1key(); }
+
+// The meta prefix and '[' or 'O' typed as keys of their own (the prefix
+// bound elsewhere than escape, or escape typed alone first) start a key
+// sequence too. A paste typed after a prefix is a paste still.
 int getcmd() {
     int c = get1key();
     if (c == metac) {
         c = get1key();
-        if (c == '[')
-            return KEY_FN | upperc(get1key());
-        return KEY_META | upperc(c);
+        if (c == '[' || c == 'O') {
+            int key = readseq(c, nextkey, pushkey);
+            return key == KEY_PASTE ? KEY_UNKNOWN : key;
+        }
+        return c == KEY_PASTE ? c : KEY_META | upperc(c);
     }
-    if (c == ctlxc)
-        return KEY_CTLX | upperc(get1key());
+    if (c == ctlxc) {
+        c = get1key();
+        return c == KEY_PASTE ? c : KEY_CTLX | upperc(c);
+    }
     return c;
 }
 
@@ -177,6 +218,10 @@ static int selfinsert(int c, int n) {
 }
 
 int execute(int c, int f, int n) {
+    if (c == KEY_PASTE) {
+        lastflag = 0;
+        return insertpaste(pastetext());
+    }
     if (CommandFn fn = getbind(c)) {
         thisflag = 0;
         int status = fn(f, n);
@@ -242,32 +287,26 @@ int meta(int, int) { return STATUS_TRUE; }
 int cex(int, int) { return STATUS_TRUE; }
 int unarg(int, int) { return STATUS_TRUE; }
 
-// The terminal is gone or the editor was told to end: the changed text
-// goes to emergency files first, and the report follows once the terminal
-// is back in its normal modes.
-static void lostterminal() {
+void lostterminal() {
+    static bool ending = false;  // already ending: a signal that comes during the save changes nothing
+    if (ending)
+        return;
+    ending = true;
     std::string report = emergencysave();
-    term.close();
+    vtgive();
     std::fputs(report.c_str(), stderr);
     std::exit(1);
 }
 
-// Hangup and termination only set a flag, which the terminal read acts on;
-// no restart, so that a read in progress returns at once.
-static void catchsignals() {
-    struct sigaction sa {};
-    sa.sa_handler = onterminate;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGHUP, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
-
-// A keyboard macro that plays feeds keys the screen need not show.
 static bool macroplaying() { return kbdmode == KBD_PLAY; }
+
+// Keys read ahead of the screen: a key pushed back, bytes the key reader
+// holds.
+static bool keysahead() { return keypushed() || keyswaiting(); }
 
 void edinit(const char* bname) {
     setlostterminal(lostterminal);
-    setkeysqueued(macroplaying);
+    setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);
     blistp = bfind("[List]", true, BUF_TEMP);
     Window* wp = new (std::nothrow) Window;
@@ -345,6 +384,45 @@ static int universal(int& c) {
     return count();
 }
 
+// The bytes that may join a run of typed text: the self-inserting
+// characters that no key binding or prefix takes, and the Return key while
+// it runs newline, which then only breaks the line.
+static std::bitset<256> runchars() {
+    std::bitset<256> chars;
+    for (int c = 0; c < 256; ++c)
+        chars[c] = selfinserting(c);
+    chars['\r'] = getbind(ctoec('\r')) == newline;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
+        if (kp->code >= 0 && kp->code < 256)
+            chars[kp->code] = false;
+    for (int prefix : {metac, ctlxc, reptc, abortc}) {
+        int c = ectoc(prefix);
+        if (c >= 0 && c < 256)
+            chars[c] = false;
+    }
+    return chars;
+}
+
+// Plain characters and line breaks typed faster than the screen is drawn
+// (a paste where the terminal does not mark pastes) go in as one block:
+// the text the keys would make one by one, where typing does nothing else
+// (no word wrap, C mode or overwriting, no keyboard macro to record them).
+static bool typedrun(int c) {
+    constexpr int TYPING_MODES = MODE_WRAP | MODE_CMODE | MODE_OVER | MODE_VIEW;
+    if (!selfinserting(c) || kbdmode != KBD_STOP || keypushed() || (curbp->modes & TYPING_MODES) || !keyswaiting())
+        return false;
+    std::bitset<256> chars = runchars();
+    if (!chars[c])
+        return false;
+    std::string run(1, static_cast<char>(c));
+    takerun(run, chars);
+    std::replace(run.begin(), run.end(), '\r', '\n');
+    thisflag = 0;
+    linsertstr(run);
+    lastflag = 0;
+    return true;
+}
+
 void editstep() {
     update(false);
     int c = getcmd();
@@ -363,6 +441,8 @@ void editstep() {
         f = true;
         n = universal(c);
     }
+    if (!f && typedrun(c))
+        return;
     execute(c, f, n);
     curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
 }

@@ -276,6 +276,22 @@ KeyBinding keytab[NBINDS] = {
     {KEY_META | ctrlchar('?'), delbword},
     {ctrlchar('?'), backdel},
     {KEY_WRAP_HOOK, wrapword},
+    // The special keys, in the forms terminals send them: the arrows and
+    // Home and End as escape [ or escape O and a letter; Home, End, Page Up,
+    // Page Down and Delete as escape [ n ~.
+    {KEY_FN | 'A', backline},
+    {KEY_FN | 'B', forwline},
+    {KEY_FN | 'C', forwchar},
+    {KEY_FN | 'D', backchar},
+    {KEY_FN | 'H', gotobol},
+    {KEY_FN | 'F', gotoeol},
+    {KEY_FN | '1', gotobol},
+    {KEY_FN | '7', gotobol},
+    {KEY_FN | '4', gotoeol},
+    {KEY_FN | '8', gotoeol},
+    {KEY_FN | '5', backpage},
+    {KEY_FN | '6', forwpage},
+    {KEY_FN | '3', forwdel},
     {0, nullptr},
 };
 

@@ -8,6 +8,7 @@
 #include "file/file.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "input/names.h"
 #include "macro/eval.h"
 #include "screen/display.h"
@@ -244,7 +245,7 @@ static int runlines(Buffer* bp) {
         size_t start = lines[i].find_first_not_of(" \t");
         if (start == std::string::npos || lines[i][start] == ';')
             continue;
-        int status = docmd(lines[i].substr(start));
+        int status = interrupted() ? ctrlg(false, 0) : docmd(lines[i].substr(start));
         if (status == STATUS_GOTO) {
             long target = findlabel(lines);
             if (target < 0) {
@@ -299,11 +300,11 @@ int dofile(const std::string& fname) {
     return status;
 }
 
-// Runs `run` n times, stopping at the first failure.
+// Runs `run` n times, stopping at the first failure or the abort key.
 template <typename F>
 static int repeat(int n, F run) {
     while (n-- > 0) {
-        int status = run();
+        int status = interrupted() ? ctrlg(false, 0) : run();
         if (status != STATUS_TRUE)
             return status;
     }

@@ -23,26 +23,66 @@ const char* const VERSION = VEDRA_VERSION;
 static constexpr Cell BLANK = cellof(' ');
 static constexpr Cell RIGHT_HALF{};  // the second column of a wide character
 
+// The message line as if it had no end, a cell a column as in the screen
+// images (a wide character and its right half, a combining mark in its
+// character's cell): the terminal shows the columns before mlend(). A
+// repaint writes it again at the width then, and taking back a character
+// takes back the columns it has.
+static std::vector<Cell> mlshown;
+static int mlvcol = 0;  // the column of that line where the next character goes
+
+// The message line is empty, its cursor at its start.
+static void mlforget() {
+    mlshown.clear();
+    mlvcol = 0;
+}
+
+static void mlreplay(const std::vector<Cell>& cells);
+
 void vtalloc(int rows, int cols) {
     ScreenRow blank;
     blank.text.assign(cols, BLANK);
     vscreen.assign(rows, blank);
     pscreen.assign(rows, blank);
+    sgarbf = true;
 }
 
 void vtinit() {
     term.open();
     term.kopen();
     term.rev(0);
-    vtalloc(term.rows, term.max_cols);
+    term.screen(true);
+    vtalloc(term.max_rows, term.max_cols);
 }
 
 void vttidy() {
     mlerase();
+    vtgive();
+    term.kclose();
+}
+
+void vtgive() {
     movecursor(term.rows, 0);
     term.flush();
+    term.screen(false);
     term.close();
-    term.kclose();
+}
+
+void vtreopen() {
+    TerminalDriver before = term;
+    term.open();
+    term.rows = before.rows;
+    term.max_rows = before.max_rows;
+    term.cols = before.cols;
+    term.max_cols = before.max_cols;
+    term.margin = before.margin;
+    term.scroll_size = before.scroll_size;
+}
+
+void vtretake() {
+    vtreopen();
+    term.screen(true);
+    sgarbf = true;
 }
 
 void vtmove(int row, int col) {
@@ -318,6 +358,7 @@ static void updgar() {
     term.eeop();
     sgarbf = false;
     mpresf = 0;
+    mlforget();
 }
 
 // Sends one cell (the right half of a wide character sends nothing: its
@@ -405,23 +446,47 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     v.flags &= ~ROW_CHANGED;
 }
 
+static bool behind = false;  // an update left rows unsent for keys typed ahead
+
 static void updupd(bool force) {
     for (int row = 0; row < term.rows; ++row) {
         if ((vscreen[row].flags & ROW_CHANGED) == 0)
             continue;
-        if (!force && typahead())
+        if (!force && typahead()) {
+            behind = true;
             return;
+        }
         updateline(row, vscreen[row], pscreen[row]);
     }
 }
 
-static bool (*keysqueued)() = nullptr;  // the key reader's: keys come that need no screen
+static bool (*keysplaying)() = nullptr;  // the key reader's: a keyboard macro plays
+static bool (*keysahead)() = nullptr;    // the key reader's: keys read ahead wait
 
-void setkeysqueued(bool (*queued)()) { keysqueued = queued; }
+void setkeysqueued(bool (*playing)(), bool (*ahead)()) {
+    keysplaying = playing;
+    keysahead = ahead;
+}
+
+static bool macroplays() { return keysplaying != nullptr && keysplaying(); }
+
+// Keys were typed faster than the screen is drawn: drawing waits for the
+// burst to end. A screen to be repainted whole is repainted first, so that
+// a message the next keys write is not cleared with it.
+static bool keysfaster() { return !sgarbf && ((keysahead != nullptr && keysahead()) || typahead()); }
+
+// The cursor to dot's place on the screen. On a screen too narrow for the
+// sideways-scroll margins the column is held within the screen.
+static void dotcursor() { movecursor(currow, std::clamp(curcol - lbound, 0, term.cols - 1)); }
 
 int update(bool force) {
-    if (!force && (typahead() || (keysqueued != nullptr && keysqueued())))
+    if (!force && macroplays())
         return STATUS_TRUE;
+    if (!force && keysfaster()) {
+        behind = true;
+        return STATUS_TRUE;
+    }
+    behind = false;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
             continue;
@@ -442,9 +507,43 @@ int update(bool force) {
     else
         shiftrows();
     updupd(force);
-    movecursor(currow, curcol - lbound);
+    dotcursor();
     term.flush();
     return STATUS_TRUE;
+}
+
+// Brings the screen up to date while a prompt may be showing: a repaint
+// that clears the terminal writes the message line again, and a cursor
+// that was on the message line (a prompt being answered) goes back there.
+static void drawkeeping(bool onml) {
+    std::vector<Cell> message = mlshown;
+    int col = mlvcol;
+    int shown = mpresf;
+    bool whole = sgarbf;
+    update(true);
+    if (whole) {
+        movecursor(term.rows, 0);
+        mlreplay(message);
+        mpresf = shown;
+    }
+    if (onml)
+        mlat(col);
+    else
+        dotcursor();
+    term.flush();
+}
+
+void vtrepaint(bool onml) {
+    sgarbf = true;
+    drawkeeping(onml);
+}
+
+// A screen marked as garbage while the key reader waits shows something
+// else on purpose (a shell command's output): it is left to the next
+// update.
+void vtcatchup() {
+    if (behind && !sgarbf)
+        drawkeeping(ttrow == term.rows);
 }
 
 int upscreen(int, int) { return update(true); }
@@ -523,33 +622,105 @@ void mlerase() {
     }
     term.flush();
     mpresf = 0;
+    mlforget();
 }
 
 int mlend() { return term.cols - 1; }
 
-void mlputc(int c) {
-    if (ttrow == term.rows && ttcol >= mlend())
+// Makes column col of the message line's model hold cell c; a wide
+// character of which it takes one half loses the other half too.
+static void mlsetcell(int col, const Cell& c) {
+    if (static_cast<int>(mlshown.size()) <= col)
+        mlshown.resize(col + 1, BLANK);
+    if (mlshown[col].len == 0 && col > 0)
+        mlshown[col - 1] = BLANK;
+    else if (col + 1 < static_cast<int>(mlshown.size()) && mlshown[col + 1].len == 0)
+        mlshown[col + 1] = BLANK;
+    mlshown[col] = c;
+}
+
+static void sendcell(const Cell& c) {
+    for (int i = 0; i < c.len; ++i)
+        term.putchar(static_cast<unsigned char>(c.bytes[i]));
+}
+
+// Writes a character of one or two columns at the cursor. On the message
+// line it is kept in the model and sent only when all its columns fit
+// before mlend(): a wide character that does not leaves a blank that
+// fills the line.
+static void mlputcell(const Cell& c, int cols) {
+    if (ttrow != term.rows) {
+        sendcell(c);
+        ttcol += cols;
         return;
-    term.putchar(c);
-    ++ttcol;
+    }
+    mlsetcell(mlvcol, c);
+    if (cols == 2)
+        mlsetcell(mlvcol + 1, RIGHT_HALF);
+    if (mlvcol + cols <= mlend()) {
+        sendcell(c);
+        ttcol += cols;
+    } else if (mlvcol < mlend()) {
+        term.putchar(' ');
+        ++ttcol;
+    }
+    mlvcol += cols;
+}
+
+void mlputc(int c) { mlputcell(cellof(static_cast<char>(c)), 1); }
+
+// Writes a combining mark: on the message line it joins the cell of the
+// character before it and is sent when that character was.
+static void mlputmark(std::string_view bytes) {
+    int col = mlvcol - 1;
+    if (ttrow == term.rows) {
+        if (col < 0 || col >= static_cast<int>(mlshown.size()))
+            return;
+        if (mlshown[col].len == 0 && col > 0)
+            --col;
+        cellappend(mlshown[col], bytes);
+        if (mlvcol > mlend())
+            return;
+    }
+    for (unsigned char b : bytes)
+        term.putchar(b);
+}
+
+void mlunputc(int cols) {
+    int to = std::max(mlvcol - cols, 0);
+    if (to > 0 && to < static_cast<int>(mlshown.size()) && mlshown[to].len == 0)
+        --to;  // the whole of a wide character
+    int shown = std::min(mlvcol, mlend()) - std::min(to, mlend());
+    std::string back(static_cast<size_t>(shown), '\b');
+    for (char c : back + std::string(back.size(), ' ') + back)
+        term.putchar(c);
+    ttcol -= shown;
+    mlshown.resize(std::min(mlshown.size(), static_cast<size_t>(to)));
+    mlvcol = to;
+}
+
+void mlat(int col) {
+    mlvcol = col;
+    movecursor(term.rows, std::min(col, mlend()));
+}
+
+// Writes a message line's model again from its start, as it was written.
+static void mlreplay(const std::vector<Cell>& cells) {
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].len != 0)
+            mlputcell(cells[i], i + 1 < cells.size() && cells[i + 1].len == 0 ? 2 : 1);
 }
 
 // Writes a character from 0x80 up that shows as itself (a mark with
-// nothing to go with on a blank of its own). On the message line it is
-// written only when all its columns fit before mlend(): a wide character
-// that does not leaves a blank that fills the line, and a mark is dropped
-// once the line is full.
+// nothing to go with on a blank of its own).
 static void mlputglyph(std::string_view bytes, const CharShape& sh) {
-    if (ttrow == term.rows && ttcol + std::max(sh.cols, 1) > mlend()) {
-        if (sh.cols == 2)
-            mlputc(' ');
+    if (sh.form == FORM_MARK) {
+        mlputmark(bytes);
         return;
     }
-    if (sh.form == FORM_ALONE)
-        term.putchar(' ');
-    for (unsigned char b : bytes)
-        term.putchar(b);
-    ttcol += sh.cols;
+    Cell c = sh.form == FORM_ALONE ? BLANK : Cell{};
+    cellappend(c, bytes);
+    mlputcell(c, sh.cols);
 }
 
 // Writes the character at s[off] as the screen shows it, a tab as a
@@ -640,6 +811,7 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
         term.flush();
     }
     movecursor(term.rows, 0);
+    mlforget();
     const MsgArg* next = args.begin();
     size_t plain = 0;  // where the plain text not yet written starts
     size_t from = 0;   // where the next conversion is looked for

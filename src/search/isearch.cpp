@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "edit/basic.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -25,6 +26,27 @@ static void ringbell() {
     term.flush();
 }
 
+static std::string pasted;    // a paste's characters still to be taken as typed
+static size_t pastedpos = 0;  // the next of them
+
+// The next key typed, or the next character of a paste, which is typed
+// into the pattern: its text, tabs and line breaks, other control
+// characters left out.
+static int typedkey() {
+    for (;;) {
+        while (pastedpos < pasted.size()) {
+            int c = static_cast<unsigned char>(pasted[pastedpos++]);
+            if (!iscontrol(c) || c == '\t' || c == '\n')
+                return ctoec(c);
+        }
+        int c = get1key();
+        if (c != KEY_PASTE)
+            return c;
+        pasted = pastetext();
+        pastedpos = 0;
+    }
+}
+
 int get_char() {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
@@ -38,7 +60,7 @@ int get_char() {
         promptshown = false;
         return metac;
     }
-    int c = get1key();
+    int c = typedkey();
     cmd_buff[cmd_offset++] = c;
     cmd_buff[cmd_offset] = 0;
     return c;
@@ -58,7 +80,7 @@ int promptpattern(const char* prompt) {
 // on past the message line's end; the cursor stops there, and the message
 // line writes nothing further.
 int echochar(std::string_view ch, int col) {
-    movecursor(term.rows, std::min(col, mlend()));
+    mlat(col);
     int c = static_cast<unsigned char>(ch[0]);
     std::string shown;
     if (c == '\n') {
@@ -108,6 +130,7 @@ bool scanmore(const std::string& patrn, int dir) {
 static bool isrepeat(int e) { return e == ctrlchar('S') || e == ctrlchar('X') || e == ctrlchar('R'); }
 
 int isearch(int, int n) {
+    pasted.clear();
     cmd_reexecute = -1;
     cmd_offset = 0;
     cmd_buff[0] = 0;
@@ -142,6 +165,10 @@ int isearch(int, int n) {
         while (!restart) {
             if (c == metac)
                 return STATUS_TRUE;
+            if (c & KEY_FN) {  // a special key ends the search and runs
+                pushkey(c);
+                return STATUS_TRUE;
+            }
             if (e == ctrlchar('G'))
                 return STATUS_FALSE;
             if (isrepeat(e)) {

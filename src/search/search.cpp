@@ -6,6 +6,7 @@
 #include "edit/basic.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/charclass.h"
@@ -388,6 +389,8 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
     LeadStore store;
     LeadScan scan(magiclead(mcpatrn.data(), direct, store), direct, searchcase(), dotpos());
     while (scan.next()) {
+        if (interrupted())
+            return ctrlg(false, 0);
         TextPos end = scan.at();
         mclen = 0;
         if (amatch(mcpatrn.data(), direct, &end.line, &end.off))
@@ -442,7 +445,7 @@ static int hunt(int direct, int n) {
     do
         status = scanonce(direct);
     while (status == STATUS_TRUE && --n > 0);
-    if (status != STATUS_TRUE)
+    if (status == STATUS_FALSE)
         mlwrite("Not found");
     return status;
 }
@@ -554,7 +557,7 @@ static const char QUERY_HELP[] = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abor
 // Reads keys until one of them answers the query.
 static QueryAnswer queryanswer() {
     for (;;) {
-        update(false);
+        update(true);
         int c = tgetc();
         mlwrite("");
         switch (c) {
@@ -604,8 +607,13 @@ static int replaces(bool query, int f, int n) {
 
     bool more = !(f && n == 0);
     while (more) {
+        if (interrupted())
+            return ctrlg(false, 0);
         bool magicscan = magicmode() && magical;
-        if (magicscan ? !mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_START) : !scanner(pat, SCAN_FORWARD, LEAVE_AT_START))
+        int found = magicscan ? mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_START) : scanner(pat, SCAN_FORWARD, LEAVE_AT_START);
+        if (found == STATUS_ABORT)
+            return found;
+        if (!found)
             break;
         if (magicscan)
             matchlen = mclen;

@@ -60,6 +60,7 @@ int qreplace(int f, int n);
 
 int readpattern(const char* prompt, std::string& target, bool srch);
 int scanner(const std::string& patrn, int direct, int beg_or_end);
+// STATUS_ABORT when the abort key stops a long scan ("[Aborted]" shown).
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end);
 int mcstr();
 bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff);

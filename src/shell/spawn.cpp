@@ -53,23 +53,26 @@ private:
     std::string path_;
 };
 
-// Hands the terminal to a command, waits for it (and `pause` seconds more),
-// and takes the terminal back; returns the command's wait status (-1 when
-// it could not be run). The screen is repainted at the next update.
-// The screen keeps the size it had: the images and windows were made for
-// it, and a terminal resized meanwhile must not take the editor past them.
-static int shellout(const std::string& command, unsigned pause = 0) {
-    TerminalDriver before = term;
-    term.close();
+// Hands the terminal to a command and takes it back; returns the command's
+// wait status (-1 when it could not be run). The command's output stays on
+// the terminal's own screen for `pause` seconds more, or, with `endkey`,
+// after "[End]" until Return or a space is typed. Then the editor's screen
+// comes back, at the terminal's size now, repainted at the next update.
+static int shellout(const std::string& command, unsigned pause = 0, bool endkey = false) {
+    vtgive();
     int status = std::system(command.c_str());
-    sgarbf = true;
     if (pause > 0)
         sleep(pause);
-    term.open();
-    term.rows = before.rows;
-    term.max_rows = before.max_rows;
-    term.cols = before.cols;
-    term.max_cols = before.max_cols;
+    vtreopen();
+    sgarbf = true;
+    if (endkey) {
+        mlputs("[End]");
+        term.flush();
+        for (int c = tgetc(); c != '\r' && c != ' '; c = tgetc()) {
+        }
+    }
+    term.screen(true);
+    followsize();
     return status;
 }
 
@@ -78,7 +81,7 @@ static int shellout(const std::string& command, unsigned pause = 0) {
 static int runshell(const std::string& command) {
     int status = shellout(command);
     term.flush();
-    update(false);
+    update(true);
     return status;
 }
 
@@ -101,8 +104,6 @@ static void leavescreen() {
 int spawncli(int, int) {
     if (restflag)
         return resterr();
-    movecursor(term.rows, 0);
-    term.flush();
     const char* shell = std::getenv("SHELL");
     shellout(shell != nullptr && *shell != '\0' ? shell : "exec /bin/sh", SHELL_PAUSE);
     return STATUS_TRUE;
@@ -124,11 +125,7 @@ int spawn(int, int) {
     if (s != STATUS_TRUE)
         return s;
     leavescreen();
-    shellout(line);
-    mlputs("[End]");
-    term.flush();
-    for (int c = tgetc(); c != '\r' && c != ' '; c = tgetc()) {
-    }
+    shellout(line, 0, true);
     return STATUS_TRUE;
 }
 

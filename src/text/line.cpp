@@ -4,6 +4,8 @@
 #include <new>
 
 #include "core.h"
+#include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "text/linepool.h"
 
@@ -147,6 +149,11 @@ static char* lmakeroom(long n) {
         if (np == nullptr)
             return nullptr;
         llinkbefore(np, lp);
+        // Every window that showed the empty buffer from its header shows
+        // the new line on its top row, or it would show nothing of it.
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+            if (wp->top_line == lp)
+                wp->top_line = np;
         curwp->dot_line = np;
         curwp->dot_offset = static_cast<int>(n);
         return np->text;
@@ -404,8 +411,11 @@ int yank(int f, int n) {
         return STATUS_TRUE;
     std::string text;
     kwalk([&text](int c) { text += static_cast<char>(c); });
-    while (n-- > 0)
+    while (n-- > 0) {
+        if (interrupted())
+            return ctrlg(false, 0);
         if (linsertstr(text) != STATUS_TRUE)
             return STATUS_FALSE;
+    }
     return STATUS_TRUE;
 }

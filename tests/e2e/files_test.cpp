@@ -136,6 +136,7 @@ TEST(Files, SaveThatFailsKeepsTheOldFileAndTheChangedText) {
         s.send("\x1b" "2000x\x18\x13");
         s.send(c.answer);
         EXPECT_TRUE(s.wait_row(23, c.message)) << c.name << "\n" << s.screen();
+        ASSERT_TRUE(s.wait_drawn()) << c.name << "\n" << s.screen();
         EXPECT_EQ(s.row(22).substr(0, 2), "=*") << c.name;
         struct stat is;
         lstat((dir + "/f").c_str(), &is);
@@ -206,6 +207,7 @@ TEST(Files, WriteErrorOfADeviceIsReportedAndTheTextKept) {
     ASSERT_TRUE(s.wait_for([&] { return !s.row(22).empty(); }));
     s.send("text\x18\x17/dev/full\r");
     EXPECT_TRUE(s.wait_row(23, "Error closing file: No space left on device")) << s.screen();
+    ASSERT_TRUE(s.wait_drawn()) << s.screen();
     EXPECT_EQ(s.row(22).substr(0, 2), "=*");
     EXPECT_EQ(s.row(0), "text");
     leavechanged(s);

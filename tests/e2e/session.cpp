@@ -8,10 +8,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
+
+std::string termtestname(std::string term) {
+    for (char& c : term)
+        if (c == '-')
+            c = '_';
+    return term;
+}
 
 std::string compile_terminfo(std::string_view source) {
     std::string dir = tempdir();
@@ -35,6 +43,8 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols), utf8
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, utf8_ ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
+    if (opts.altscreen)
+        vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
     winsize ws{};
@@ -84,16 +94,21 @@ Session::~Session() {
     vterm_free(vt_);
 }
 
+// While the terminal takes no more, what the editor wrote is read, so that
+// neither side waits on the other; the writing goes on as soon as it can.
 void Session::send(std::string_view keys) {
     size_t done = 0;
     while (done < keys.size()) {
         ssize_t n = write(master_, keys.data() + done, keys.size() - done);
-        if (n > 0)
+        if (n > 0) {
             done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return;
-        else
-            pump(10);
+        } else {
+            pollfd pfd{master_, POLLIN | POLLOUT, 0};
+            if (::poll(&pfd, 1, 1000) > 0 && (pfd.revents & POLLIN))
+                pump(0);
+        }
     }
 }
 
@@ -101,7 +116,7 @@ void Session::send(std::string_view keys) {
 // the pty is closed.
 bool Session::pump(int ms) {
     pollfd pfd{master_, POLLIN, 0};
-    if (poll(&pfd, 1, ms) <= 0)
+    if (::poll(&pfd, 1, ms) <= 0)
         return true;
     char buf[4096];
     for (;;) {
@@ -137,6 +152,10 @@ bool Session::wait_contains(int r, std::string_view text, int ms) {
     return wait_for([&] { return row(r).find(text) != std::string::npos; }, ms);
 }
 
+bool Session::wait_drawn(int ms) {
+    return wait_for([&] { return cursor().first != rows_ - 1; }, ms);
+}
+
 int Session::wait_exit(int ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (status_ < 0) {
@@ -155,6 +174,17 @@ int Session::wait_exit(int ms) {
 }
 
 void Session::signal(int sig) const { kill(pid_, sig); }
+
+void Session::resize(int rows, int cols) {
+    pump(0);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+}
 
 void Session::hangup() {
     if (master_ >= 0)

@@ -8,6 +8,7 @@
 #include "edit/basic.h"
 #include "edit/random.h"
 #include "edit/word.h"
+#include "file/file.h"
 #include "input/bind.h"
 #include "input/main.h"
 #include "input/names.h"
@@ -89,23 +90,23 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    ASSERT_EQ(bindings(), 104);
+    ASSERT_EQ(bindings(), 117);
     ASSERT_EQ(keytab[29].code, 0x546);
     keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
     EXPECT_EQ(message(), ": unbind-key ^X^F");
-    EXPECT_EQ(keytab[29].code, KEY_WRAP_HOOK);
-    EXPECT_EQ(keytab[29].function, wrapword);
-    EXPECT_EQ(keytab[103].code, 0);
-    EXPECT_EQ(keytab[103].function, nullptr);
-    EXPECT_EQ(bindings(), 103);
+    EXPECT_EQ(keytab[29].code, KEY_FN | '3');  // the Delete key, bound last
+    EXPECT_EQ(keytab[29].function, forwdel);
+    EXPECT_EQ(keytab[116].code, 0);
+    EXPECT_EQ(keytab[116].function, nullptr);
+    EXPECT_EQ(bindings(), 116);
     EXPECT_EQ(getbind(0x546), nullptr);
     EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
-    EXPECT_EQ(bindings(), 103);
+    EXPECT_EQ(bindings(), 116);
     // The last binding itself leaves no hole.
-    EXPECT_EQ(unbindchar(keytab[102].code), STATUS_TRUE);
-    EXPECT_EQ(bindings(), 102);
+    EXPECT_EQ(unbindchar(keytab[115].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 115);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
@@ -191,8 +192,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 149 names, six of them with a second key, and the empty last line.
-    EXPECT_EQ(lines.size(), 156u);
+    // 149 names, six of them with a second key, the 13 special keys, and
+    // the empty last line.
+    EXPECT_EQ(lines.size(), 169u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
@@ -203,6 +205,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_EQ(lineafter(lines, "clear-message-line"), "copy-region              M-W");
     EXPECT_EQ(lineafter(lines, "describe-bindings"), "describe-key             ^X?");
     EXPECT_EQ(lineafter(lines, "execute-macro-40"), "execute-named-command    M-X");
+    EXPECT_EQ(lineafter(lines, "previous-line            ^P"), indent25 + "FNA");
+    EXPECT_EQ(lineafter(lines, indent25 + "FNH"), indent25 + "FN1");
+    EXPECT_EQ(lineafter(lines, "delete-next-character    ^D"), indent25 + "FN3");
     for (const std::string& l : lines)
         EXPECT_TRUE(l.find("M-^V") == std::string::npos && l.find("M-^Z") == std::string::npos) << l;
     keys("x");
@@ -210,14 +215,14 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 156u);
+    EXPECT_EQ(bufferlines(text()).size(), 169u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {
     keys("\x1bkforward-character\r\x02");  // control-B, slot 2, now moves forward
     keys("\x1bxdescribe-bindings\r");
     std::vector<std::string> lines = bufferlines(text());
-    EXPECT_TRUE(hasline(lines, "backward-character"));
+    EXPECT_TRUE(hasline(lines, "backward-character       FND"));  // the left arrow, its other key
     EXPECT_EQ(lineafter(lines, "forward-character        ^B"), indent25 + "^F");
 }
 
@@ -322,6 +327,8 @@ TEST_F(BindTest, ExampleStartupFileRuns) {
     EXPECT_EQ(getbind(KEY_CTLX | 'G'), gotoline);
     EXPECT_EQ(getbind(KEY_META | '='), showcpos);
     EXPECT_EQ(getbind(KEY_CTRL | 'Z'), nullptr);
+    EXPECT_EQ(getbind(KEY_FN | 'Q'), filesave);  // F2
+    EXPECT_EQ(getbind(KEY_FN | 'e'), gotoline);  // F5
     EXPECT_NE(gmode & MODE_WRAP, 0);
     EXPECT_EQ(fillcol, 72);
     EXPECT_EQ(tabsize, 4);

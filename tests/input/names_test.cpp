@@ -266,11 +266,21 @@ const Slot defaultkeys[] = {
     {"\x7f", 0x007F, backdel},      {"M-FNW", 0x0A57, wrapword},
 };
 
+// The special keys' bindings follow the 104 of old.
+const Slot specialkeys[] = {
+    {"FNA", 0x0841, backline}, {"FNB", 0x0842, forwline}, {"FNC", 0x0843, forwchar}, {"FND", 0x0844, backchar},
+    {"FNH", 0x0848, gotobol},  {"FNF", 0x0846, gotoeol},  {"FN1", 0x0831, gotobol},  {"FN7", 0x0837, gotobol},
+    {"FN4", 0x0834, gotoeol},  {"FN8", 0x0838, gotoeol},  {"FN5", 0x0835, backpage}, {"FN6", 0x0836, forwpage},
+    {"FN3", 0x0833, forwdel},
+};
+
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
-    constexpr size_t count = std::size(defaultkeys);
-    ASSERT_EQ(count, 104u);
+    ASSERT_EQ(std::size(defaultkeys), 104u);
+    std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
+    slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
+    size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
-        const Slot& s = defaultkeys[i];
+        const Slot& s = slots[i];
         EXPECT_EQ(keytab[i].code, s.code) << "slot " << i + 1;
         EXPECT_EQ(keytab[i].function, s.function) << "slot " << i + 1 << " " << s.key;
         EXPECT_EQ(cmdstr(s.code), s.key) << "slot " << i + 1;
@@ -339,7 +349,7 @@ TEST_F(NamesTest, EachPrefixHasOneRunOfDefaultSlots) {
         }
         previous = prefix;
     }
-    EXPECT_EQ(runs, (std::set<int>{KEY_CTLX, KEY_META, KEY_META | KEY_FN}));
+    EXPECT_EQ(runs, (std::set<int>{KEY_CTLX, KEY_META, KEY_META | KEY_FN, KEY_FN}));
 }
 
 // Completion walks the table in its stored order, so where a run of names

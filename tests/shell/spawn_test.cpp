@@ -151,15 +151,23 @@ TEST_F(SpawnTest, EmptyReplyRunsNothing) {
     EXPECT_EQ(message(), "");
 }
 
-TEST_F(SpawnTest, TerminalResizedDuringACommandKeepsTheScreenSize) {
+// The editor's screen is left for the command and entered again after it;
+// a terminal resized meanwhile is followed when the command returns.
+TEST_F(SpawnTest, TerminalResizedDuringACommandIsFollowedWhenItReturns) {
     settext("text");
-    scripted.lines = 40;  // the terminal comes back taller
+    ASSERT_TRUE(scripted.screen_on);
+    scripted.lines = 40;  // the terminal comes back taller and wider
     scripted.cols = 120;
     keys("\x18!true\r ");
-    EXPECT_EQ(term.rows, 23);
-    EXPECT_EQ(term.cols, 80);
+    EXPECT_TRUE(scripted.screen_on);
+    EXPECT_EQ(scripted.screen_changes, 3);
+    EXPECT_EQ(term.rows, 39);
+    EXPECT_EQ(term.cols, 120);
+    EXPECT_EQ(curwp->rows, 38);
     update(true);
     EXPECT_EQ(row(0), "text");
+    EXPECT_EQ(row(38).substr(0, 14), "== VedraWrite ");
+    EXPECT_EQ(row(38).size(), 120u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "input/bind.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
@@ -46,9 +47,10 @@ void EditorTest::type(std::string_view keys) {
 
 void EditorTest::run() {
     auto pending = [] {
-        takesnapshots();
+        if (!keyswaiting())  // a key the key reader holds was read before the snapshot
+            takesnapshots();
         bool playing = kbdmode == KBD_PLAY && (kbdptr < kbdend || kbdrep > 1);
-        return !scripted.keys.empty() || playing || keypushed();
+        return !scripted.keys.empty() || playing || keypushed() || keyswaiting();
     };
     while (pending())
         editstep();

@@ -69,6 +69,20 @@ TEST_F(LineTest, TypingIntoEmptyBufferCreatesFirstLine) {
     EXPECT_EQ(row(0), "ab");
 }
 
+// A second window on the empty buffer starts on the header too; after the
+// first insertion both windows show the new line, also when dot goes back
+// to the end of the buffer before the screen is drawn.
+TEST_F(LineTest, FirstInsertionIntoEmptyBufferIsEveryWindowsTopLine) {
+    keys("\x18" "2");
+    ASSERT_EQ(curwp->top_line, curbp->header);
+    ASSERT_EQ(wheadp->next->top_line, curbp->header);
+    keys("ab\x1b>");
+    EXPECT_EQ(wheadp->top_line, curbp->header->next);
+    EXPECT_EQ(wheadp->next->top_line, curbp->header->next);
+    EXPECT_EQ(row(0), "ab");
+    EXPECT_EQ(row(11), "ab");
+}
+
 TEST_F(LineTest, FullLineIsCopiedAndOtherWindowKeepsItsCharacter) {
     settext("0123456789abcdef");  // exactly fills a 16-byte text area
     Window* other = secondwindow(line(1), 12);
