@@ -97,34 +97,19 @@ int echochar(std::string_view ch, int col) {
     return col + textcols(shown);
 }
 
-// The text character at (lp, off), stepping past it; a line end reads as
-// a newline. False at the end of the buffer.
-static bool stepchar(Line*& lp, int& off, int* c) {
-    if (off < lp->used) {
-        *c = lgetc(lp, off++);
-        return true;
-    }
-    lp = lp->next;
-    off = 0;
-    *c = '\n';
-    return lp != curbp->header;
-}
-
 bool match_pat(const std::string& patrn) {
     TextPos past;
     return readsforward({curwp->dot_line, curwp->dot_offset}, patrn, searchcase(), curbp->header, &past);
 }
 
-bool checknext(int chr, const std::string& patrn, int dir) {
+bool checknext(std::string_view ch, const std::string& patrn, int dir) {
     if (dir <= 0)
         return match_pat(patrn);
-    Line* lp = curwp->dot_line;
-    int off = curwp->dot_offset;
-    int c;
-    if (!stepchar(lp, off, &c) || !eq(c, chr))
+    TextPos past;
+    if (!readsforward({curwp->dot_line, curwp->dot_offset}, ch, searchcase(), curbp->header, &past))
         return false;
-    curwp->dot_line = lp;
-    curwp->dot_offset = off;
+    curwp->dot_line = past.line;
+    curwp->dot_offset = past.off;
     curwp->flags |= WIN_MOVE;
     return true;
 }
@@ -222,9 +207,10 @@ int isearch(int, int n) {
             }
             pat.resize(len++);
             pat += static_cast<char>(e);
-            col = echochar(std::string(1, static_cast<char>(e)), col);
+            std::string_view ch = std::string_view(pat).substr(pat.size() - 1);
+            col = echochar(ch, col);
             if (status) {
-                status = checknext(e, pat, dir);
+                status = checknext(ch, pat, dir);
                 if (!status)
                     status = scanmore(pat, dir);
             } else {
