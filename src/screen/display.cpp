@@ -324,8 +324,11 @@ static void updpos() {
     }
 }
 
-// Undoes the sideways scroll of rows that no longer need it.
+// Undoes the sideways scroll of rows that no longer need it; the windows'
+// lines are walked only when a row is scrolled.
 static void upddex() {
+    if (std::none_of(vscreen.begin(), vscreen.end(), [](const ScreenRow& vp) { return vp.flags & ROW_EXTENDED; }))
+        return;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         Line* lp = wp->top_line;
         for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
