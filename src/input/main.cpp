@@ -186,23 +186,28 @@ int getcmd() {
     return c;
 }
 
-static bool selfinserting(int c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE); }
+// The printable ASCII characters, the bytes 0xA0 to 0xFE, and in a UTF-8
+// locale the characters from U+00A0 up (U+0080 to U+009F are controls, as
+// the bytes 0x80 to 0x9F are).
+static bool selfinserting(int c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE) || (ischarkey(c) && keychar(c) >= 0xA0);
+}
 
 // Whether typing a space now must first run the word-wrap hook.
 static bool wrapdue(int c, int n) {
     return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
-// In OVER mode the character under dot goes first. A tab goes only when
-// dot's byte offset (not its column) is 7, 15, 23, ...; elsewhere the typed
-// character goes in before the tab.
+// In OVER mode the character under dot (all its bytes) goes first. A tab
+// goes only when dot's byte offset (not its column) is 7, 15, 23, ...;
+// elsewhere the typed character goes in before the tab.
 static void overwrite() {
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
     if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
         return;
     if (lgetc(lp, doto) != '\t' || doto % TAB_STOP == TAB_STOP - 1)
-        ldelete(1, false);
+        ldelete(static_cast<long>(nextchar(ltext(lp), doto) - doto), false);
 }
 
 // Inserts a typed character n times; in C mode a closing brace is outdented
@@ -214,7 +219,7 @@ static int selfinsert(int c, int n) {
         if (c == '#')
             return inspound();
     }
-    return linsert(n, c);
+    return linsertchars(n, keytext(c));
 }
 
 int execute(int c, int f, int n) {
@@ -403,6 +408,10 @@ static std::bitset<256> runchars() {
     return chars;
 }
 
+// A character key that may join a run of typed text: one that inserts
+// itself, bound to nothing.
+static bool charjoins(int key) { return selfinserting(key) && getbind(key) == nullptr; }
+
 // Plain characters and line breaks typed faster than the screen is drawn
 // (a paste where the terminal does not mark pastes) go in as one block:
 // the text the keys would make one by one, where typing does nothing else
@@ -412,10 +421,10 @@ static bool typedrun(int c) {
     if (!selfinserting(c) || kbdmode != KBD_STOP || keypushed() || (curbp->modes & TYPING_MODES) || !keyswaiting())
         return false;
     std::bitset<256> chars = runchars();
-    if (!chars[c])
+    if (ischarkey(c) ? !charjoins(c) : !chars[c])
         return false;
-    std::string run(1, static_cast<char>(c));
-    takerun(run, chars);
+    std::string run = keytext(c);
+    takerun(run, chars, charjoins);
     std::replace(run.begin(), run.end(), '\r', '\n');
     thisflag = 0;
     linsertstr(run);

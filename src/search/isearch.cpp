@@ -29,13 +29,15 @@ static void ringbell() {
 static std::string pasted;    // a paste's characters still to be taken as typed
 static size_t pastedpos = 0;  // the next of them
 
-// The next key typed, or the next character of a paste, which is typed
-// into the pattern: its text, tabs and line breaks, other control
+// The next key typed, or the key of the next character of a paste, which
+// is typed into the pattern: its text, tabs and line breaks, other control
 // characters left out.
 static int typedkey() {
     for (;;) {
         while (pastedpos < pasted.size()) {
-            int c = static_cast<unsigned char>(pasted[pastedpos++]);
+            int len;
+            int c = textkey(pasted, pastedpos, &len);
+            pastedpos += static_cast<size_t>(len);
             if (!iscontrol(c) || c == '\t' || c == '\n')
                 return ctoec(c);
         }
@@ -97,34 +99,19 @@ int echochar(std::string_view ch, int col) {
     return col + textcols(shown);
 }
 
-// The text character at (lp, off), stepping past it; a line end reads as
-// a newline. False at the end of the buffer.
-static bool stepchar(Line*& lp, int& off, int* c) {
-    if (off < lp->used) {
-        *c = lgetc(lp, off++);
-        return true;
-    }
-    lp = lp->next;
-    off = 0;
-    *c = '\n';
-    return lp != curbp->header;
-}
-
 bool match_pat(const std::string& patrn) {
     TextPos past;
     return readsforward({curwp->dot_line, curwp->dot_offset}, patrn, searchcase(), curbp->header, &past);
 }
 
-bool checknext(int chr, const std::string& patrn, int dir) {
+bool checknext(std::string_view ch, const std::string& patrn, int dir) {
     if (dir <= 0)
         return match_pat(patrn);
-    Line* lp = curwp->dot_line;
-    int off = curwp->dot_offset;
-    int c;
-    if (!stepchar(lp, off, &c) || !eq(c, chr))
+    TextPos past;
+    if (!readsforward({curwp->dot_line, curwp->dot_offset}, ch, searchcase(), curbp->header, &past))
         return false;
-    curwp->dot_line = lp;
-    curwp->dot_offset = off;
+    curwp->dot_line = past.line;
+    curwp->dot_offset = past.off;
     curwp->flags |= WIN_MOVE;
     return true;
 }
@@ -156,7 +143,7 @@ int isearch(int, int n) {
     int dir = n;
     for (;;) {  // each pass is a fresh start, replaying the recorded keys
         int col = promptpattern("ISearch: ");
-        size_t len = 0;  // characters of pat typed in this search
+        size_t len = 0;  // bytes of pat typed in this search
         bool status = true;
         int c = get_char();
         int e = ectoc(c);
@@ -215,16 +202,18 @@ int isearch(int, int n) {
                 pushkey(e);
                 return STATUS_TRUE;
             }
-            if (len >= PATTERN_MAX) {
+            std::string ch = keytext(e);
+            if (len + ch.size() > PATTERN_MAX) {
                 mlwrite("? Search string too long");
                 promptshown = false;
                 return STATUS_TRUE;
             }
-            pat.resize(len++);
-            pat += static_cast<char>(e);
-            col = echochar(std::string(1, static_cast<char>(e)), col);
+            pat.resize(len);
+            pat += ch;
+            len += ch.size();
+            col = echochar(ch, col);
             if (status) {
-                status = checknext(e, pat, dir);
+                status = checknext(ch, pat, dir);
                 if (!status)
                     status = scanmore(pat, dir);
             } else {
