@@ -141,7 +141,7 @@ bool keyswaiting() { return holding(); }
 
 // A character whose bytes are not all held yet ends the run: readkey
 // waits for the rest.
-void takerun(std::string& run, const std::bitset<256>& chars, bool (*joins)(int key)) {
+void takerun(std::string& run, const std::bitset<256>& chars, const std::function<bool(int key)>& joins) {
     while (byteready(0)) {
         int c = nextbyte();
         if (c >= 0x80 && utf8mode) {

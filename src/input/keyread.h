@@ -6,6 +6,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,7 @@ bool keyswaiting();
 // while each is one of the plain bytes in `chars` or, in a UTF-8 locale, a
 // character whose key `joins` accepts (its bytes); the first that is
 // neither stays to be read.
-void takerun(std::string& run, const std::bitset<256>& chars, bool (*joins)(int key));
+void takerun(std::string& run, const std::bitset<256>& chars, const std::function<bool(int key)>& joins);
 // The text a key of a character stands for: a byte's key its byte, a
 // character key its UTF-8 bytes.
 std::string keytext(int key);

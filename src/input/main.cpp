@@ -389,28 +389,34 @@ static int universal(int& c) {
     return count();
 }
 
-// The bytes that may join a run of typed text: the self-inserting
-// characters that no key binding or prefix takes, and the Return key while
-// it runs newline, which then only breaks the line.
-static std::bitset<256> runchars() {
-    std::bitset<256> chars;
-    for (int c = 0; c < 256; ++c)
-        chars[c] = selfinserting(c);
-    chars['\r'] = getbind(ctoec('\r')) == newline;
-    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
-        if (kp->code >= 0 && kp->code < 256)
-            chars[kp->code] = false;
-    for (int prefix : {metac, ctlxc, reptc, abortc}) {
-        int c = ectoc(prefix);
-        if (c >= 0 && c < 256)
-            chars[c] = false;
-    }
-    return chars;
+// Whether a key, as the key reader gives it, is one of the prefixes.
+static bool isprefixkey(int c) {
+    for (int prefix : {metac, ctlxc, reptc, abortc})
+        if (ectoc(prefix) == c)
+            return true;
+    return false;
 }
 
-// A character key that may join a run of typed text: one that inserts
-// itself, bound to nothing.
-static bool charjoins(int key) { return selfinserting(key) && getbind(key) == nullptr; }
+// What may join a run of typed text: the self-inserting characters that
+// no key binding or prefix takes, and the Return key while it runs
+// newline, which then only breaks the line.
+struct RunKeys {
+    std::bitset<256> bytes;   // the bytes (in a UTF-8 locale, those below 0x80)
+    bool charsbound = false;  // a character key from U+0080 up is bound: each must be looked up
+};
+
+static RunKeys runkeys() {
+    RunKeys keys;
+    for (int c = 0; c < 256; ++c)
+        keys.bytes[c] = selfinserting(c) && !isprefixkey(c);
+    keys.bytes['\r'] = getbind(ctoec('\r')) == newline;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+        if (kp->code >= 0 && kp->code < 256)
+            keys.bytes[kp->code] = false;
+        keys.charsbound |= ischarkey(kp->code);
+    }
+    return keys;
+}
 
 // Plain characters and line breaks typed faster than the screen is drawn
 // (a paste where the terminal does not mark pastes) go in as one block:
@@ -420,11 +426,14 @@ static bool typedrun(int c) {
     constexpr int TYPING_MODES = MODE_WRAP | MODE_CMODE | MODE_OVER | MODE_VIEW;
     if (!selfinserting(c) || kbdmode != KBD_STOP || keypushed() || (curbp->modes & TYPING_MODES) || !keyswaiting())
         return false;
-    std::bitset<256> chars = runchars();
-    if (ischarkey(c) ? !charjoins(c) : !chars[c])
+    RunKeys keys = runkeys();
+    auto charjoins = [&keys](int key) {
+        return selfinserting(key) && !isprefixkey(key) && (!keys.charsbound || getbind(key) == nullptr);
+    };
+    if (ischarkey(c) ? !charjoins(c) : !keys.bytes[c])
         return false;
     std::string run = keytext(c);
-    takerun(run, chars, charjoins);
+    takerun(run, keys.bytes, charjoins);
     std::replace(run.begin(), run.end(), '\r', '\n');
     thisflag = 0;
     linsertstr(run);

@@ -81,6 +81,13 @@ TEST_F(Utf8BindTest, CharacterKeys) {
     EXPECT_EQ(message(), ": describe-key \xc3\xa9 beginning-of-line");
     keys("xy\xc3\xa9z");
     EXPECT_EQ(text(), "zxy");
+    keys("\x1bkuniversal-argument\r\xe6\x97\xa5\x1b\x0b\xc3\xa9");  // a prefix ends a run too,
+    EXPECT_EQ(reptc, charkey(0x65E5));                                       // its binding or none
+    for (int unbound = 0; unbound < 2; ++unbound) {
+        keys("\x05" "ab\xe6\x97\xa5" "c");
+        keys("\x1b\x0b\xe6\x97\xa5");
+    }
+    EXPECT_EQ(text(), "zxyabccccabcccc");
 }
 
 TEST_F(BindTest, DescribeKey) {
