@@ -33,7 +33,8 @@ std::string pasteline(int n) {
 // an emoji.
 std::string utf8pasteline(int n) {
     char text[40];
-    std::snprintf(text, sizeof text, "line %05d \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xc3\xa9\xc3\xbc \xf0\x9f\x98\x80 xy", n);
+    std::snprintf(text, sizeof text, "line %05d \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xc3\xa9\xc3\xbc \xf0\x9f\x98\x80 xy",
+                  n);
     return text;
 }
 

@@ -93,7 +93,8 @@ bool continuation(int c) { return (c & 0xC0) == 0x80; }
 // together, and a byte that cut them short is the next key.
 int readchar(int lead) {
     std::string bytes(1, static_cast<char>(lead));
-    for (size_t want = utf8length(static_cast<unsigned char>(lead)); bytes.size() < want && byteready(ESCAPE_WAIT_MS);) {
+    size_t want = utf8length(static_cast<unsigned char>(lead));
+    while (bytes.size() < want && byteready(ESCAPE_WAIT_MS)) {
         int c = nextbyte();
         if (!continuation(c)) {
             unread(c);

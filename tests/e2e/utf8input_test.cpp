@@ -5,6 +5,7 @@
 // same bytes in the C locale go in byte by byte.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,22 @@ bool cursorat(Session& s, int row, int col) {
     return s.wait_for([&] { return s.cursor() == std::make_pair(row, col); });
 }
 
+// Keys typed, and what a row then shows with the cursor where.
+struct Step {
+    std::string keys;
+    int row;
+    std::string shown;
+    std::pair<int, int> cursor;
+};
+
+void typesteps(Session& s, std::initializer_list<Step> steps) {
+    for (const Step& t : steps) {
+        s.send(t.keys);
+        EXPECT_TRUE(s.wait_row(t.row, t.shown)) << s.screen();
+        EXPECT_TRUE(cursorat(s, t.cursor.first, t.cursor.second)) << t.shown << ": " << s.cursor().second;
+    }
+}
+
 // Saves the file and waits for the editor to say so.
 void save(Session& s) {
     s.send("\x18\x13");
@@ -46,15 +63,10 @@ TEST_P(Utf8Typing, CharactersGoInWholeAndComeOutWhole) {
     SessionOptions o = onfile("", true, GetParam());
     Session s(o);
     ASSERT_TRUE(s.wait_contains(22, "File: f")) << s.screen();
-    s.send("x" E_ACUTE NICHI GRIN);
-    EXPECT_TRUE(s.wait_row(0, "x" E_ACUTE NICHI GRIN)) << s.screen();
-    EXPECT_TRUE(cursorat(s, 0, 6));
-    const std::pair<std::string, int> left[] = {{"x" E_ACUTE NICHI, 4}, {"x" E_ACUTE, 2}, {"x", 1}};
-    for (const auto& [row, col] : left) {
-        s.send("\x08");
-        EXPECT_TRUE(s.wait_row(0, row)) << s.screen();
-        EXPECT_TRUE(cursorat(s, 0, col)) << row;
-    }
+    typesteps(s, {{"x" E_ACUTE NICHI GRIN, 0, "x" E_ACUTE NICHI GRIN, {0, 6}},
+                  {"\x08", 0, "x" E_ACUTE NICHI, {0, 4}},
+                  {"\x08", 0, "x" E_ACUTE, {0, 2}},
+                  {"\x08", 0, "x", {0, 1}}});
     s.send(GRIN "y" NICHI E_ACUTE);
     save(s);
     EXPECT_EQ(readfile(o.cwd + "/f"), "x" GRIN "y" NICHI E_ACUTE "\n");
@@ -87,23 +99,14 @@ TEST(Utf8Input, PromptsTakeAndEraseWholeCharacters) {
     SessionOptions o = onfile("x" NICHI E_ACUTE " y" NICHI "z\n");
     Session s(o);
     ASSERT_TRUE(s.wait_row(0, "x" NICHI E_ACUTE " y" NICHI "z")) << s.screen();
-    s.send("\x13" NICHI E_ACUTE);
-    EXPECT_TRUE(s.wait_row(23, "Search []<META>: " NICHI E_ACUTE)) << s.screen();
-    EXPECT_TRUE(cursorat(s, 23, 20));
-    s.send("\x7f");
-    EXPECT_TRUE(s.wait_row(23, "Search []<META>: " NICHI)) << s.screen();
-    EXPECT_TRUE(cursorat(s, 23, 19));
+    typesteps(s, {{"\x13" NICHI E_ACUTE, 23, "Search []<META>: " NICHI E_ACUTE, {23, 20}},
+                  {"\x7f", 23, "Search []<META>: " NICHI, {23, 19}}});
     s.send("z\x1b");
     EXPECT_TRUE(cursorat(s, 0, 9)) << s.screen();
 
-    s.send("\x18\x06" "d" GRIN E_ACUTE);
-    EXPECT_TRUE(s.wait_row(23, "Find file: d" GRIN E_ACUTE)) << s.screen();
-    EXPECT_TRUE(cursorat(s, 23, 15));
-    s.send("\x08");
-    EXPECT_TRUE(cursorat(s, 23, 14));
-    s.send("\x08");
-    EXPECT_TRUE(s.wait_row(23, "Find file: d")) << s.screen();
-    EXPECT_TRUE(cursorat(s, 23, 12));
+    typesteps(s, {{"\x18\x06" "d" GRIN E_ACUTE, 23, "Find file: d" GRIN E_ACUTE, {23, 15}},
+                  {"\x08", 23, "Find file: d" GRIN, {23, 14}},
+                  {"\x08", 23, "Find file: d", {23, 12}}});
     s.send(NICHI "\r" "text");
     EXPECT_TRUE(s.wait_contains(22, "File: d" NICHI " ")) << s.screen();
     save(s);
@@ -115,14 +118,11 @@ TEST(Utf8Input, PromptsTakeAndEraseWholeCharacters) {
 TEST(Utf8Input, PromptEchoAtTheEndOfTheMessageLine) {
     Session s(onfile("", true, "xterm", 20));
     ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
-    s.send("\x18\x06" "a" NICHI NICHI NICHI NICHI);  // the fourth would take columns 18 and 19
-    EXPECT_TRUE(s.wait_row(23, "Find file: a" NICHI NICHI NICHI)) << s.screen();
-    EXPECT_TRUE(cursorat(s, 23, 19));
-    s.send("\x7f");
-    EXPECT_TRUE(cursorat(s, 23, 18)) << s.screen();
-    s.send("\x7f" "b");
-    EXPECT_TRUE(s.wait_row(23, "Find file: a" NICHI NICHI "b")) << s.screen();
-    EXPECT_TRUE(cursorat(s, 23, 17));
+    const std::string three = "Find file: a" NICHI NICHI NICHI;
+    // The fourth ideograph would take columns 18 and 19.
+    typesteps(s, {{"\x18\x06" "a" NICHI NICHI NICHI NICHI, 23, three, {23, 19}},
+                  {"\x7f", 23, three, {23, 18}},
+                  {"\x7f" "b", 23, "Find file: a" NICHI NICHI "b", {23, 17}}});
 }
 
 // The incremental search takes a typed character into its pattern and
@@ -130,12 +130,8 @@ TEST(Utf8Input, PromptEchoAtTheEndOfTheMessageLine) {
 TEST(Utf8Input, IncrementalSearchForTypedCharacters) {
     Session s(onfile("a" NICHI "b " NICHI E_ACUTE "c\n"));
     ASSERT_TRUE(s.wait_row(0, "a" NICHI "b " NICHI E_ACUTE "c")) << s.screen();
-    s.send("\x18s" NICHI E_ACUTE);
-    EXPECT_TRUE(s.wait_row(23, "ISearch:  []<META>: " NICHI E_ACUTE)) << s.screen();
-    EXPECT_TRUE(cursorat(s, 0, 8));
-    s.send("\x7f");
-    EXPECT_TRUE(s.wait_row(23, "ISearch:  []<META>: " NICHI)) << s.screen();
-    EXPECT_TRUE(cursorat(s, 0, 3));
+    typesteps(s, {{"\x18s" NICHI E_ACUTE, 23, "ISearch:  []<META>: " NICHI E_ACUTE, {0, 8}},
+                  {"\x7f", 23, "ISearch:  []<META>: " NICHI, {0, 3}}});
     s.send("\x1b");
     EXPECT_TRUE(s.wait_drawn());
     EXPECT_EQ(s.cursor(), std::make_pair(0, 3));
