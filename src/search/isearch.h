@@ -11,7 +11,7 @@ extern int cmd_reexecute;  // next key to replay, or -1
 int fisearch(int f, int n);
 int risearch(int f, int n);
 int isearch(int f, int n);
-bool checknext(std::string_view ch, const std::string& patrn, int dir);
+bool checknext(std::string_view ch, const std::string& patrn, int dir);  // ch: the bytes of the character added
 bool scanmore(const std::string& patrn, int dir);
 bool match_pat(const std::string& patrn);
 int promptpattern(const char* prompt);

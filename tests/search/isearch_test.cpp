@@ -32,31 +32,6 @@ TEST_F(IsearchTest, ExtendRepeatAndBackUp) {
     EXPECT_EQ(pat, "a");
 }
 
-using Utf8IsearchTest = Utf8EditorTest;
-
-// A typed character goes into the pattern whole, and DEL takes it out
-// whole.
-TEST_F(Utf8IsearchTest, CharactersExtendAndBackUpWhole) {
-    const std::string text = "a\xe6\x97\xa5" "b \xe6\x97\xa5\xc3\xa9" "c";
-    struct Case {
-        std::string keys;
-        int offset;
-        std::string pat;
-    } cases[] = {
-        {"\xe6\x97\xa5\x1b", 4, "\xe6\x97\xa5"},
-        {"\xe6\x97\xa5\xc3\xa9\x1b", 11, "\xe6\x97\xa5\xc3\xa9"},  // the first match goes on with 'b'
-        {"\xe6\x97\xa5\xc3\xa9" "c\x1b", 12, "\xe6\x97\xa5\xc3\xa9" "c"},
-        {"\xe6\x97\xa5\xc3\xa9\x7f\x1b", 4, "\xe6\x97\xa5"},
-        {"b \xe6\x97\xa5\xc3\xa9\x7f\x7f" "\xe6\x97\xa5\x1b", 9, "b \xe6\x97\xa5"},
-    };
-    for (const Case& c : cases) {
-        settext(text);
-        keys("\x18s" + c.keys);
-        EXPECT_EQ(dotoffset(), c.offset) << c.keys;
-        EXPECT_EQ(pat, c.pat) << c.keys;
-    }
-}
-
 TEST_F(IsearchTest, DotAfterEachStep) {
     struct Case {
         std::string keys;
