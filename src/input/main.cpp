@@ -522,7 +522,8 @@ void startargs(int argc, char** argv) {
                 break;
             case 's': case 'S':
                 searchflag = true;
-                pat = std::string(arg + 2).substr(0, PATTERN_MAX);
+                pat = arg + 2;
+                pat.resize(charcut(pat, PATTERN_MAX));
                 break;
             case 'r': case 'R': restflag = 1; break;
             case 'v': case 'V': viewflag = true; break;
