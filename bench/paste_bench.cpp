@@ -1,6 +1,7 @@
 // A paste of 5,000 lines of 34 bytes written at once into the editor's
 // pseudo-terminal, timed until its last line is on the screen: typed as
-// keys on a terminal without bracketed paste, and as one bracketed paste.
+// keys on a terminal without bracketed paste (in ASCII, and in C.UTF-8 in
+// UTF-8 text of as many bytes), and as one bracketed paste.
 // The floor is the same bytes through the same pseudo-terminal into a
 // reader that throws them away (cat > /dev/null, here head -c so that it
 // says when it has read them all).
@@ -28,11 +29,24 @@ std::string pasteline(int n) {
     return text;
 }
 
+// The same in UTF-8 text, as many bytes: ideographs, accented letters and
+// an emoji.
+std::string utf8pasteline(int n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "line %05d \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xc3\xa9\xc3\xbc \xf0\x9f\x98\x80 xy",
+                  n);
+    return text;
+}
+
+std::string pastelines(std::string (*line)(int)) {
+    std::string text;
+    for (int n = 1; n <= PASTE_LINES; ++n)
+        text += line(n) + "\r";
+    return text;
+}
+
 const std::string& pastetext() {
-    static std::string text;
-    if (text.empty())
-        for (int n = 1; n <= PASTE_LINES; ++n)
-            text += pasteline(n) + "\r";
+    static std::string text = pastelines(pasteline);
     return text;
 }
 
@@ -86,13 +100,15 @@ void BM_PasteFloor(benchmark::State& state) {
     }
 }
 
-// The editor on an empty buffer: the paste's time, and the bytes it wrote
-// to the terminal meanwhile.
+// The editor on an empty buffer (in C.UTF-8 with `utf8`): the paste's time
+// until its `last` line shows, and the bytes it wrote to the terminal
+// meanwhile.
 bool editorpaste(benchmark::State& state, const std::string& terminfo, const std::string& term,
-                 const std::string& bytes, long* written) {
+                 const std::string& bytes, const std::string& last, bool utf8, long* written) {
     SessionOptions o;
     o.terminfo = terminfo;
     o.term = term;
+    o.utf8 = utf8;
     Session s(o);
     if (!s.wait_contains(22, "VedraWrite") || !s.wait_drawn()) {
         state.SkipWithError("the editor never started");
@@ -101,7 +117,6 @@ bool editorpaste(benchmark::State& state, const std::string& terminfo, const std
     long before = s.bytes();
     auto start = Clock::now();
     s.send(bytes);
-    std::string last = pasteline(PASTE_LINES);
     auto done = [&] {
         auto [row, col] = s.cursor();
         return col == 0 && row > 0 && s.row(row - 1) == last;
@@ -115,11 +130,16 @@ bool editorpaste(benchmark::State& state, const std::string& terminfo, const std
     return true;
 }
 
-void BM_PasteTyped(benchmark::State& state) {
+// A paste typed as keys on a terminal that does not mark pastes, in ASCII
+// or (in C.UTF-8) in UTF-8 text of as many bytes.
+void typedpaste(benchmark::State& state, bool utf8) {
+    static const std::string utf8text = pastelines(utf8pasteline);
+    const std::string& text = utf8 ? utf8text : pastetext();
+    std::string last = utf8 ? utf8pasteline(PASTE_LINES) : pasteline(PASTE_LINES);
     long most = 0;
     for (auto _ : state) {
         long written = 0;
-        if (!editorpaste(state, nopasteterminfo(), "vedra-nopaste", pastetext(), &written))
+        if (!editorpaste(state, nopasteterminfo(), "vedra-nopaste", text, last, utf8, &written))
             return;
         most = std::max(most, written);
     }
@@ -132,11 +152,16 @@ void BM_PasteTyped(benchmark::State& state) {
     }
 }
 
+void BM_PasteTyped(benchmark::State& state) { typedpaste(state, false); }
+
+void BM_PasteTypedUtf8(benchmark::State& state) { typedpaste(state, true); }
+
 void BM_PasteBracketed(benchmark::State& state) {
     long most = 0;
     for (auto _ : state) {
         long written = 0;
-        if (!editorpaste(state, "", "xterm", "\x1b[200~" + pastetext() + "\x1b[201~", &written))
+        if (!editorpaste(state, "", "xterm", "\x1b[200~" + pastetext() + "\x1b[201~", pasteline(PASTE_LINES), false,
+                         &written))
             return;
         most = std::max(most, written);
     }
@@ -147,7 +172,9 @@ void BM_PasteBracketed(benchmark::State& state) {
 
 BENCHMARK(BM_PasteFloor)->Arg(PASTE_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PasteTyped)->Arg(PASTE_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PasteTypedUtf8)->Arg(PASTE_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PasteBracketed)->Arg(PASTE_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static int typed_ratio = registerratio({"BM_PasteFloor/5000", "BM_PasteTyped/5000", 3.0});
+static int typed_utf8_ratio = registerratio({"BM_PasteFloor/5000", "BM_PasteTypedUtf8/5000", 3.0});
 static int bracketed_ratio = registerratio({"BM_PasteFloor/5000", "BM_PasteBracketed/5000", 2.0});

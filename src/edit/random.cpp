@@ -85,7 +85,7 @@ int quote(int, int n) {
     int c = tgetc();
     if (c == KEY_PASTE)
         return insertpaste(pastetext());
-    if (c > 0xFF) {
+    if (c > 0xFF && !ischarkey(c)) {
         term.beep();
         return STATUS_FALSE;
     }
@@ -93,7 +93,7 @@ int quote(int, int n) {
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
     if (c == '\n')
         return newlines(n);
-    return linsert(n, c);
+    return linsertchars(n, keytext(c));
 }
 
 int tab(int, int n) {

@@ -9,6 +9,7 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/column.h"
+#include "text/utf8.h"
 
 int mlyesno(std::string_view question) {
     constexpr std::string_view ask = " [y/n]? ";
@@ -26,28 +27,42 @@ int mlyesno(std::string_view question) {
     }
 }
 
-// How a reply character is echoed: a newline as <NL>, other control
-// characters as ^ and a letter.
-static std::string echoform(int c) {
+// How a reply character (its bytes) is echoed: a newline as <NL>, other
+// control characters as ^ and a letter.
+static std::string echoform(std::string_view ch) {
+    int c = static_cast<unsigned char>(ch[0]);
     if (c == '\n')
         return "<NL>";
     if (iscontrol(c))
         return {'^', static_cast<char>(ctrlchar(c))};
-    return std::string(1, static_cast<char>(c));
+    return std::string(ch);
 }
 
-// Removes the last character of a reply and its echo; the message line
-// takes back the columns of the echo, as far as it showed them.
+// Removes the last character of a reply (all its bytes) and its echo; the
+// message line takes back the columns of the echo, as far as it showed
+// them.
 static void unechoreplychar(std::string& buf) {
-    mlunputc(textcols(echoform(static_cast<unsigned char>(buf.back()))));
-    buf.pop_back();
+    size_t last = prevchar(buf, buf.size());
+    mlunputc(textcols(echoform(std::string_view(buf).substr(last))));
+    buf.resize(last);
 }
 
-// Appends a character to a reply and echoes it; a full reply drops it.
-static void addreplychar(std::string& buf, int size, int c) {
-    if (static_cast<int>(buf.size()) < size - 1) {
-        buf += static_cast<char>(c);
-        mlputs(echoform(c));
+// Appends a character (its bytes) to a reply and echoes it; one that does
+// not fit whole is dropped, and the result is false.
+static bool addreplychar(std::string& buf, int size, std::string_view ch) {
+    if (buf.size() + ch.size() >= static_cast<size_t>(size))
+        return false;
+    buf += ch;
+    mlputs(echoform(ch));
+    return true;
+}
+
+// Adds the characters of a paste to a reply, as far as they fit.
+static void addreplytext(std::string& buf, int size, std::string_view text) {
+    for (size_t off = 0, next; off < text.size(); off = next) {
+        next = nextchar(text, off);
+        if (!addreplychar(buf, size, text.substr(off, next - off)))
+            return;
     }
 }
 
@@ -60,8 +75,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
     for (;;) {
         int key = get1key();
         if (key == KEY_PASTE) {
-            for (unsigned char c : pastetext())
-                addreplychar(buf, size, c);
+            addreplytext(buf, size, pastetext());
             term.flush();
             quoted = false;
             continue;
@@ -103,7 +117,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
             }
         }
         quoted = false;
-        addreplychar(buf, size, c);
+        addreplychar(buf, size, keytext(c));
         term.flush();
     }
 }
@@ -166,8 +180,7 @@ CommandFn getname() {
             do {
                 if (name.empty())
                     break;
-                mlunputc(textcols(name.substr(name.size() - 1)));
-                name.pop_back();
+                unechoreplychar(name);
             } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {
@@ -175,11 +188,8 @@ CommandFn getname() {
             term.flush();
             if (fn != nullptr)
                 return fn;
-        } else if (c > ' ' && c <= 0xFF) {
-            if (name.size() < STRING_SIZE - 1) {
-                name += static_cast<char>(c);
-                mlputs(name.substr(name.size() - 1));
-            }
+        } else if (c > ' ' && (c <= 0xFF || ischarkey(c))) {
+            addreplychar(name, STRING_SIZE, keytext(c));
             term.flush();
         }
     }

@@ -5,6 +5,7 @@
 #include "core.h"
 #include "input/keyseq.h"
 #include "screen/tcap.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -82,14 +83,48 @@ void readpaste() {
     paste = newlines(text);
 }
 
+bool continuation(int c) { return (c & 0xC0) == 0x80; }
+
+// The key of the character that a byte from 0x80 up starts in a UTF-8
+// locale: the bytes its form announces, as far as continuation bytes come
+// (each waited for as long as the rest of an escape sequence), are one
+// key. When they are no character (a stray byte, a sequence cut short, an
+// overlong form, a surrogate, a code past U+10FFFF) they are KEY_UNKNOWN
+// together, and a byte that cut them short is the next key.
+int readchar(int lead) {
+    std::string bytes(1, static_cast<char>(lead));
+    size_t want = utf8length(static_cast<unsigned char>(lead));
+    while (bytes.size() < want && byteready(ESCAPE_WAIT_MS)) {
+        int c = nextbyte();
+        if (!continuation(c)) {
+            unread(c);
+            break;
+        }
+        bytes += static_cast<char>(c);
+    }
+    TextChar ch = utf8decode(bytes, 0);
+    return ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size() ? charkey(ch.code) : KEY_UNKNOWN;
+}
+
+// The whole character that the held byte before `next` starts, when it is
+// one: its length, else 0.
+int heldchar(int* key) {
+    TextChar ch = utf8decode(held, next - 1);
+    if (ch.len == 1)
+        return 0;
+    *key = charkey(ch.code);
+    return ch.len;
+}
+
 }  // namespace
 
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
-// with nothing after it is the escape key. Every other byte is a key of its
-// own; in a UTF-8 locale the bytes of one character would be read here
-// into one key (core.h says how a character above 0xFF is coded).
+// with nothing after it is the escape key. In a UTF-8 locale a byte from
+// 0x80 up starts a character. Every other byte is a key of its own.
 int readkey() {
     int c = nextbyte();
+    if (c >= 0x80 && utf8mode)
+        return readchar(c);
     if (c != ESC || !byteready(ESCAPE_WAIT_MS))
         return c;
     int after = nextbyte();
@@ -105,15 +140,40 @@ int readkey() {
 
 bool keyswaiting() { return holding(); }
 
-void takerun(std::string& run, const std::bitset<256>& chars) {
+// A character whose bytes are not all held yet ends the run: readkey
+// waits for the rest.
+void takerun(std::string& run, const std::bitset<256>& chars, const std::function<bool(int key)>& joins) {
     while (byteready(0)) {
         int c = nextbyte();
-        if (!chars[static_cast<size_t>(c)]) {
+        if (c >= 0x80 && utf8mode) {
+            int key;
+            int len = heldchar(&key);
+            if (len == 0 || !joins(key)) {
+                unread(c);
+                return;
+            }
+            run.append(held, next - 1, static_cast<size_t>(len));
+            next += static_cast<size_t>(len) - 1;
+        } else if (chars[static_cast<size_t>(c)]) {
+            run += static_cast<char>(c);
+        } else {
             unread(c);
             return;
         }
-        run += static_cast<char>(c);
     }
+}
+
+std::string keytext(int key) {
+    if (!ischarkey(key))
+        return std::string(1, static_cast<char>(key));
+    char bytes[4];
+    return std::string(bytes, static_cast<size_t>(utf8encode(keychar(key), bytes)));
+}
+
+int textkey(std::string_view text, size_t off, int* len) {
+    TextChar ch = charat(text, off);
+    *len = ch.len;
+    return ch.len > 1 ? charkey(ch.code) : static_cast<unsigned char>(text[off]);
 }
 
 const std::string& pastetext() { return paste; }

@@ -186,23 +186,28 @@ int getcmd() {
     return c;
 }
 
-static bool selfinserting(int c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE); }
+// The printable ASCII characters, the bytes 0xA0 to 0xFE, and in a UTF-8
+// locale the characters from U+00A0 up (U+0080 to U+009F are controls, as
+// the bytes 0x80 to 0x9F are).
+static bool selfinserting(int c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE) || (ischarkey(c) && keychar(c) >= 0xA0);
+}
 
 // Whether typing a space now must first run the word-wrap hook.
 static bool wrapdue(int c, int n) {
     return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
-// In OVER mode the character under dot goes first. A tab goes only when
-// dot's byte offset (not its column) is 7, 15, 23, ...; elsewhere the typed
-// character goes in before the tab.
+// In OVER mode the character under dot (all its bytes) goes first. A tab
+// goes only when dot's byte offset (not its column) is 7, 15, 23, ...;
+// elsewhere the typed character goes in before the tab.
 static void overwrite() {
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
     if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
         return;
     if (lgetc(lp, doto) != '\t' || doto % TAB_STOP == TAB_STOP - 1)
-        ldelete(1, false);
+        ldelete(static_cast<long>(nextchar(ltext(lp), doto) - doto), false);
 }
 
 // Inserts a typed character n times; in C mode a closing brace is outdented
@@ -214,7 +219,7 @@ static int selfinsert(int c, int n) {
         if (c == '#')
             return inspound();
     }
-    return linsert(n, c);
+    return linsertchars(n, keytext(c));
 }
 
 int execute(int c, int f, int n) {
@@ -384,23 +389,33 @@ static int universal(int& c) {
     return count();
 }
 
-// The bytes that may join a run of typed text: the self-inserting
-// characters that no key binding or prefix takes, and the Return key while
-// it runs newline, which then only breaks the line.
-static std::bitset<256> runchars() {
-    std::bitset<256> chars;
+// Whether a key, as the key reader gives it, is one of the prefixes.
+static bool isprefixkey(int c) {
+    for (int prefix : {metac, ctlxc, reptc, abortc})
+        if (ectoc(prefix) == c)
+            return true;
+    return false;
+}
+
+// What may join a run of typed text: the self-inserting characters that
+// no key binding or prefix takes, and the Return key while it runs
+// newline, which then only breaks the line.
+struct RunKeys {
+    std::bitset<256> bytes;   // the bytes (in a UTF-8 locale, those below 0x80)
+    bool charsbound = false;  // a character key from U+0080 up is bound: each must be looked up
+};
+
+static RunKeys runkeys() {
+    RunKeys keys;
     for (int c = 0; c < 256; ++c)
-        chars[c] = selfinserting(c);
-    chars['\r'] = getbind(ctoec('\r')) == newline;
-    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
+        keys.bytes[c] = selfinserting(c) && !isprefixkey(c);
+    keys.bytes['\r'] = getbind(ctoec('\r')) == newline;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
         if (kp->code >= 0 && kp->code < 256)
-            chars[kp->code] = false;
-    for (int prefix : {metac, ctlxc, reptc, abortc}) {
-        int c = ectoc(prefix);
-        if (c >= 0 && c < 256)
-            chars[c] = false;
+            keys.bytes[kp->code] = false;
+        keys.charsbound |= ischarkey(kp->code);
     }
-    return chars;
+    return keys;
 }
 
 // Plain characters and line breaks typed faster than the screen is drawn
@@ -411,11 +426,14 @@ static bool typedrun(int c) {
     constexpr int TYPING_MODES = MODE_WRAP | MODE_CMODE | MODE_OVER | MODE_VIEW;
     if (!selfinserting(c) || kbdmode != KBD_STOP || keypushed() || (curbp->modes & TYPING_MODES) || !keyswaiting())
         return false;
-    std::bitset<256> chars = runchars();
-    if (!chars[c])
+    RunKeys keys = runkeys();
+    auto charjoins = [&keys](int key) {
+        return selfinserting(key) && !isprefixkey(key) && (!keys.charsbound || getbind(key) == nullptr);
+    };
+    if (ischarkey(c) ? !charjoins(c) : !keys.bytes[c])
         return false;
-    std::string run(1, static_cast<char>(c));
-    takerun(run, chars);
+    std::string run = keytext(c);
+    takerun(run, keys.bytes, charjoins);
     std::replace(run.begin(), run.end(), '\r', '\n');
     thisflag = 0;
     linsertstr(run);
@@ -504,7 +522,8 @@ void startargs(int argc, char** argv) {
                 break;
             case 's': case 'S':
                 searchflag = true;
-                pat = std::string(arg + 2).substr(0, PATTERN_MAX);
+                pat = arg + 2;
+                pat.resize(charcut(pat, PATTERN_MAX));
                 break;
             case 'r': case 'R': restflag = 1; break;
             case 'v': case 'V': viewflag = true; break;

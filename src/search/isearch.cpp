@@ -29,13 +29,15 @@ static void ringbell() {
 static std::string pasted;    // a paste's characters still to be taken as typed
 static size_t pastedpos = 0;  // the next of them
 
-// The next key typed, or the next character of a paste, which is typed
-// into the pattern: its text, tabs and line breaks, other control
+// The next key typed, or the key of the next character of a paste, which
+// is typed into the pattern: its text, tabs and line breaks, other control
 // characters left out.
 static int typedkey() {
     for (;;) {
         while (pastedpos < pasted.size()) {
-            int c = static_cast<unsigned char>(pasted[pastedpos++]);
+            int len;
+            int c = textkey(pasted, pastedpos, &len);
+            pastedpos += static_cast<size_t>(len);
             if (!iscontrol(c) || c == '\t' || c == '\n')
                 return ctoec(c);
         }
@@ -141,7 +143,7 @@ int isearch(int, int n) {
     int dir = n;
     for (;;) {  // each pass is a fresh start, replaying the recorded keys
         int col = promptpattern("ISearch: ");
-        size_t len = 0;  // characters of pat typed in this search
+        size_t len = 0;  // bytes of pat typed in this search
         bool status = true;
         int c = get_char();
         int e = ectoc(c);
@@ -200,14 +202,15 @@ int isearch(int, int n) {
                 pushkey(e);
                 return STATUS_TRUE;
             }
-            if (len >= PATTERN_MAX) {
+            std::string ch = keytext(e);
+            if (len + ch.size() > PATTERN_MAX) {
                 mlwrite("? Search string too long");
                 promptshown = false;
                 return STATUS_TRUE;
             }
-            pat.resize(len++);
-            pat += static_cast<char>(e);
-            std::string_view ch = std::string_view(pat).substr(pat.size() - 1);
+            pat.resize(len);
+            pat += ch;
+            len += ch.size();
             col = echochar(ch, col);
             if (status) {
                 status = checknext(ch, pat, dir);

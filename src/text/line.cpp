@@ -239,14 +239,23 @@ static char* lmakeroom(long n) {
 }
 
 int linsert(int n, int c) {
+    char byte = static_cast<char>(c);
+    return linsertchars(n, {&byte, 1});
+}
+
+int linsertchars(int n, std::string_view ch) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     if (n <= 0)
         return STATUS_TRUE;
-    char* gap = lmakeroom(n);
+    char* gap = lmakeroom(static_cast<long>(n) * static_cast<long>(ch.size()));
     if (gap == nullptr)
         return STATUS_FALSE;
-    std::memset(gap, c, n);
+    if (ch.size() == 1)
+        std::memset(gap, ch[0], n);
+    else
+        for (int i = 0; i < n; ++i, gap += ch.size())
+            ch.copy(gap, ch.size());
     return STATUS_TRUE;
 }
 

@@ -165,6 +165,7 @@ Line* lappend(Line* before, std::string_view text);
 void lfree(Line* lp);
 void lchange(int flag);
 int linsert(int n, int c);
+int linsertchars(int n, std::string_view ch);  // n copies of a character's bytes, one line change
 int lnewline();
 int ldelete(long n, bool kflag);
 int ldelnewline();

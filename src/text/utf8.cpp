@@ -15,31 +15,19 @@ TextChar utf8decode(std::string_view text, size_t off) {
     size_t left = text.size() - off;
     int c = s[0];
     TextChar stray{c, 1};
-    int len;
-    int code;
+    if (c < 0xC2 || c > 0xF4)
+        return stray;  // ASCII, a continuation byte, a lead that could only start an overlong form or pass U+10FFFF
+    int len = utf8length(static_cast<unsigned char>(c));
+    int code = c & (0x7F >> len);
     int lo = 0x80, hi = 0xBF;  // the range of the second byte
-    if (c < 0xC2) {
-        return stray;  // ASCII, a continuation byte, or a lead that could only start an overlong form
-    } else if (c < 0xE0) {
-        len = 2;
-        code = c & 0x1F;
-    } else if (c < 0xF0) {
-        len = 3;
-        code = c & 0x0F;
-        if (c == 0xE0)
-            lo = 0xA0;  // below: overlong
-        else if (c == 0xED)
-            hi = 0x9F;  // above: surrogates
-    } else if (c < 0xF5) {
-        len = 4;
-        code = c & 0x07;
-        if (c == 0xF0)
-            lo = 0x90;  // below: overlong
-        else if (c == 0xF4)
-            hi = 0x8F;  // above: past U+10FFFF
-    } else {
-        return stray;
-    }
+    if (c == 0xE0)
+        lo = 0xA0;  // below: overlong
+    else if (c == 0xED)
+        hi = 0x9F;  // above: surrogates
+    else if (c == 0xF0)
+        lo = 0x90;  // below: overlong
+    else if (c == 0xF4)
+        hi = 0x8F;  // above: past U+10FFFF
     if (left < static_cast<size_t>(len) || s[1] < lo || s[1] > hi)
         return stray;
     code = code << 6 | (s[1] & 0x3F);

@@ -23,6 +23,12 @@ struct TextChar {
     int len;   // bytes, 1 to 4
 };
 
+// The bytes of the UTF-8 sequence that a byte starts, by that byte's form
+// alone: 2 from 0xC0, 3 from 0xE0, 4 from 0xF0 to 0xF7, 1 for an ASCII,
+// continuation or other byte. Whether they are well formed is for
+// utf8decode to say.
+inline int utf8length(unsigned char c) { return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1; }
+
 // The UTF-8 sequence that starts at text[off], whatever the mode: a
 // well-formed one, or the byte there alone (len 1).
 TextChar utf8decode(std::string_view text, size_t off);

@@ -81,8 +81,10 @@ TEST(Keys, StartupFileBindsAnArrow) {
     EXPECT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(1, 3); })) << s.screen();
 }
 
-// All 8 bits of typed bytes arrive: 0xA0 to 0xFE insert themselves, 0x80 to
-// 0x9F are refused; a UTF-8 character goes in as its two bytes.
+// All 8 bits of typed bytes arrive. In the C locale 0xA0 to 0xFE insert
+// themselves and 0x80 to 0x9F are refused, so a UTF-8 character goes in as
+// its two bytes; in C.UTF-8 it goes in whole, and the bytes that are no
+// character are refused.
 class EightBits : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EightBits, TypedBytesAreKept) {
@@ -92,7 +94,8 @@ TEST_P(EightBits, TypedBytesAreKept) {
     ASSERT_TRUE(s.wait_contains(22, "File: f")) << s.screen();
     s.send("a\xe9" "b\x9b" "c\xc3\xa9\x18\x13");
     ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
-    EXPECT_EQ(readfile(s.cwd() + "/f"), "a\xe9" "bc\xc3\xa9\n");
+    bool utf8 = std::string(GetParam()) == "C.UTF-8";
+    EXPECT_EQ(readfile(s.cwd() + "/f"), utf8 ? "abc\xc3\xa9\n" : "a\xe9" "bc\xc3\xa9\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, EightBits, ::testing::Values("C", "C.UTF-8"),

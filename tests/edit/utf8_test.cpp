@@ -1,6 +1,7 @@
 // Editing by character in a UTF-8 locale: motion, deletion, transposition,
 // words, case, word wrap and soft tabs step over and measure whole
-// characters; the C locale keeps going byte by byte.
+// characters, and a typed character goes in whole; the C locale keeps
+// going byte by byte.
 #include "core.h"
 #include "cursor.h"
 #include "edit/basic.h"
@@ -52,6 +53,23 @@ const KeyCase utf8cases[] = {
     {"NextLineKeepsColumn", "ab|cdef\n" NICHI HON GO "\n\xce\xb1\xce\xb2\xce\xb3\xce\xb4", 0, "\x0e\x0e",
      "abcdef\n" NICHI HON GO "\n\xce\xb1\xce\xb2|\xce\xb3\xce\xb4", nullptr},
     {"NextLineGoalInsideWide", "abc|d\n" NICHI HON GO, 0, "\x0e", "abcd\n" NICHI "|" HON GO, nullptr},
+    {"TypeCharacters", "a|b", 0, E_ACUTE NICHI GRIN, "a" E_ACUTE NICHI GRIN "|b", nullptr},
+    {"TypeInWrapMode", "a|", W, E_ACUTE NICHI " " GRIN, "a" E_ACUTE NICHI " " GRIN "|", nullptr},
+    {"TypeWithCount", "x|", 0, "\x1b" "3" NICHI, "x" NICHI NICHI NICHI "|", nullptr},
+    {"TypeWithUniversalArgument", "|x", 0, "\x15" GRIN, GRIN GRIN GRIN GRIN "|x", nullptr},
+    {"TypeLatin1WithCount", "|x", 0, "\x1b" "2" "\xc3\xbf", "\xc3\xbf\xc3\xbf|x", nullptr},
+    {"OverReplacesAWholeCharacter", "|" NICHI "x", MODE_OVER, "a", "a|x", nullptr},
+    {"OverWithCharacters", "|" E_ACUTE GRIN "x", MODE_OVER, NICHI HON, NICHI HON "|x", nullptr},
+    {"OverWithCount", "|" E_ACUTE GRIN "x", MODE_OVER, "\x1b" "2" GRIN, GRIN GRIN "|" GRIN "x", nullptr},
+    {"QuoteCharacter", "|x", 0, "\x11" GRIN, GRIN "|x", nullptr},
+    {"QuoteCharacterWithCount", "|x", 0, "\x1b" "2" "\x11" E_ACUTE, E_ACUTE E_ACUTE "|x", nullptr},
+    {"MalformedBytesInsertNothing", "a|", 0, "\xc3" "b" "\xe6\x97" "c" "\xed\xa0\x80" "\x80" "d\xc0\xaf", "abcd|",
+     nullptr},
+    {"C1ControlsInsertNothing", "a|", 0, "\xc2\x85\xc2\x9b", "a|", nullptr},
+    {"QuoteTakesNoMalformedBytes", "a|", 0, "\x11\xc3" "b", "ab|", nullptr},
+    {"KeyboardMacroReplaysCharacters", "|", 0, "\x18(" E_ACUTE NICHI GRIN "\x18)\x18" "e",
+     E_ACUTE NICHI GRIN E_ACUTE NICHI GRIN "|", nullptr},
+    {"BracketedPaste", "a|b", 0, "\x1b[200~" NICHI "\r" E_ACUTE "\x1b[201~", "a" NICHI "\n" E_ACUTE "|b", nullptr},
 };
 
 class Utf8Edit : public KeyCaseTest {
@@ -66,6 +84,11 @@ const KeyCase bytecases[] = {
     {"DeletePreviousOneByte", "x" NICHI "|", 0, "\x08", "x\xe6\x97|", nullptr},
     {"WrapCountsEachByte", NICHI HON " " NICHI HON "|", W, FILL10 " ", NICHI HON "\n" NICHI HON " |", nullptr},
     {"AccentedLettersAreNoWordCharacters", "|h" E_ACUTE "llo", 0, "\x1b" "u", "H|" E_ACUTE "llo", nullptr},
+    {"TypeBytes", "|x", 0, E_ACUTE "\xe9", E_ACUTE "\xe9|x", nullptr},
+    {"TypedBytesFrom0x80To0x9FInsertNothing", "|x", 0, NICHI, "\xe6\xa5|x", nullptr},
+    {"TypeByteWithCount", "|x", 0, "\x1b" "2" "\xe9", "\xe9\xe9|x", nullptr},
+    {"OverReplacesOneByte", "|" E_ACUTE "x", MODE_OVER, "a", "a|\xa9x", nullptr},
+    {"QuoteByte", "|x", 0, "\x11\x97", "\x97|x", nullptr},
 };
 
 using ByteEdit = KeyCaseTest;

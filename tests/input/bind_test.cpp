@@ -63,6 +63,33 @@ TEST_F(BindTest, KeysReadFromCommandLine) {
     }
 }
 
+using Utf8BindTest = Utf8EditorTest;
+
+// A character key prints as its character, is read as one from a command
+// line, and can be bound: typed in a run of text it then runs its command.
+TEST_F(Utf8BindTest, CharacterKeys) {
+    EXPECT_EQ(cmdstr(charkey(0xE9)), "\xc3\xa9");
+    EXPECT_EQ(cmdstr(KEY_META | charkey(0x65E5)), "M-\xe6\x97\xa5");
+    std::string line = "M-\xe6\x97\xa5";
+    execstr = line.c_str();
+    clexec = 1;
+    EXPECT_EQ(getckey(false), KEY_META | charkey(0x65E5));
+    clexec = 0;
+    keys("\x1bkbeginning-of-line\r\xc3\xa9");
+    EXPECT_EQ(getbind(charkey(0xE9)), gotobol);
+    keys("\x18?\xc3\xa9");
+    EXPECT_EQ(message(), ": describe-key \xc3\xa9 beginning-of-line");
+    keys("xy\xc3\xa9z");
+    EXPECT_EQ(text(), "zxy");
+    keys("\x1bkuniversal-argument\r\xe6\x97\xa5\x1b\x0b\xc3\xa9");  // a prefix ends a run too,
+    EXPECT_EQ(reptc, charkey(0x65E5));                                       // its binding or none
+    for (int unbound = 0; unbound < 2; ++unbound) {
+        keys("\x05" "ab\xe6\x97\xa5" "c");
+        keys("\x1b\x0b\xe6\x97\xa5");
+    }
+    EXPECT_EQ(text(), "zxyabccccabcccc");
+}
+
 TEST_F(BindTest, DescribeKey) {
     keys("\x18?\x18\x03");
     EXPECT_EQ(message(), ": describe-key ^X^C exit-vedra");

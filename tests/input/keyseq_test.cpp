@@ -3,6 +3,7 @@
 #include "support/editor.h"
 
 #include <string>
+#include <vector>
 
 #include "input/bind.h"
 #include "input/input.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using KeyReaderTest = EditorTest;
+using Utf8KeyReaderTest = Utf8EditorTest;
 
 TEST_F(KeyReaderTest, SequencesAreReadWholeIntoOneKey) {
     struct Case {
@@ -49,6 +51,73 @@ TEST_F(KeyReaderTest, SequencesAreReadWholeIntoOneKey) {
         EXPECT_TRUE(scripted.keys.empty() && !keyswaiting()) << c.bytes + 1 << " left bytes behind";
     }
     EXPECT_FALSE(scripted.ran_dry);
+}
+
+// In a UTF-8 locale the bytes of a character are one key; bytes that are
+// no character are one unknown key as far as their lead byte announced
+// them, and the byte that cut them short is read as the next key.
+TEST_F(Utf8KeyReaderTest, CharactersAreReadWholeIntoOneKey) {
+    struct Case {
+        const char* bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"\xc3\xa9", {charkey(0xE9)}},                                // two bytes
+        {"\xc2\x80", {charkey(0x80)}},                                // the first of them
+        {"\xdf\xbf", {charkey(0x7FF)}},                               // the last
+        {"\xe6\x97\xa5", {charkey(0x65E5)}},                          // three bytes
+        {"\xe0\xa0\x80", {charkey(0x800)}},
+        {"\xef\xbf\xbf", {charkey(0xFFFF)}},
+        {"\xf0\x9f\x98\x80", {charkey(0x1F600)}},                     // four bytes
+        {"\xf0\x90\x80\x80", {charkey(0x10000)}},
+        {"\xf4\x8f\xbf\xbf", {charkey(0x10FFFF)}},                    // the last character
+        {"\xc0\x80", {KEY_UNKNOWN}},                                  // overlong forms
+        {"\xc1\xbf", {KEY_UNKNOWN}},
+        {"\xe0\x9f\xbf", {KEY_UNKNOWN}},
+        {"\xf0\x8f\xbf\xbf", {KEY_UNKNOWN}},
+        {"\xed\xa0\x80", {KEY_UNKNOWN}},                              // surrogates
+        {"\xed\xbf\xbf", {KEY_UNKNOWN}},
+        {"\xf4\x90\x80\x80", {KEY_UNKNOWN}},                          // past U+10FFFF
+        {"\xf5\x80\x80\x80", {KEY_UNKNOWN}},
+        {"\xf8\x80", {KEY_UNKNOWN, KEY_UNKNOWN}},                      // no lead byte: each alone
+        {"\xff" "a", {KEY_UNKNOWN, 'a'}},
+        {"\xc3" "a", {KEY_UNKNOWN, 'a'}},                              // cut short by ASCII
+        {"\xe6\x97" "x", {KEY_UNKNOWN, 'x'}},
+        {"\xf0\x9f\x98" "y", {KEY_UNKNOWN, 'y'}},
+        {"\xe6\x97\xc3\xa9", {KEY_UNKNOWN, charkey(0xE9)}},           // by another character
+        {"\xe6\x97\x1b[A", {KEY_UNKNOWN, KEY_FN | 'A'}},               // by a special key
+        {"\x80" "b", {KEY_UNKNOWN, 'b'}},                              // a stray continuation byte
+        {"\xc3\xa9\xa9", {charkey(0xE9), KEY_UNKNOWN}},                // one too many
+        {"\xe6\x97", {KEY_UNKNOWN}},                                  // cut short by the end of input
+        {"\x1b\xc3\xa9", {KEY_META | charkey(0xE9)}},
+        {"\x18\xe6\x97\xa5", {KEY_CTLX | charkey(0x65E5)}},
+        {"\x1b[1\xc3\xa9", {KEY_UNKNOWN, charkey(0xE9)}},              // a sequence ended by one
+        {"\xe9", {KEY_UNKNOWN}},                                       // a byte of the C locale's
+    };
+    for (const Case& c : cases) {
+        type(c.bytes);
+        std::vector<int> got;
+        while (!scripted.keys.empty() || keyswaiting())
+            got.push_back(getcmd());
+        EXPECT_EQ(got, c.keys) << c.bytes;
+    }
+    EXPECT_FALSE(scripted.ran_dry);
+    EXPECT_NE(charkey(0xE9), 0xE9);
+    EXPECT_EQ(keychar(charkey(0xE9)), 0xE9);
+    EXPECT_EQ(keychar(charkey(0x10FFFF)), 0x10FFFF);
+}
+
+// Bytes that are no character answer "[Key not bound]" and insert
+// nothing; a keyboard macro records a character as one key.
+TEST_F(Utf8KeyReaderTest, MalformedBytesAreRefusedAndCharactersRecordedWhole) {
+    settext("ab");
+    keys("\xe6\x97");
+    EXPECT_EQ(message(), "[Key not bound]");
+    EXPECT_EQ(scripted.beeps, 1);
+    EXPECT_EQ(text(), "ab");
+    keys("\x18(\xc3\xa9\xe6\x97\xa5\x18)");
+    ASSERT_EQ(kbdend, 4);
+    EXPECT_EQ(kbdm[0], charkey(0xE9));
+    EXPECT_EQ(kbdm[1], charkey(0x65E5));
 }
 
 // A byte that cannot stand in a sequence ends it unknown and is a key of

@@ -8,6 +8,7 @@
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
+#include "search/search.h"
 #include "text/line.h"
 
 namespace {
@@ -258,6 +259,16 @@ TEST_F(LoopTest, RestrictedOption) {
     const char* argv[] = {"vedra", "-R"};
     startargs(2, const_cast<char**>(argv));
     EXPECT_EQ(restflag, 1);
+}
+
+using Utf8LoopTest = Utf8EditorTest;
+
+// A search option longer than a pattern holds is cut where a character ends.
+TEST_F(Utf8LoopTest, SearchOptionIsCutBetweenCharacters) {
+    std::string option = "-s" + std::string(PATTERN_MAX - 1, 'a') + "\xc3\xa9";
+    const char* argv[] = {"vedra", option.c_str()};
+    startargs(2, const_cast<char**>(argv));
+    EXPECT_EQ(pat, std::string(PATTERN_MAX - 1, 'a'));
 }
 
 }  // namespace

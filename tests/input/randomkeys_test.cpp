@@ -1,12 +1,15 @@
 #include "support/editor.h"
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -36,10 +39,29 @@ protected:
         }
         ASSERT_EQ(rows, term.rows);
         ASSERT_EQ(curwp->buffer, curbp);
+        if (utf8mode) {  // dot never inside a character
+            ASSERT_EQ(charstart(ltext(curwp->dot_line), curwp->dot_offset), static_cast<size_t>(curwp->dot_offset));
+        }
     }
+
+    // Types random bursts of keys, now and then one of `extra`.
+    void typerandom(const std::vector<std::string>& extra);
 };
 
-TEST_P(RandomKeysTest, NeverBreaksTheEditor) {
+TEST_P(RandomKeysTest, NeverBreaksTheEditor) { typerandom({}); }
+
+// The same in a UTF-8 locale, with characters and bytes that are none
+// among the keys.
+class Utf8RandomKeysTest : public RandomKeysTest {
+    CharLocale locale_{"C.UTF-8"};
+};
+
+TEST_P(Utf8RandomKeysTest, NeverBreaksTheEditor) {
+    typerandom({"\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80", "\xcc\x81", "\xc2\x85", "\x80", "\xc3",
+                "\xe6\x97", "\xff", "\xed\xa0\x80"});
+}
+
+void RandomKeysTest::typerandom(const std::vector<std::string>& extra) {
     restflag = 1;
     unbindall(quit);
     unbindall(quickexit);
@@ -72,6 +94,8 @@ TEST_P(RandomKeysTest, NeverBreaksTheEditor) {
                 burst += static_cast<char>(rng() % 32);
             else if (r < 85)
                 burst += '\x1b';
+            else if (r < 93 && !extra.empty())
+                burst += extra[rng() % extra.size()];
             else
                 burst += static_cast<char>(0x20 + rng() % 95);
         }
@@ -86,5 +110,6 @@ TEST_P(RandomKeysTest, NeverBreaksTheEditor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Utf8RandomKeysTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 }  // namespace

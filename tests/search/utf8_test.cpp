@@ -227,6 +227,31 @@ TEST_F(Utf8IsearchTest, ReusedPatternFoundAndExtended) {
     }
 }
 
+// A typed character goes into the pattern whole, and DEL takes it out
+// whole; outside EXACT mode the next character matches in either case.
+TEST_F(Utf8IsearchTest, CharactersExtendAndBackUpWhole) {
+    const std::string text = "a\xe6\x97\xa5" "b \xe6\x97\xa5\xc3\xa9" "c";
+    struct Case {
+        std::string text;
+        std::string keys;
+        int offset;
+        std::string pat;
+    } cases[] = {
+        {text, "\xe6\x97\xa5\x1b", 4, "\xe6\x97\xa5"},
+        {text, "\xe6\x97\xa5\xc3\xa9\x1b", 11, "\xe6\x97\xa5\xc3\xa9"},  // the first match goes on with 'b'
+        {text, "\xe6\x97\xa5\xc3\xa9" "c\x1b", 12, "\xe6\x97\xa5\xc3\xa9" "c"},
+        {text, "\xe6\x97\xa5\xc3\xa9\x7f\x1b", 4, "\xe6\x97\xa5"},
+        {text, "b \xe6\x97\xa5\xc3\xa9\x7f\x7f" "\xe6\x97\xa5\x1b", 9, "b \xe6\x97\xa5"},
+        {"x\xc3\x89y x\xc3\xa9", "x\xc3\xa9y\x1b", 4, "x\xc3\xa9y"},  // e acute goes on from x to E acute
+    };
+    for (const Case& c : cases) {
+        settext(c.text);
+        keys("\x18s" + c.keys);
+        EXPECT_EQ(dotoffset(), c.offset) << c.keys;
+        EXPECT_EQ(pat, c.pat) << c.keys;
+    }
+}
+
 std::string times(const std::string& s, int n) {
     std::string out;
     while (n-- > 0)
