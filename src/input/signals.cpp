@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int INTERRUPT_POLL = 4096;  // interrupted() calls between looks at the input
+constexpr int INTERRUPT_POLL = 4096;  // interrupted() steps between looks at the input
 
 // Signals that end the editor after an emergency save. The real-time
 // signals join them.
@@ -140,15 +140,16 @@ void actonsignals() {
         vtrepaint(prompt);
 }
 
-bool interrupted() {
-    static int calls = 0;
+bool interrupted(long steps) {
+    static long calls = 0;
     if (endsignal != 0)
         lostterminal();
     if (stopped) {
         suspend();
         followsize();
     }
-    if (++calls < INTERRUPT_POLL)
+    calls += steps;
+    if (calls < INTERRUPT_POLL)
         return false;
     calls = 0;
     return takeabort(ectoc(abortc));

@@ -20,5 +20,6 @@ void actonsignals();
 // which is then taken from the input with the keys typed before it. A
 // terminating signal saves and exits from here, a stop suspends. Cheap
 // enough for every step: a count and a flag test; the input is looked at
-// only every few thousand calls.
-bool interrupted();
+// only every few thousand steps. A step that does much work (a yank of a
+// long text) counts as the `steps` it weighs.
+bool interrupted(long steps = 1);

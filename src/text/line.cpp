@@ -474,6 +474,10 @@ int kinsert(int c) {
     return STATUS_TRUE;
 }
 
+// Bytes of a yank's text that weigh as one step in the look for the abort
+// key: a huge count of a long text is stopped after about a megabyte.
+constexpr size_t YANK_STEP_BYTES = 256;
+
 int yank(int f, int n) {
     (void)f;
     if (curbp->modes & MODE_VIEW)
@@ -485,7 +489,7 @@ int yank(int f, int n) {
     std::string text;
     kwalk([&text](int c) { text += static_cast<char>(c); });
     while (n-- > 0) {
-        if (interrupted())
+        if (interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
             return ctrlg(false, 0);
         if (linsertstr(text) != STATUS_TRUE)
             return STATUS_FALSE;

@@ -69,6 +69,18 @@ TEST_F(InterruptTest, AbortKeyStopsLongCommands) {
     EXPECT_NE(curbp->flags & BUF_PARTIAL, 0);  // the file was not read whole
 }
 
+// A yank weighs its text: a huge count of a long kill is stopped after a
+// few megabytes, not after thousands of copies.
+TEST_F(InterruptTest, AbortKeyStopsALongYankSoon) {
+    kdelete();
+    for (int i = 0; i < 100000; ++i)
+        kinsert('y');
+    type("\x07");
+    EXPECT_EQ(execute(KEY_CTRL | 'Y', true, 2000000000), STATUS_ABORT);
+    EXPECT_GT(text().size(), 0u);
+    EXPECT_LT(text().size(), 4000000u);
+}
+
 TEST_F(InterruptTest, AbortKeyStopsAKeyboardMacroPlayingLong) {
     keys("\x18(x\x18)");
     type("\x1b" "2000000000\x18" "e\x07");
