@@ -1,7 +1,6 @@
 #include "edit/random.h"
 
 #include <string>
-#include <utility>
 
 #include "edit/basic.h"
 #include "input/input.h"
@@ -60,8 +59,10 @@ int twiddle(int, int) {
         --off;
     if (off - 1 < 0)
         return STATUS_FALSE;
-    std::swap(lp->text[off - 1], lp->text[off]);
+    int before = lgetc(lp, off - 1);
     lchange(WIN_EDIT);
+    lputc(lp, off - 1, lgetc(lp, off));
+    lputc(lp, off, before);
     return STATUS_TRUE;
 }
 

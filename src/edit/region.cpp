@@ -112,7 +112,7 @@ static int caseregion(int (*conv)(int)) {
     lchange(WIN_HARD);
     return regionwalk(r, [conv](Line* lp, int off) {
         if (off < lp->used)
-            lp->text[off] = static_cast<char>(conv(lgetc(lp, off)));
+            lputc(lp, off, conv(lgetc(lp, off)));
         return STATUS_TRUE;
     });
 }

@@ -6,11 +6,13 @@
 #include "screen/display.h"
 #include "text/line.h"
 
-// Whether dot is on a word character: a letter, a digit, '$' or '_'.
-bool inword() {
-    int c = dotchar();
+// A word character: a letter, a digit, '$' or '_'.
+bool wordchar(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
 }
+
+// Whether dot is on a word character.
+bool inword() { return wordchar(dotchar()); }
 
 int upperc(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
 int lowerc(int c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
@@ -66,7 +68,7 @@ static void setcase(bool upper) {
     if (d == c)
         return;
     lchange(WIN_HARD);
-    lp->text[curwp->dot_offset] = static_cast<char>(d);
+    lputc(lp, curwp->dot_offset, d);
 }
 
 // Changes the case of the next n words: the first letter of each word to

@@ -2,6 +2,7 @@
 // column.
 #pragma once
 
+bool wordchar(int c);
 bool inword();
 int upperc(int c);
 int lowerc(int c);

@@ -11,6 +11,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 constexpr size_t LINE_BYTES_MAX = INT_MAX - 64;  // longest line a buffer can hold
 constexpr int SAVE_TRIES = 1000;                  // emergency file names tried per base name
@@ -141,13 +142,14 @@ int readin(std::string fname) {
 // The lines go in before the dot line, whatever dot's offset, and end up
 // between mark and dot.
 int ifile(const std::string& fname) {
-    curbp->flags |= BUF_CHANGED;
+    lchange(WIN_HARD);
     curbp->flags &= ~BUF_TEMP;
     if (openforread(fname, "[No such file]") != FF_OK)
         return STATUS_FALSE;
     mlwrite("[Inserting file]");
     Line* at = curwp->dot_line;
     Line* before = at->prev;
+    UndoSpot spot = undospot(at, 0);
     long count;
     int result = readlines(at, count);
     ffclose();
@@ -157,6 +159,7 @@ int ifile(const std::string& fname) {
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
+    undoinserted(spot, linestext(before->next, at), false);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;

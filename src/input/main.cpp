@@ -12,6 +12,7 @@
 
 #include "edit/basic.h"
 #include "edit/random.h"
+#include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
 #include "input/input.h"
@@ -23,6 +24,7 @@
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 int thisflag = 0, lastflag = 0;
 int restflag = 0;
@@ -140,6 +142,30 @@ int getcmd() {
 }
 
 static bool selfinserting(int c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE); }
+
+constexpr int TYPING_STEP_MAX = 20;  // characters one step of typing holds at most
+
+// Marks where a step begins, before a command read from the keyboard. A
+// typed character joins the step of the characters typed just before it,
+// until the step holds TYPING_STEP_MAX characters or a word begins after
+// other characters; every other command begins a step of its own.
+static void markstep(int c, int n) {
+    static int typed = -1;        // characters in the current step of typing; -1: none
+    static bool inword = false;   // the last of them was a word character
+    if (getbind(c) != nullptr || !selfinserting(c)) {
+        typed = -1;
+        undostep();
+        return;
+    }
+    int count = n > 0 ? n : 0;
+    bool word = wordchar(c);
+    if (typed < 0 || typed + count > TYPING_STEP_MAX || (word && !inword)) {
+        typed = 0;
+        undostep();
+    }
+    typed += count;
+    inword = word;
+}
 
 // Whether typing a space now must first run the word-wrap hook.
 static bool wrapdue(int c, int n) {
@@ -354,6 +380,8 @@ void editstep() {
         f = STATUS_TRUE;
         n = universal(c);
     }
+    if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
+        markstep(c, n);
     execute(c, f, n);
 }
 

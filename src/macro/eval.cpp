@@ -12,6 +12,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/window.h"
 
 const char* const truem = "TRUE";
@@ -133,11 +134,11 @@ std::string gtusr(std::string_view name) {
 }
 
 static const char* const envars[] = {"fillcol", "pagelen", "curcol", "curline", "ram", "flicker",
-                                     "curwidth", "cbufname", "cfname", "sres", "debug", "status"};
+                                     "curwidth", "cbufname", "cfname", "sres", "debug", "status", "undosize"};
 constexpr int NUM_ENVARS = sizeof envars / sizeof envars[0];
 
 enum EnvVar { EV_FILLCOL, EV_PAGELEN, EV_CURCOL, EV_CURLINE, EV_RAM, EV_FLICKER,
-              EV_CURWIDTH, EV_CBUFNAME, EV_CFNAME, EV_SRES, EV_DEBUG, EV_STATUS };
+              EV_CURWIDTH, EV_CBUFNAME, EV_CFNAME, EV_SRES, EV_DEBUG, EV_STATUS, EV_UNDOSIZE };
 
 static int envindex(std::string_view name) {
     for (int i = 0; i < NUM_ENVARS; ++i)
@@ -160,6 +161,7 @@ std::string gtenv(std::string_view name) {
     case EV_SRES: return sres;
     case EV_DEBUG: return ltos(macbug);
     case EV_STATUS: return ltos(cmdstatus);
+    case EV_UNDOSIZE: return itoa(undosize);
     default: return errorm;
     }
 }
@@ -183,6 +185,7 @@ static int setenvvar(int index, const std::string& value) {
     case EV_SRES: return term.rez(value.c_str());
     case EV_DEBUG: macbug = stobool(value); return STATUS_TRUE;
     case EV_STATUS: cmdstatus = stobool(value); return STATUS_TRUE;
+    case EV_UNDOSIZE: undosetsize(atoi(value)); return STATUS_TRUE;
     default: return STATUS_TRUE;  // $ram: setting it changes nothing
     }
 }

@@ -7,6 +7,7 @@
 #include "edit/basic.h"
 #include "screen/display.h"
 #include "text/linepool.h"
+#include "text/undo.h"
 
 const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
 const char modecode[] = "WCSEVOM";
@@ -83,6 +84,7 @@ void lchange(int flag) {
     if (curbp->window_count != 1)
         flag = WIN_HARD;
     if ((curbp->flags & BUF_CHANGED) == 0) {
+        undounchanged();
         curbp->flags |= BUF_CHANGED;
         flag |= WIN_MODE;
     }
@@ -161,16 +163,26 @@ static char* lmakeroom(long n) {
     return target->text + doto;
 }
 
+// Inserts n bytes at dot, written into the gap by `fill`, and records
+// them. At the header the bytes make a new last line.
+template <typename F>
+static int linsertfill(long n, F fill) {
+    UndoSpot at = undospot(curwp->dot_line, curwp->dot_offset);
+    bool newline = curwp->dot_line == curbp->header;
+    char* gap = lmakeroom(n);
+    if (gap == nullptr)
+        return STATUS_FALSE;
+    fill(gap);
+    undoinserted(at, std::string_view(gap, n), newline);
+    return STATUS_TRUE;
+}
+
 int linsert(int n, int c) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     if (n <= 0)
         return STATUS_TRUE;
-    char* gap = lmakeroom(n);
-    if (gap == nullptr)
-        return STATUS_FALSE;
-    std::memset(gap, c, n);
-    return STATUS_TRUE;
+    return linsertfill(n, [n, c](char* gap) { std::memset(gap, c, n); });
 }
 
 int linsertblock(std::string_view bytes) {
@@ -178,11 +190,7 @@ int linsertblock(std::string_view bytes) {
         return rdonly();
     if (bytes.empty())
         return STATUS_TRUE;
-    char* gap = lmakeroom(static_cast<long>(bytes.size()));
-    if (gap == nullptr)
-        return STATUS_FALSE;
-    bytes.copy(gap, bytes.size());
-    return STATUS_TRUE;
+    return linsertfill(static_cast<long>(bytes.size()), [bytes](char* gap) { bytes.copy(gap, bytes.size()); });
 }
 
 int lnewline() {
@@ -191,6 +199,7 @@ int lnewline() {
     lchange(WIN_HARD);
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
+    UndoSpot at = undospot(lp, doto);
     Line* np = lalloc(doto);
     if (np == nullptr)
         return STATUS_FALSE;
@@ -214,6 +223,7 @@ int lnewline() {
                 wp->mark_offset -= doto;
         }
     }
+    undoinserted(at, "\n", false);
     return STATUS_TRUE;
 }
 
@@ -242,6 +252,7 @@ int ldelete(long n, bool kflag) {
             for (long i = 0; i < chunk; ++i)
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
+        undodeleted(undospot(lp, doto), std::string_view(lp->text + doto, chunk), lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
@@ -267,10 +278,14 @@ int ldelnewline() {
     Line* lp = curwp->dot_line;
     Line* mp = lp->next;
     if (mp == curbp->header) {
-        if (lp->used == 0)
+        if (lp->used == 0) {
+            UndoSpot at = undospot(lp, 0);
             lfree(lp);
+            undodeleted(at, "\n", curbp->header);
+        }
         return STATUS_TRUE;
     }
+    UndoSpot at = undospot(lp, lp->used);
     if (mp->used <= lp->size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
@@ -289,6 +304,7 @@ int ldelnewline() {
         lp->next = mp->next;
         mp->next->prev = lp;
         lrelease(mp);
+        undodeleted(at, "\n", lp);
         return STATUS_TRUE;
     }
     Line* jp = lalloc(static_cast<long>(lp->used) + mp->used);
@@ -318,6 +334,7 @@ int ldelnewline() {
     }
     lrelease(lp);
     lrelease(mp);
+    undodeleted(at, "\n", jp);
     return STATUS_TRUE;
 }
 
@@ -334,6 +351,23 @@ int linsertstr(std::string_view text) {
             return status;
         text.remove_prefix(nl + 1);
     }
+}
+
+void lputc(Line* lp, int off, int c) {
+    int old = lgetc(lp, off);
+    if (old == c)
+        return;
+    undooverwrote(undospot(lp, off), old, c);
+    lp->text[off] = static_cast<char>(c);
+}
+
+std::string linestext(const Line* first, const Line* end) {
+    std::string text;
+    for (const Line* lp = first; lp != end; lp = lp->next) {
+        text.append(lp->text, static_cast<size_t>(lp->used));
+        text += '\n';
+    }
+    return text;
 }
 
 int insspace(int f, int n) {

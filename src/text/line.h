@@ -3,10 +3,15 @@
 // and the kill buffer.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 struct Window;
+struct History;
+struct HistoryFree {
+    void operator()(History* h) const;
+};
 
 // One line of text: the record and its text area are one allocation.
 // Records are packed on 4-byte boundaries: a file's lines are most of the
@@ -36,6 +41,7 @@ struct Buffer {
     int modes = 0;               // MODE_* bits
     std::string file_name;       // the file name; empty for none
     std::string name;            // the buffer name, at most BUFFER_NAME_MAX characters
+    std::unique_ptr<History, HistoryFree> history;  // the changes undo and redo replay; null until the first
 };
 
 // One horizontal region of the screen showing a buffer.
@@ -102,6 +108,8 @@ int insspace(int f, int n);
 int linsertblock(std::string_view bytes);  // bytes (no newline) at dot, one line change
 int linsertc(int c);                       // one character; a newline splits the line
 int linsertstr(std::string_view text);     // the text; each newline splits the line
+void lputc(Line* lp, int off, int c);      // overwrites one byte in place; the caller calls lchange
+std::string linestext(const Line* first, const Line* end);  // the lines' text, each line with its newline
 
 // Kill buffer.
 constexpr int KILL_BLOCK = 250;

@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 namespace {
 
@@ -89,23 +90,25 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    ASSERT_EQ(bindings(), 104);
+    ASSERT_EQ(bindings(), 107);
     ASSERT_EQ(keytab[29].code, 0x546);
+    ASSERT_EQ(keytab[103].code, KEY_WRAP_HOOK);
     keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
     EXPECT_EQ(message(), ": unbind-key ^X^F");
-    EXPECT_EQ(keytab[29].code, KEY_WRAP_HOOK);
-    EXPECT_EQ(keytab[29].function, wrapword);
-    EXPECT_EQ(keytab[103].code, 0);
-    EXPECT_EQ(keytab[103].function, nullptr);
-    EXPECT_EQ(bindings(), 103);
+    EXPECT_EQ(keytab[29].code, KEY_META | KEY_CTRL | '_');  // redo, the last binding
+    EXPECT_EQ(keytab[29].function, redo);
+    EXPECT_EQ(keytab[103].code, KEY_WRAP_HOOK);
+    EXPECT_EQ(keytab[106].code, 0);
+    EXPECT_EQ(keytab[106].function, nullptr);
+    EXPECT_EQ(bindings(), 106);
     EXPECT_EQ(getbind(0x546), nullptr);
     EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
-    EXPECT_EQ(bindings(), 103);
+    EXPECT_EQ(bindings(), 106);
     // The last binding itself leaves no hole.
-    EXPECT_EQ(unbindchar(keytab[102].code), STATUS_TRUE);
-    EXPECT_EQ(bindings(), 102);
+    EXPECT_EQ(unbindchar(keytab[105].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 105);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
@@ -191,8 +194,8 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 149 names, six of them with a second key, and the empty last line.
-    EXPECT_EQ(lines.size(), 156u);
+    // 151 names, seven of them with a second key, and the empty last line.
+    EXPECT_EQ(lines.size(), 159u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
@@ -202,6 +205,8 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_EQ(lineafter(lines, "clear-message-line"), "copy-region              M-W");
     EXPECT_EQ(lineafter(lines, "describe-bindings"), "describe-key             ^X?");
     EXPECT_EQ(lineafter(lines, "execute-macro-40"), "execute-named-command    M-X");
+    EXPECT_EQ(lineafter(lines, "undo                     ^_"), indent25 + "^XU");
+    EXPECT_EQ(lineafter(lines, "read-file                ^X^R"), "redo                     M-^_");
     for (const std::string& l : lines)
         EXPECT_TRUE(l.find("M-^V") == std::string::npos && l.find("M-^Z") == std::string::npos) << l;
     keys("x");
@@ -209,7 +214,7 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 156u);
+    EXPECT_EQ(bufferlines(text()).size(), 159u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {

@@ -28,6 +28,7 @@
 #include "shell/spawn.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/window.h"
 
 namespace {
@@ -136,6 +137,7 @@ std::vector<Named> expectednames() {
         {"quick-exit", quickexit},
         {"quote-character", quote},
         {"read-file", fileread},
+        {"redo", redo},
         {"redraw-display", reposition},
         {"resize-window", resize},
         {"restore-window", restwnd},
@@ -155,6 +157,7 @@ std::vector<Named> expectednames() {
         {"store-macro", storemac},
         {"transpose-characters", twiddle},
         {"unbind-key", unbindkey},
+        {"undo", undo},
         {"universal-argument", unarg},
         {"unmark-buffer", unmark},
         {"update-screen", upscreen},
@@ -170,7 +173,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 149u);
+    ASSERT_EQ(expected.size(), 151u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -239,11 +242,15 @@ const Slot defaultkeys[] = {
     {"M-U", 0x0255, upperword},     {"M-V", 0x0256, backpage},     {"M-W", 0x0257, copyregion},
     {"M-X", 0x0258, namedcmd},      {"M-Z", 0x025A, quickexit},    {"M-\x7f", 0x027F, delbword},
     {"\x7f", 0x007F, backdel},      {"M-FNW", 0x0A57, wrapword},
+    // Undo and redo follow the first 104 slots.
+    {"^_", 0x015F, undo},           {"^XU", 0x0455, undo},         {"M-^_", 0x035F, redo},
 };
+
+constexpr size_t FIRST_SLOTS = 104;  // the default slots before undo and redo were added
 
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     constexpr size_t count = std::size(defaultkeys);
-    ASSERT_EQ(count, 104u);
+    ASSERT_EQ(count, FIRST_SLOTS + 3);
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = defaultkeys[i];
         EXPECT_EQ(keytab[i].code, s.code) << "slot " << i + 1;
@@ -300,13 +307,15 @@ TEST_F(NamesTest, DefaultKeysReadBackFromTheirPrintedForm) {
     EXPECT_EQ(unnameable, 1);
 }
 
-// The keys behind each prefix (control-X, meta, meta and function key)
-// stand together in one run of slots; the keys without one (the control
-// characters and DEL) may stand apart.
+// In the first 104 default slots the keys behind each prefix (control-X,
+// meta, meta and function key) stand together in one run of slots; the
+// keys without one (the control characters and DEL) may stand apart. The
+// keys of undo and redo come after those slots.
 TEST_F(NamesTest, EachPrefixHasOneRunOfDefaultSlots) {
     std::set<int> runs;
     int previous = 0;
-    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+    for (const KeyBinding* kp = keytab; kp != keytab + FIRST_SLOTS; ++kp) {
+        ASSERT_NE(kp->function, nullptr) << "slot " << kp - keytab + 1;
         int prefix = kp->code & (KEY_META | KEY_CTLX | KEY_FN);
         if (prefix != 0 && prefix != previous) {
             EXPECT_TRUE(runs.insert(prefix).second)

@@ -9,6 +9,7 @@
 #include "screen/tcap.h"
 #include "search/isearch.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 void unbindall(CommandFn fn) {
     for (const KeyBinding* kp = keytab; kp->function != nullptr;)
@@ -45,6 +46,7 @@ void EditorTest::run() {
 }
 
 void filltext(Buffer* bp, std::string_view text) {
+    undoforget(bp);
     Line* header = bp->header;
     while (header->next != header)
         lfree(header->next);

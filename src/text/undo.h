@@ -1,0 +1,55 @@
+// Each buffer's history of changes, and the commands that take changes back
+// and put them again. The line primitives record every change they make; a
+// step is everything one command changed, and the command loop says where
+// steps begin. A change is kept as its place, the bytes it removed and the
+// bytes it inserted, so that it can be replayed either way through the
+// same primitives.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+struct Buffer;
+struct Line;
+
+constexpr long UNDO_SIZE_DEFAULT = 32L << 20;
+extern long undosize;  // $undosize: the bytes one buffer's history may hold; 0 records nothing
+
+// The next change, in whatever buffer, begins a new step. The command loop
+// calls it before each command typed; something that must be one step (a
+// paste) calls it once and then makes all its changes before the loop runs
+// the next command.
+void undostep();
+void undosetsize(long bytes);       // sets undosize, trimming every history to it
+long undobytes(const Buffer* bp);   // the bytes the buffer's history holds
+void undoforget(Buffer* bp);        // the text was replaced unrecorded: start afresh
+
+// The place of a change about to be made in the current buffer, taken
+// before the change, while the lines are still as they were. Made and read
+// by the history only.
+struct UndoSpot {
+    Line* line = nullptr;  // null: the change is not recorded
+    int offset = 0;
+    int ref = 0;           // the end of the buffer that `number` counts from
+    long number = 0;       // the line's distance from that end
+};
+
+UndoSpot undospot(Line* lp, int offset);
+// After an insertion at the spot; dot stands just after the bytes.
+// `lineafter`: the bytes went into a new last line, made for them.
+void undoinserted(const UndoSpot& at, std::string_view bytes, bool lineafter);
+// Before (within one line) or after (a line break) a deletion at the spot;
+// `now` is the line that holds the spot after it.
+void undodeleted(const UndoSpot& at, std::string_view bytes, Line* now);
+// A byte changed in place at the spot.
+void undooverwrote(const UndoSpot& at, int oldc, int newc);
+// The current buffer, marked unchanged, is about to change: its text is
+// what its file holds.
+void undounchanged();
+// Runs `rewrite`, which replaces the current buffer's whole text without
+// the line primitives (reading a file into it), and records it as one
+// change; returns what `rewrite` returns.
+int undorewrite(const std::function<int()>& rewrite);
+
+int undo(int f, int n);
+int redo(int f, int n);
