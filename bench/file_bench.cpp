@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "support.h"
-#include "support/files.h"
 
 namespace {
 
@@ -24,25 +23,6 @@ constexpr long LINES = 1000000;
 constexpr double PEAK_LIMIT = 1.8;  // peak memory, in file sizes
 
 using Clock = std::chrono::steady_clock;
-
-// A generated text file of the given number of lines, 20 to 50 bytes of
-// text each (36 bytes a line with its newline, on average), in a temporary
-// directory; made once and removed at the end.
-const std::string& bigfile(long lines) {
-    static std::string path;
-    if (!path.empty())
-        return path;
-    path = tempdir() + "/big.txt";
-    std::string text;
-    const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
-    for (long i = 0; i < lines; ++i) {
-        std::string line = std::to_string(i) + ": " + pattern;
-        line.resize(20 + (i * 7919) % 31);
-        text += line + "\n";
-    }
-    writefile(path, text);
-    return path;
-}
 
 long filesize(const std::string& path) {
     struct stat st;

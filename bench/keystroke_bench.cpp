@@ -1,19 +1,24 @@
-// One typed character plus the redisplay, in a small and a huge buffer.
+// One typed character plus the redisplay, as the command loop runs it, in a
+// small and a huge buffer; in the huge one also with the undo history
+// recording nothing, against which recording may cost 10% more.
 #include <benchmark/benchmark.h>
 
 #include "input/main.h"
 #include "screen/display.h"
 #include "support.h"
+#include "support/scripted.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 static void BM_InsertAndUpdate(benchmark::State& state) {
     benchstart();
     benchfill(state.range(0));
     benchgoto(state.range(0) / 2);
+    undosetsize(state.range(1) != 0 ? UNDO_SIZE_DEFAULT : 0);
     int typed = 0;
     for (auto _ : state) {
-        execute('x', STATUS_FALSE, 1);
-        update(false);
+        scripted.keys.push_back('x');
+        editstep();
         if (++typed == 40) {
             state.PauseTiming();
             curwp->dot_offset = 0;
@@ -23,8 +28,16 @@ static void BM_InsertAndUpdate(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    undosetsize(UNDO_SIZE_DEFAULT);
 }
-BENCHMARK(BM_InsertAndUpdate)->Arg(1000)->Arg(1000000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InsertAndUpdate)
+    ->Args({1000, 1})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 static int keystroke_ratio =
-    registerratio({"BM_InsertAndUpdate/1000", "BM_InsertAndUpdate/1000000", 2.0});
+    registerratio({"BM_InsertAndUpdate/1000/1", "BM_InsertAndUpdate/1000000/1", 2.0});
+static int recording_ratio =
+    registerratio({"BM_InsertAndUpdate/1000000/0", "BM_InsertAndUpdate/1000000/1", 1.10});

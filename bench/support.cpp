@@ -4,8 +4,10 @@
 
 #include "input/main.h"
 #include "screen/display.h"
+#include "support/files.h"
 #include "support/scripted.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 void benchstart() {
     static bool started = false;
@@ -19,6 +21,7 @@ void benchstart() {
 }
 
 void benchfill(long n) {
+    undoforget(curbp);
     Line* header = curbp->header;
     curwp->top_line = curwp->dot_line = header;
     curwp->dot_offset = 0;
@@ -33,6 +36,22 @@ void benchfill(long n) {
         llinkbefore(lp, header);
     }
     benchgoto(1);
+}
+
+const std::string& bigfile(long lines) {
+    static std::string path;
+    if (!path.empty())
+        return path;
+    path = tempdir() + "/big.txt";
+    std::string text;
+    const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
+    for (long i = 0; i < lines; ++i) {
+        std::string line = std::to_string(i) + ": " + pattern;
+        line.resize(20 + (i * 7919) % 31);
+        text += line + "\n";
+    }
+    writefile(path, text);
+    return path;
 }
 
 void benchgoto(long n) {

@@ -10,6 +10,10 @@ void benchstart();
 void benchfill(long n);
 // Puts dot at the start of line n (1-based) and reframes the window there.
 void benchgoto(long n);
+// A generated text file of the given number of lines, "<number>: " and
+// then text, 20 to 50 bytes each (36 bytes a line with its newline, on
+// average), in a temporary directory; made once and removed at the end.
+const std::string& bigfile(long lines);
 
 // Declares that the median time of `slow` must be within `factor` times the
 // median of `fast` (names are the function and its arguments, as in

@@ -87,17 +87,15 @@ void HistoryFree::operator()(History* h) const { delete h; }
 // removed and inserted: a header (line number, then one bit each for dot
 // before the last line break, the end counted from and in place), the
 // offset, the two lengths.
-static void putnumber(std::string& out, uint64_t v) {
-    for (; v >= 0x80; v >>= 7)
-        out += static_cast<char>(v | 0x80);
-    out += static_cast<char>(v);
-}
+constexpr size_t NUMBER_MAX = 10;                // bytes of the longest number
+constexpr size_t HEADER_MAX = 4 * NUMBER_MAX;    // bytes of a record before its text
 
-static size_t numbersize(uint64_t v) {
-    size_t n = 1;
+// Writes a number at `out`; returns the byte after it.
+static char* putnumber(char* out, uint64_t v) {
     for (; v >= 0x80; v >>= 7)
-        ++n;
-    return n;
+        *out++ = static_cast<char>(v | 0x80);
+    *out++ = static_cast<char>(v);
+    return out;
 }
 
 static uint64_t getnumber(std::string_view s, size_t& pos) {
@@ -115,18 +113,24 @@ static uint64_t header(const Change& c) {
            (c.inplace ? 1 : 0);
 }
 
-static size_t encodedsize(const Change& c) {
-    return numbersize(header(c)) + numbersize(static_cast<uint64_t>(c.offset)) + numbersize(c.removed.size()) +
-           numbersize(c.inserted.size()) + c.removed.size() + c.inserted.size();
-}
+constexpr size_t SMALL_TEXT = 32;  // changes with this much text or less are written in one piece
 
-static void encode(std::string& out, const Change& c) {
-    putnumber(out, header(c));
-    putnumber(out, static_cast<uint64_t>(c.offset));
-    putnumber(out, c.removed.size());
-    putnumber(out, c.inserted.size());
-    out += c.removed;
-    out += c.inserted;
+// Appends the change to a step; returns the bytes it takes there.
+static size_t encode(std::string& out, const Change& c) {
+    char record[HEADER_MAX + SMALL_TEXT];
+    char* end = putnumber(record, header(c));
+    end = putnumber(end, static_cast<uint64_t>(c.offset));
+    end = putnumber(end, c.removed.size());
+    end = putnumber(end, c.inserted.size());
+    size_t size = static_cast<size_t>(end - record) + c.removed.size() + c.inserted.size();
+    if (c.removed.size() + c.inserted.size() > SMALL_TEXT) {
+        out.append(record, end).append(c.removed).append(c.inserted);
+        return size;
+    }
+    end = std::copy(c.removed.begin(), c.removed.end(), end);
+    end = std::copy(c.inserted.begin(), c.inserted.end(), end);
+    out.append(record, end);
+    return size;
 }
 
 static Record decode(std::string_view step, size_t& pos) {
@@ -150,13 +154,10 @@ static long newlines(std::string_view s) { return static_cast<long>(std::count(s
 // The number of a line of the current buffer, from the known line or from
 // an end, whichever is nearest: the walk goes both ways at once, so it is
 // as long as the distance to the nearest of the three.
-static void numberline(const History& h, Line* lp, int& ref, long& number) {
+[[gnu::noinline]] static void numberline(const History& h, Line* lp, int& ref, long& number) {
     const Known& k = h.known;
-    ref = k.ref;
-    number = k.number;
-    if (lp == k.line)
-        return;
-    Line* head = curbp->header;
+    Line* const known = k.line;
+    Line* const head = curbp->header;
     Line* up = lp;
     Line* down = lp;
     for (long d = 1;; ++d) {
@@ -172,8 +173,9 @@ static void numberline(const History& h, Line* lp, int& ref, long& number) {
         }
         up = up->prev;
         down = down->next;
-        if (up == k.line || down == k.line) {
-            bool grows = (up == k.line) == (k.ref == FROM_TOP);  // the number grows from there to lp
+        if (up == known || down == known) {
+            bool grows = (up == known) == (k.ref == FROM_TOP);  // the number grows from there to lp
+            ref = k.ref;
             number = k.number + (grows ? d : -d);
             return;
         }
@@ -203,28 +205,31 @@ static Line* locate(const History& h, int ref, long number) {
 
 static bool recording() { return undosize > 0 && !replaying; }
 
-static History& historyof(Buffer* bp) {
-    if (!bp->history) {
-        bp->history.reset(new History);
-        bp->history->saved = (bp->flags & BUF_CHANGED) ? -1 : 0;
-    }
+// A new history starts at the text as it is: the file's if the buffer is
+// marked unchanged.
+[[gnu::noinline]] static History& newhistory(Buffer* bp) {
+    bp->history.reset(new History);
+    bp->history->saved = (bp->flags & BUF_CHANGED) ? -1 : 0;
     return *bp->history;
 }
+
+static History& historyof(Buffer* bp) { return bp->history ? *bp->history : newhistory(bp); }
 
 static long state(const History& h) { return h.dropped + static_cast<long>(h.applied); }
 
 static bool skippingnow(const History& h) { return h.skipping && h.serial == stepserial; }
 
-static size_t heldbytes(const History& h) { return h.bytes + (h.open ? encodedsize(h.change) : 0); }
+// The bytes held, the growing change counted at its longest.
+static size_t heldbytes(const History& h) {
+    return h.bytes + (h.open ? HEADER_MAX + h.change.removed.size() + h.change.inserted.size() : 0);
+}
 
 // Puts the growing change into its step.
 static void closechange(History& h) {
     if (!h.open)
         return;
-    encode(h.steps.back(), h.change);
-    h.bytes += encodedsize(h.change);
+    h.bytes += encode(h.steps.back(), h.change);
     h.open = false;
-    h.change = Change{};
 }
 
 // Drops the steps that could be redone.
@@ -246,17 +251,18 @@ static void dropoldest(History& h) {
     if (!h.steps.empty())
         return;
     h.open = false;
-    h.change = Change{};
     if (h.serial == stepserial) {
         h.skipping = true;
         h.known.line = nullptr;
     }
 }
 
+static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(undosize); }
+
 // Drops the oldest steps until the history fits undosize, and what could
 // be redone when nothing else is left.
-static void trim(History& h) {
-    while (!h.steps.empty() && heldbytes(h) > static_cast<size_t>(undosize)) {
+[[gnu::noinline]] static void trim(History& h) {
+    while (!h.steps.empty() && !fits(h)) {
         if (h.applied == 0) {
             dropredo(h);
             return;
@@ -265,12 +271,8 @@ static void trim(History& h) {
     }
 }
 
-// Makes the last step the one of the command running, opening a new step
-// (and dropping what could be redone) when it is not; false while the
-// command's step is not kept.
-static bool stepready(History& h) {
-    if (h.serial == stepserial)
-        return !h.skipping;
+// Opens a step for the command running, dropping what could be redone.
+[[gnu::noinline]] static void openstep(History& h) {
     closechange(h);
     dropredo(h);
     h.steps.emplace_back();
@@ -278,13 +280,31 @@ static bool stepready(History& h) {
     ++h.applied;
     h.serial = stepserial;
     h.skipping = false;
+}
+
+// Makes the last step the one of the command running; false while the
+// command's step is not kept.
+static bool stepready(History& h) {
+    if (h.serial == stepserial)
+        return !h.skipping;
+    openstep(h);
     return true;
 }
 
-// Starts a new change; the one before it goes into the step.
-static void beginchange(History& h, Change c) {
+// Starts a new change at the spot; the one before it goes into the step.
+[[gnu::noinline]] static void beginchange(History& h, const UndoSpot& at, std::string_view removed, std::string_view inserted,
+                        size_t cursor, bool inplace) {
     closechange(h);
-    h.change = std::move(c);
+    Change& c = h.change;
+    c.ref = at.ref;
+    c.number = at.number;
+    c.offset = at.offset;
+    c.inplace = inplace;
+    c.removed.clear();
+    c.removed.append(removed);
+    c.inserted.clear();
+    c.inserted.append(inserted);
+    c.cursor = cursor;
     h.open = true;
 }
 
@@ -292,6 +312,27 @@ static void beginchange(History& h, Change c) {
 // where the last one left dot, and is of the same kind.
 static bool continues(const History& h, const UndoSpot& at, bool inplace) {
     return h.open && h.change.inplace == inplace && at.line == h.known.line && at.offset == h.known.offset;
+}
+
+// Adds an edit that continues the growing change to it.
+static void extend(Change& c, std::string_view removed, std::string_view inserted, size_t cursor) {
+    if (c.inplace) {
+        c.removed += removed;
+        c.inserted += inserted;
+        c.cursor = c.inserted.size();
+    } else if (removed.empty()) {
+        if (c.cursor == c.inserted.size())
+            c.inserted.append(inserted);
+        else
+            c.inserted.insert(c.cursor, inserted);
+        c.cursor += cursor;
+    } else {
+        // Deleting what the change inserted takes it out again; anything
+        // past it was there before the change.
+        size_t within = std::min(removed.size(), c.inserted.size() - c.cursor);
+        c.inserted.erase(c.cursor, within);
+        c.removed.append(removed.substr(within));
+    }
 }
 
 // Records an edit at the spot: `removed` went, `inserted` came, and dot (or
@@ -304,28 +345,15 @@ static void record(const UndoSpot& at, std::string_view removed, std::string_vie
     History& h = *curbp->history;
     if (!stepready(h))
         return;
-    Change& c = h.change;
-    if (!continues(h, at, inplace)) {
-        beginchange(h, Change{at.ref, at.number, at.offset, inplace, std::string(removed), std::string(inserted),
-                              cursor});
-    } else if (inplace) {
-        c.removed += removed;
-        c.inserted += inserted;
-        c.cursor = c.inserted.size();
-    } else if (removed.empty()) {
-        c.inserted.insert(c.cursor, inserted);
-        c.cursor += cursor;
-    } else {
-        // Deleting what the change inserted takes it out again; anything
-        // past it was there before the change.
-        size_t within = std::min(removed.size(), c.inserted.size() - c.cursor);
-        c.inserted.erase(c.cursor, within);
-        c.removed.append(removed.substr(within));
-    }
+    if (continues(h, at, inplace))
+        extend(h.change, removed, inserted, cursor);
+    else
+        beginchange(h, at, removed, inserted, cursor, inplace);
     long number = at.ref == FROM_TOP ? at.number + newlines(inserted.substr(0, cursor))
                                      : at.number - newlines(removed) + newlines(inserted.substr(cursor));
     h.known = {after, afteroffset, at.ref, number};
-    trim(h);
+    if (!fits(h))
+        trim(h);
 }
 
 void undostep() { ++stepserial; }
@@ -353,7 +381,10 @@ UndoSpot undospot(Line* lp, int offset) {
         return at;
     at.line = lp;
     at.offset = offset;
-    numberline(h, lp, at.ref, at.number);
+    at.ref = h.known.ref;
+    at.number = h.known.number;
+    if (lp != h.known.line)
+        numberline(h, lp, at.ref, at.number);
     return at;
 }
 
@@ -402,10 +433,11 @@ int undorewrite(const std::function<int()>& rewrite) {
     std::string after = linestext(bp->header->next, bp->header);
     if (after == before || !stepready(h))
         return status;
-    long lines = newlines(after);
-    size_t size = after.size();
-    beginchange(h, Change{FROM_TOP, 0, 0, false, std::move(before), std::move(after), size});
-    h.known = {bp->header, 0, FROM_TOP, lines};
+    UndoSpot top{bp->header->next, 0, FROM_TOP, 0};
+    beginchange(h, top, {}, {}, after.size(), false);
+    h.known = {bp->header, 0, FROM_TOP, newlines(after)};
+    h.change.removed = std::move(before);
+    h.change.inserted = std::move(after);
     trim(h);
     return status;
 }
