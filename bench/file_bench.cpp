@@ -6,7 +6,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -36,18 +35,6 @@ std::string editorpath() {
     std::string self(exe, n > 0 ? static_cast<size_t>(n) : 0);
     std::string dir = self.substr(0, self.rfind('/'));
     return dir.substr(0, dir.rfind('/')) + "/vedra";
-}
-
-// Runs a command to its end with its output discarded.
-void runcommand(const char* prog, const char* a, const char* b = nullptr) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execlp(prog, prog, a, b, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    waitpid(pid, nullptr, 0);
 }
 
 // The editor on a file, in a pseudo-terminal.
@@ -107,13 +94,11 @@ private:
     std::string out_;
 };
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
 void BM_WcLines(benchmark::State& state) {
     const std::string& file = bigfile(state.range(0));
     for (auto _ : state) {
         auto start = Clock::now();
-        runcommand("wc", "-l", file.c_str());
+        runcommand({"wc", "-l", file.c_str()});
         state.SetIterationTime(seconds(start));
     }
 }
@@ -148,7 +133,7 @@ void BM_Cp(benchmark::State& state) {
     std::string copy = file + ".copy";
     for (auto _ : state) {
         auto start = Clock::now();
-        runcommand("cp", file.c_str(), copy.c_str());
+        runcommand({"cp", file.c_str(), copy.c_str()});
         state.SetIterationTime(seconds(start));
     }
     unlink(copy.c_str());

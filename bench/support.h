@@ -2,6 +2,8 @@
 // comparisons between the medians of two benchmarks.
 #pragma once
 
+#include <chrono>
+#include <initializer_list>
 #include <string>
 
 // Starts the editor once per process on a 24x80 scripted terminal.
@@ -10,10 +12,18 @@ void benchstart();
 void benchfill(long n);
 // Puts dot at the start of line n (1-based) and reframes the window there.
 void benchgoto(long n);
-// A generated text file of the given number of lines, "<number>: " and
-// then text, 20 to 50 bytes each (36 bytes a line with its newline, on
-// average), in a temporary directory; made once and removed at the end.
+// A file of benchtext(lines), in a temporary directory; made once and
+// removed at the end.
 const std::string& bigfile(long lines);
+
+// The generated benchmark text: n lines of 20 to 50 bytes of text each
+// (36 bytes a line with its newline, on average).
+std::string benchtext(long n);
+// Runs a command (program and arguments) to its end, reading its output and
+// discarding it (output to /dev/null would let grep stop at the first match).
+void runcommand(std::initializer_list<const char*> argv);
+// Seconds since a point in time.
+double seconds(std::chrono::steady_clock::time_point since);
 
 // Declares that the median time of `slow` must be within `factor` times the
 // median of `fast` (names are the function and its arguments, as in

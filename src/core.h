@@ -9,6 +9,15 @@ constexpr int KEY_CTLX = 0x0400;  // typed after the control-X prefix
 constexpr int KEY_FN = 0x0800;    // function key: meta prefix, '[', key
 constexpr int KEY_WRAP_HOOK = KEY_FN | KEY_META | 'W';  // never typed: the word-wrap hook
 
+// A control character and the character shown after '^' for it, each from
+// the other: ctrlchar('G') is the bell the terminal sends for control-G,
+// ctrlchar('?') is DEL, and ctrlchar(0x07) is 'G'.
+constexpr int ctrlchar(int c) { return c ^ 0x40; }
+
+// The case of a character: only the letters a-z and A-Z change.
+constexpr int upperc(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+constexpr int lowerc(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
 // What a command returns.
 constexpr int STATUS_FALSE = 0;
 constexpr int STATUS_TRUE = 1;

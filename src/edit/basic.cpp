@@ -7,18 +7,10 @@
 #include "input/main.h"
 #include "macro/eval.h"
 #include "screen/display.h"
+#include "text/column.h"
 #include "text/line.h"
 
 int curgoal = 0;
-
-// The display column after byte c when it starts at column col.
-int nextcol(int col, int c) {
-    if (c == '\t')
-        return (col | 7) + 1;
-    if (c < 0x20 || c == 0x7F)
-        return col + 2;
-    return col + 1;
-}
 
 int gotobol(int, int) {
     curwp->dot_offset = 0;
@@ -161,12 +153,12 @@ int gotoeob(int, int) {
 int gotoline(int f, int n) {
     if (!f) {
         std::string reply;
-        int s = mlreply("Line to GOTO: ", reply, 128);
+        int s = mlreply("Line to GOTO: ", reply, STRING_SIZE);
         if (s != STATUS_TRUE) {
             mlwrite("[Aborted]");
             return s;
         }
-        n = atoi(reply);
+        n = strtoint(reply);
     }
     if (n < 1)
         return STATUS_FALSE;
@@ -195,20 +187,20 @@ int swapmark(int, int) {
 
 int getccol(int bflg) {
     int col = 0;
-    Line* lp = curwp->dot_line;
+    std::string_view text = ltext(curwp->dot_line);
     for (int i = 0; i < curwp->dot_offset; ++i) {
-        int c = lgetc(lp, i);
-        if (bflg && c != ' ' && c != '\t')
+        if (bflg && !iswhite(text[i]))
             break;
-        col = nextcol(col, c);
+        col = nextcol(text, i, col);
     }
     return col;
 }
 
 int getgoal(const Line* lp) {
     int col = 0;
+    std::string_view text = ltext(lp);
     for (int off = 0; off < lp->used; ++off) {
-        col = nextcol(col, lgetc(lp, off));
+        col = nextcol(text, off, col);
         if (col > curgoal)
             return off;
     }
@@ -223,11 +215,11 @@ int getcline() {
 }
 
 int setccol(int pos) {
-    Line* lp = curwp->dot_line;
+    std::string_view text = ltext(curwp->dot_line);
     int col = 0;
     int off = 0;
-    while (off < lp->used && col < pos)
-        col = nextcol(col, lgetc(lp, off++));
+    while (off < static_cast<int>(text.size()) && col < pos)
+        col = nextcol(text, off++, col);
     if (col < pos)
         return STATUS_FALSE;
     curwp->dot_offset = off;

@@ -25,7 +25,6 @@ int getccol(int bflg);
 int getgoal(const Line* lp);
 int getcline();
 int setccol(int pos);
-int nextcol(int col, int c);
 int dotchar();
 
 // The count of the reverse command: -n, with the most negative count taken

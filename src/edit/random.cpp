@@ -7,6 +7,7 @@
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 #include "text/line.h"
 
 int fillcol = 72;
@@ -95,7 +96,7 @@ int openline(int, int n) {
     int s = newlines(n);
     if (s != STATUS_TRUE)
         return s;
-    return backchar(STATUS_FALSE, n);
+    return backchar(false, n);
 }
 
 int newline(int, int n) {
@@ -106,7 +107,7 @@ int newline(int, int n) {
     if (n == 1 && (curbp->modes & MODE_CMODE) && curwp->dot_line != curbp->header)
         return cinsert();
     if (pastfill())
-        execute(KEY_WRAP_HOOK, STATUS_FALSE, 1);
+        execute(KEY_WRAP_HOOK, false, 1);
     return newlines(n);
 }
 
@@ -115,7 +116,7 @@ int cinsert() {
     int doto = curwp->dot_offset;
     bool brace = doto > 0 && lgetc(lp, doto - 1) == '{';
     std::string blanks;
-    for (int i = 0; i < doto - 1 && blanks.size() < 127 && iswhite(lgetc(lp, i)); ++i)
+    for (int i = 0; i < doto - 1 && blanks.size() < STRING_SIZE - 1 && iswhite(lgetc(lp, i)); ++i)
         blanks += lp->text[i];
     if (lnewline() != STATUS_TRUE)
         return STATUS_FALSE;
@@ -129,18 +130,18 @@ int cinsert() {
 int insbrace(int n, int c) {
     if (curwp->dot_offset == 0 || !blanksbefore())
         return linsert(n, c);
-    int step = tabsize == 0 ? 8 : tabsize;
+    int step = tabsize == 0 ? TAB_STOP : tabsize;
     int col = getccol(false) - 1;
     int target = col - col % step;
     while (getccol(false) > target)
-        if (backdel(STATUS_FALSE, 1) != STATUS_TRUE)
+        if (backdel(false, 1) != STATUS_TRUE)
             break;
     return linsert(n, c);
 }
 
 int inspound() {
     if (curwp->dot_offset > 0 && blanksbefore())
-        backdel(STATUS_FALSE, curwp->dot_offset);
+        backdel(false, curwp->dot_offset);
     return linsert(1, '#');
 }
 
@@ -162,9 +163,10 @@ int deblank(int, int) {
 
 // The display width of a line's leading spaces and tabs.
 static int indentwidth(const Line* lp) {
+    std::string_view text = ltext(lp);
     int width = 0;
-    for (int i = 0; i < lp->used && iswhite(lgetc(lp, i)); ++i)
-        width = nextcol(width, lgetc(lp, i));
+    for (size_t i = 0; i < text.size() && iswhite(text[i]); ++i)
+        width = nextcol(text, i, width);
     return width;
 }
 
@@ -177,9 +179,9 @@ int indent(int, int n) {
         int width = indentwidth(curwp->dot_line);
         if (lnewline() != STATUS_TRUE)
             return STATUS_FALSE;
-        if (width / 8 != 0 && linsert(width / 8, '\t') != STATUS_TRUE)
+        if (width / TAB_STOP != 0 && linsert(width / TAB_STOP, '\t') != STATUS_TRUE)
             return STATUS_FALSE;
-        if (width % 8 != 0 && linsert(width % 8, ' ') != STATUS_TRUE)
+        if (width % TAB_STOP != 0 && linsert(width % TAB_STOP, ' ') != STATUS_TRUE)
             return STATUS_FALSE;
     }
     return STATUS_TRUE;
@@ -247,7 +249,7 @@ int killtext(int f, int n) {
 
 int istring(int, int n) {
     std::string reply;
-    int s = mlreplyt("String to insert<META>: ", reply, 128, metac);
+    int s = mlreplyt("String to insert<META>: ", reply, STRING_SIZE, metac);
     if (s != STATUS_TRUE)
         return s;
     for (int count = n < 0 ? negcount(n) : n; count > 0; --count)
@@ -302,15 +304,14 @@ int delmode(int, int) { return adjustmode(false, false); }
 int setgmode(int, int) { return adjustmode(true, true); }
 int delgmode(int, int) { return adjustmode(false, true); }
 
-int adjustmode(int kind, int global) {
+int adjustmode(bool kind, bool global) {
     std::string prompt = global ? "Global mode to " : "Mode to ";
     prompt += kind ? "add: " : "delete: ";
     std::string reply;
-    if (mlreply(prompt, reply, 127) == STATUS_ABORT)
+    if (mlreply(prompt, reply, STRING_SIZE - 1) == STATUS_ABORT)
         return STATUS_ABORT;
     for (char& c : reply)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 0x20);
+        c = static_cast<char>(upperc(c));
     for (int i = 0; i < NUM_MODES; ++i) {
         if (reply != modename[i])
             continue;
@@ -335,7 +336,7 @@ int clrmes(int, int) {
 
 int writemsg(int, int) {
     std::string reply;
-    int s = mlreply("Message to write: ", reply, 127);
+    int s = mlreply("Message to write: ", reply, STRING_SIZE - 1);
     if (s != STATUS_TRUE)
         return s;
     std::string text;
@@ -348,10 +349,11 @@ int writemsg(int, int) {
     return STATUS_TRUE;
 }
 
-// The partner of a fence, and whether the partner lies forward; 0 for a
-// character that is no fence.
-static int fencepartner(int c, bool& forward) {
-    forward = c == '(' || c == '{' || c == '[';
+// Whether a fence opens: its partner lies forward.
+static bool opensfence(int c) { return c == '(' || c == '{' || c == '['; }
+
+// The partner of a fence; 0 for a character that is no fence.
+static int fencepartner(int c) {
     switch (c) {
     case '(': return ')';
     case ')': return '(';
@@ -377,8 +379,8 @@ int getfence(int, int) {
     Line* oldline = curwp->dot_line;
     int oldoff = curwp->dot_offset;
     int ch = dotchar();
-    bool forward = false;
-    int partner = fencepartner(ch, forward);
+    int partner = fencepartner(ch);
+    bool forward = opensfence(ch);
     if (partner == 0) {
         term.beep();
         return STATUS_FALSE;
@@ -386,17 +388,17 @@ int getfence(int, int) {
     CommandFn step = forward ? forwchar : backchar;
     CommandFn unstep = forward ? backchar : forwchar;
     int count = 1;
-    step(STATUS_FALSE, 1);
+    step(false, 1);
     do {
         int c = dotchar();
         if (c == ch)
             ++count;
         else if (c == partner)
             --count;
-        step(STATUS_FALSE, 1);
+        step(false, 1);
     } while (count != 0 && !atboundary(forward));
     if (count == 0) {
-        unstep(STATUS_FALSE, 1);
+        unstep(false, 1);
         curwp->flags |= WIN_MOVE;
         return STATUS_TRUE;
     }
@@ -410,22 +412,22 @@ int fmatch(int ch) {
     update(false);
     Line* oldline = curwp->dot_line;
     int oldoff = curwp->dot_offset;
-    int open = ch == ')' ? '(' : ch == '}' ? '{' : '[';
+    int open = fencepartner(ch);
     Line* limit = curwp->top_line->prev;
     int count = 1;
-    backchar(STATUS_FALSE, 2);
+    backchar(false, 2);
     while (curwp->dot_line != limit) {
         int c = dotchar();
         if (c == ch)
             ++count;
         else if (c == open)
             --count;
-        backchar(STATUS_FALSE, 1);
+        backchar(false, 1);
         if (count == 0 || atboundary(false))
             break;
     }
     if (count == 0) {
-        forwchar(STATUS_FALSE, 1);
+        forwchar(false, 1);
         for (long i = 0; i < term.pause; ++i)
             update(false);
     }

@@ -29,7 +29,7 @@ int setmode(int f, int n);
 int delmode(int f, int n);
 int setgmode(int f, int n);
 int delgmode(int f, int n);
-int adjustmode(int kind, int global);
+int adjustmode(bool kind, bool global);
 int clrmes(int f, int n);
 int writemsg(int f, int n);
 int getfence(int f, int n);

@@ -2,7 +2,6 @@
 
 #include "core.h"
 #include "edit/random.h"
-#include "edit/word.h"
 #include "screen/display.h"
 #include "text/line.h"
 

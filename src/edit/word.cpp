@@ -14,14 +14,11 @@ bool wordchar(int c) {
 // Whether dot is on a word character.
 bool inword() { return wordchar(dotchar()); }
 
-int upperc(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
-int lowerc(int c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
-
 // Steps one character at a time while inword() is `inside`, adding each
 // step to `size`; false when a step fails at either end of the buffer.
 static bool skipwhile(bool inside, CommandFn step, long& size) {
     while (inword() == inside) {
-        if (step(STATUS_FALSE, 1) != STATUS_TRUE)
+        if (step(false, 1) != STATUS_TRUE)
             return false;
         ++size;
     }
@@ -42,7 +39,7 @@ int forwword(int f, int n) {
 // before them, counting all but the first step in `size`: dot ends just
 // before the n-th previous word. False when a step fails.
 static bool backwords(int n, long& size) {
-    if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (backchar(false, 1) != STATUS_TRUE)
         return false;
     while (n-- > 0)
         if (!skipwhile(false, backchar, size) || !skipwhile(true, backchar, size))
@@ -56,7 +53,7 @@ int backword(int f, int n) {
     long size = 0;
     if (!backwords(n, size))
         return STATUS_FALSE;
-    return forwchar(STATUS_FALSE, 1);
+    return forwchar(false, 1);
 }
 
 // Sets the case of the byte at dot, recording the change only when the
@@ -84,7 +81,7 @@ static int casewords(int n, bool firstup, bool restup) {
             return STATUS_FALSE;
         for (bool up = firstup; inword(); up = restup) {
             setcase(up);
-            if (forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
+            if (forwchar(false, 1) != STATUS_TRUE)
                 return STATUS_FALSE;
         }
     }
@@ -106,7 +103,7 @@ int delfword(int, int n) {
     long size = 0;
     while (n-- > 0) {
         if (dotchar() < 0) {
-            if (forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
+            if (forwchar(false, 1) != STATUS_TRUE)
                 return STATUS_FALSE;
             ++size;
         }
@@ -129,27 +126,27 @@ int delbword(int, int n) {
         return STATUS_FALSE;
     kbegin();
     long size = 0;
-    if (!backwords(n, size) || forwchar(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (!backwords(n, size) || forwchar(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     return ldelete(size, true);
 }
 
 int wrapword(int, int) {
-    if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (backchar(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     int count = 0;
     if (!iswhite(dotchar())) {
         do {
             ++count;
-            if (backchar(STATUS_FALSE, 1) != STATUS_TRUE)
+            if (backchar(false, 1) != STATUS_TRUE)
                 return STATUS_FALSE;
             if (curwp->dot_offset == 0) {
-                gotoeol(STATUS_FALSE, 0);
+                gotoeol(false, 0);
                 return lnewline();
             }
         } while (!iswhite(dotchar()));
     }
-    if (forwdel(STATUS_FALSE, 1) != STATUS_TRUE || lnewline() != STATUS_TRUE)
+    if (forwdel(false, 1) != STATUS_TRUE || lnewline() != STATUS_TRUE)
         return STATUS_FALSE;
-    return forwchar(STATUS_FALSE, count) == STATUS_TRUE ? STATUS_TRUE : STATUS_FALSE;
+    return forwchar(false, count) == STATUS_TRUE ? STATUS_TRUE : STATUS_FALSE;
 }

@@ -4,8 +4,6 @@
 
 bool wordchar(int c);
 bool inword();
-int upperc(int c);
-int lowerc(int c);
 
 int forwword(int f, int n);
 int backword(int f, int n);

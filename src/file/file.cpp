@@ -1,8 +1,6 @@
 #include "file/file.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstring>
 
 #include "file/fileio.h"
 #include "input/input.h"
@@ -13,8 +11,7 @@
 #include "text/line.h"
 #include "text/undo.h"
 
-constexpr size_t LINE_BYTES_MAX = INT_MAX - 64;  // longest line a buffer can hold
-constexpr int SAVE_TRIES = 1000;                  // emergency file names tried per base name
+constexpr int SAVE_TRIES = 1000;  // emergency file names tried per base name
 
 std::string makename(std::string_view fname) {
     size_t slash = fname.rfind('/');
@@ -48,15 +45,12 @@ static int readlines(Line* before, long& count) {
         int s = ffgetline(text);
         if (s != FF_OK && s != FF_FUNNY_LINE)
             return s;
-        if (text.size() > LINE_BYTES_MAX) {
+        if (text.size() > LINE_MAX_BYTES) {
             mlwrite("File has a line too long to hold");
             return FF_ERROR;
         }
-        Line* lp = lallocfit(static_cast<int>(text.size()));
-        if (lp == nullptr)
+        if (lappendfit(before, text) == nullptr)
             return FF_ERROR;
-        std::memcpy(lp->text, text.data(), text.size());
-        llinkbefore(lp, before);
         ++count;
         if (s == FF_FUNNY_LINE)
             return s;

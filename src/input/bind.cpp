@@ -1,6 +1,8 @@
 #include "input/bind.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "file/file.h"
 #include "file/fileio.h"
@@ -169,8 +171,11 @@ static int bindline(const std::string& text) {
     return status == STATUS_TRUE ? lnewline() : status;
 }
 
+constexpr size_t BINDING_KEY_COL = 25;  // where the binding list shows keys
+
 // Every command in name order, each key on a line of its own after the
-// name, keys after the first indented to column 25.
+// name, keys after the first indented to column 25. A name of 25 or more
+// characters keeps one blank before its key.
 static int listbindings() {
     for (const CommandName* cp = names; cp->name != nullptr; ++cp) {
         std::string line = cp->name;
@@ -178,8 +183,7 @@ static int listbindings() {
         for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
             if (kp->function != cp->function)
                 continue;
-            if (line.size() < 25)
-                line.resize(25, ' ');
+            line.resize(std::max(line.size() + 1, BINDING_KEY_COL), ' ');
             line += cmdstr(kp->code);
             int status = bindline(line);
             if (status != STATUS_TRUE)
@@ -197,7 +201,7 @@ static int listbindings() {
 }
 
 int desbind(int, int) {
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     Buffer* bp = bfind("Binding list", true, 0);
     if (bp == nullptr || bclear(bp) != STATUS_TRUE) {
@@ -227,13 +231,13 @@ int help(int, int) {
     Buffer* bp = bfind("vedra.hlp", false, 0);
     std::string fname;
     if (bp == nullptr) {
-        fname = flook("vedra.hlp", false);
+        fname = helpfile();
         if (fname.empty()) {
             mlwrite("[Help file is not online]");
             return STATUS_FALSE;
         }
     }
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     if (bp != nullptr)
         swbuffer(bp);
@@ -275,6 +279,19 @@ std::string flook(const std::string& fname, bool hflag) {
         if (readable(dir + fname))
             return dir + fname;
     return "";
+}
+
+// The directories given to addhelpdir, in order.
+static std::vector<std::string> helpdirs;
+
+void addhelpdir(const std::string& dir) { helpdirs.push_back(dir); }
+
+std::string helpfile() {
+    std::string found = flook("vedra.hlp", false);
+    for (size_t i = 0; found.empty() && i < helpdirs.size(); ++i)
+        if (readable(helpdirs[i] + "/vedra.hlp"))
+            found = helpdirs[i] + "/vedra.hlp";
+    return found;
 }
 
 int startup(const std::string& sfname) {

@@ -1,10 +1,13 @@
 #include "input/input.h"
 
+#include <algorithm>
+
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 
 void outstring(std::string_view s) {
     for (unsigned char c : s)
@@ -12,8 +15,9 @@ void outstring(std::string_view s) {
 }
 
 int mlyesno(std::string_view question) {
-    std::string prompt(question.substr(0, 119));
-    prompt += " [y/n]? ";
+    constexpr std::string_view ask = " [y/n]? ";
+    std::string prompt(question.substr(0, STRING_SIZE - 1 - ask.size()));
+    prompt += ask;
     for (;;) {
         mlwrite(prompt);
         int c = tgetc();
@@ -26,37 +30,46 @@ int mlyesno(std::string_view question) {
     }
 }
 
-// Columns that a reply character takes when echoed.
-static int echowidth(int c) {
+// How a reply character is echoed: a newline as <NL>, other control
+// characters as ^ and a letter.
+static std::string echoform(int c) {
     if (c == '\n')
-        return 4;
-    return c < 0x20 || c == 0x7F ? 2 : 1;
+        return "<NL>";
+    if (iscontrol(c))
+        return {'^', static_cast<char>(ctrlchar(c))};
+    return std::string(1, static_cast<char>(c));
 }
 
-static void echoreplychar(int c) {
-    if (c == '\n') {
-        outstring("<NL>");
-    } else if (c < 0x20 || c == 0x7F) {
-        term.putchar('^');
-        term.putchar(c ^ 0x40);
-    } else {
-        term.putchar(c);
+// The echo of a reply on the message line. `end` is the column the echo
+// would reach on a line without end; the message line shows it only up to
+// mlend(), so erasing takes back just the columns that were written, and
+// ttcol stays where the cursor is.
+class ReplyEcho {
+public:
+    void put(std::string_view shown) {
+        mlputs(shown);
+        end_ += static_cast<int>(shown.size());
     }
-    ttcol += echowidth(c);
-}
+    void erase(int width) {
+        end_ -= width;
+        for (int shown = std::min(end_, mlend()); ttcol > shown; --ttcol)
+            outstring("\b \b");
+    }
+
+private:
+    int end_ = ttcol;
+};
 
 // Removes the last character of a reply and its echo.
-static void unechoreplychar(std::string& buf) {
-    int width = echowidth(static_cast<unsigned char>(buf.back()));
+static void unechoreplychar(std::string& buf, ReplyEcho& echo) {
+    echo.erase(static_cast<int>(echoform(static_cast<unsigned char>(buf.back())).size()));
     buf.pop_back();
-    for (int i = 0; i < width; ++i)
-        outstring("\b \b");
-    ttcol -= width;
 }
 
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) {
     mlwrite(prompt);
     buf.clear();
+    ReplyEcho echo;
     bool quoted = false;
     for (;;) {
         int key = get1key();
@@ -70,19 +83,19 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
         int c = ectoc(key);
         if (!quoted) {
             if (c == ectoc(abortc)) {
-                ctrlg(STATUS_FALSE, 0);
+                ctrlg(false, 0);
                 term.flush();
                 return STATUS_ABORT;
             }
-            if (c == 0x7F || c == 0x08) {
+            if (c == ctrlchar('?') || c == ctrlchar('H')) {
                 if (!buf.empty())
-                    unechoreplychar(buf);
+                    unechoreplychar(buf, echo);
                 term.flush();
                 continue;
             }
-            if (c == 0x15) {
+            if (c == ctrlchar('U')) {
                 while (!buf.empty())
-                    unechoreplychar(buf);
+                    unechoreplychar(buf, echo);
                 term.flush();
                 continue;
             }
@@ -94,7 +107,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
         quoted = false;
         if (static_cast<int>(buf.size()) < size - 1) {
             buf += static_cast<char>(c);
-            echoreplychar(c);
+            echo.put(echoform(c));
             term.flush();
         }
     }
@@ -112,14 +125,9 @@ static bool startswith(std::string_view name, std::string_view prefix) {
     return name.substr(0, prefix.size()) == prefix;
 }
 
-static void echoname(std::string_view s) {
-    outstring(s);
-    ttcol += static_cast<int>(s.size());
-}
-
 // Completes a typed command name on a space. Returns the command when the
 // name became unique, else null (the name may have been extended).
-static CommandFn complete(std::string& name) {
+static CommandFn complete(std::string& name, ReplyEcho& echo) {
     const CommandName* found = names;
     while (found->name != nullptr && !startswith(found->name, name))
         ++found;
@@ -129,7 +137,7 @@ static CommandFn complete(std::string& name) {
     }
     const CommandName* after = found + 1;
     if (after->name == nullptr || !startswith(after->name, name)) {
-        echoname(found->name + name.size());
+        echo.put(found->name + name.size());
         return found->function;
     }
     const CommandName* last = after;
@@ -141,7 +149,7 @@ static CommandFn complete(std::string& name) {
             if (std::string_view(cp->name).size() <= pos || cp->name[pos] != full[pos])
                 return nullptr;
         name += full[pos];
-        echoname(full.substr(pos, 1));
+        echo.put(full.substr(pos, 1));
     }
     return nullptr;
 }
@@ -150,33 +158,33 @@ CommandFn getname() {
     std::string name;
     if (clexec)
         return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
+    ReplyEcho echo;
     for (;;) {
         int c = tgetc();
-        if (c == 0x0D)
+        if (c == ctrlchar('M'))
             return fncmatch(name);
         if (c == ectoc(abortc)) {
-            ctrlg(STATUS_FALSE, 0);
+            ctrlg(false, 0);
             term.flush();
             return nullptr;
         }
-        if (c == 0x7F || c == 0x08 || c == 0x15) {
+        if (c == ctrlchar('?') || c == ctrlchar('H') || c == ctrlchar('U')) {
             do {
                 if (name.empty())
                     break;
                 name.pop_back();
-                outstring("\b \b");
-                --ttcol;
-            } while (c == 0x15);
+                echo.erase(1);
+            } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {
-            CommandFn fn = complete(name);
+            CommandFn fn = complete(name, echo);
             term.flush();
             if (fn != nullptr)
                 return fn;
         } else if (c > ' ') {
-            if (name.size() < 127) {
+            if (name.size() < STRING_SIZE - 1) {
                 name += static_cast<char>(c);
-                echoname(name.substr(name.size() - 1));
+                echo.put(name.substr(name.size() - 1));
             }
             term.flush();
         }

@@ -20,9 +20,9 @@
 #include "macro/eval.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
-#include "search/isearch.h"
 #include "search/search.h"
 #include "text/buffer.h"
+#include "text/column.h"
 #include "text/line.h"
 #include "text/undo.h"
 
@@ -32,7 +32,7 @@ int metac = KEY_CTRL | '[';
 int ctlxc = KEY_CTRL | 'X';
 int reptc = KEY_CTRL | 'U';
 int abortc = KEY_CTRL | 'G';
-int quotec = 0x11;
+int quotec = ctrlchar('Q');
 
 int ectoc(int c) {
     if (c & KEY_CTRL)
@@ -54,13 +54,25 @@ int kbdend = 0;
 int kbdmode = KBD_STOP;
 int kbdrep = 0;
 
+static int eaten_char = -1;  // the key pushed back, read before any other; -1 for none
+
+void pushkey(int c) {
+    if (eaten_char == -1)
+        eaten_char = c;
+}
+
+bool keypushed() { return eaten_char != -1; }
+
 // Reads one raw character: from the keyboard macro while one plays, else
 // from the terminal, recording it while a macro is being recorded. A key
-// that a search pushed back comes first, and is not recorded again: the
-// macro already holds it once.
+// that was pushed back comes first, and is not recorded again: a macro
+// being recorded already holds it once.
 int tgetc() {
-    if (eaten_char != -1)
-        return term.getchar();
+    if (eaten_char != -1) {
+        int c = eaten_char;
+        eaten_char = -1;
+        return c;
+    }
     if (kbdmode == KBD_PLAY) {
         if (kbdptr < kbdend)
             return kbdm[kbdptr++];
@@ -119,25 +131,18 @@ int ctlxe(int, int n) {
     return STATUS_TRUE;
 }
 
-int get1key() {
-    int c = tgetc();
-    if (c >= 0x00 && c <= 0x1F)
-        return KEY_CTRL | (c + 0x40);
-    return c;
-}
-
-static int upperkey(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+int get1key() { return ctoec(tgetc()); }
 
 int getcmd() {
     int c = get1key();
     if (c == metac) {
         c = get1key();
         if (c == '[')
-            return KEY_FN | upperkey(get1key());
-        return KEY_META | upperkey(c);
+            return KEY_FN | upperc(get1key());
+        return KEY_META | upperc(c);
     }
     if (c == ctlxc)
-        return KEY_CTLX | upperkey(get1key());
+        return KEY_CTLX | upperc(get1key());
     return c;
 }
 
@@ -172,13 +177,15 @@ static bool wrapdue(int c, int n) {
     return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
-// In OVER mode the character under dot goes, except a tab before its last column.
+// In OVER mode the character under dot goes first. A tab goes only when
+// dot's byte offset (not its column) is 7, 15, 23, ...; elsewhere the typed
+// character goes in before the tab.
 static void overwrite() {
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
     if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
         return;
-    if (lgetc(lp, doto) != '\t' || doto % 8 == 7)
+    if (lgetc(lp, doto) != '\t' || doto % TAB_STOP == TAB_STOP - 1)
         ldelete(1, false);
 }
 
@@ -202,7 +209,7 @@ int execute(int c, int f, int n) {
         return status;
     }
     if (wrapdue(c, n))
-        execute(KEY_WRAP_HOOK, STATUS_FALSE, 1);
+        execute(KEY_WRAP_HOOK, false, 1);
     if (!selfinserting(c)) {
         term.beep();
         mlwrite("[Key not bound]");
@@ -369,15 +376,15 @@ void editstep() {
         mlerase();
         update(false);
     }
-    int f = STATUS_FALSE;
+    bool f = false;
     int n = 1;
     int plain = c & ~KEY_META;
     if ((c & KEY_META) && (isdigitkey(plain) || plain == '-')) {
-        f = STATUS_TRUE;
+        f = true;
         n = metadigits(c);
     }
     if (c == reptc) {
-        f = STATUS_TRUE;
+        f = true;
         n = universal(c);
     }
     if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
@@ -479,10 +486,10 @@ void startargs(int argc, char** argv) {
     if (gotoflag && searchflag) {
         update(false);
         mlwrite("[Can not search and goto at the same time!]");
-    } else if (gotoflag && gotoline(STATUS_TRUE, gline) == STATUS_FALSE) {
+    } else if (gotoflag && gotoline(true, gline) == STATUS_FALSE) {
         update(false);
         mlwrite("[Bogus goto argument]");
-    } else if (searchflag && forwhunt(STATUS_FALSE, 0) != STATUS_TRUE) {
+    } else if (searchflag && forwhunt(false, 0) != STATUS_TRUE) {
         update(false);
     }
     lastflag = 0;

@@ -27,6 +27,10 @@ int execute(int c, int f, int n);
 int getcmd();
 int get1key();
 int tgetc();
+// Pushes one raw character back for the next tgetc; while one waits, a
+// second push is ignored.
+void pushkey(int c);
+bool keypushed();  // a pushed-back character waits
 int ectoc(int c);
 int ctoec(int c);
 void edinit(const char* bname);

@@ -12,6 +12,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/linepool.h"
 #include "text/undo.h"
 #include "text/window.h"
 
@@ -23,14 +24,13 @@ UserVariable uv[NUM_USER_VARIABLES];
 int flickcode = 0;
 int macbug = 0;
 int cmdstatus = STATUS_TRUE;
-static long envram = 0;
 
 void varinit() {
     for (UserVariable& v : uv)
         v = UserVariable{};
 }
 
-int atoi(std::string_view text) {
+int strtoint(std::string_view text) {
     // Unsigned arithmetic wraps at 32 bits instead of overflowing.
     unsigned number = 0;
     bool negative = false;
@@ -43,19 +43,17 @@ int atoi(std::string_view text) {
     return static_cast<int>(negative ? 0u - number : number);
 }
 
-std::string itoa(long i) { return std::to_string(i); }
+std::string inttostr(long i) { return std::to_string(i); }
 
 bool stobool(std::string_view text) {
     if (!text.empty() && text[0] == 'F')
         return false;
     if (!text.empty() && text[0] == 'T')
         return true;
-    return atoi(text) != 0;
+    return strtoint(text) != 0;
 }
 
 const char* ltos(bool b) { return b ? truem : falsem; }
-
-int gtlbl() { return 1; }
 
 int gettyp(std::string_view token) {
     if (token.empty())
@@ -92,7 +90,7 @@ static std::string bufferline(std::string_view name) {
     if (*dot == bp->header)
         return errorm;
     Line* lp = *dot;
-    std::string value(lp->text, std::min(lp->used, 128));
+    std::string value(lp->text, std::min(lp->used, STRING_SIZE));
     *dot = lp->next;
     *off = 0;
     return value;
@@ -104,7 +102,7 @@ std::string getval(std::string_view token) {
         return "";
     case TOKEN_ARG: {
         std::string answer;
-        int status = getstring(getval(token.substr(1)), answer, 128, ctoec('\n'));
+        int status = getstring(getval(token.substr(1)), answer, STRING_SIZE, ctoec('\n'));
         return status == STATUS_ABORT ? errorm : answer;
     }
     case TOKEN_BUFFER:
@@ -118,7 +116,7 @@ std::string getval(std::string_view token) {
     case TOKEN_DIRECTIVE:
         return errorm;
     case TOKEN_LABEL:
-        return itoa(gtlbl());
+        return "1";  // a label as a value
     case TOKEN_STRING:
         return std::string(token.substr(1));
     default:
@@ -133,61 +131,66 @@ std::string gtusr(std::string_view name) {
     return errorm;
 }
 
-static const char* const envars[] = {"fillcol", "pagelen", "curcol", "curline", "ram", "flicker",
-                                     "curwidth", "cbufname", "cfname", "sres", "debug", "status", "undosize"};
-constexpr int NUM_ENVARS = sizeof envars / sizeof envars[0];
+// A truth value as a value of the language.
+static std::string truth(bool b) { return ltos(b); }
 
-enum EnvVar { EV_FILLCOL, EV_PAGELEN, EV_CURCOL, EV_CURLINE, EV_RAM, EV_FLICKER,
-              EV_CURWIDTH, EV_CBUFNAME, EV_CFNAME, EV_SRES, EV_DEBUG, EV_STATUS, EV_UNDOSIZE };
+// The editor variables: each reads its value and takes a new one. Setting
+// one without a setter ($ram) changes nothing.
+struct EnvVar {
+    const char* name;                      // the name without its "$"
+    std::string (*get)();                  // the value
+    int (*set)(const std::string& value);  // takes a value, returns a status; null: read only
+};
 
-static int envindex(std::string_view name) {
-    for (int i = 0; i < NUM_ENVARS; ++i)
-        if (name == envars[i])
-            return i;
-    return -1;
+static const EnvVar envars[] = {
+    {"fillcol", [] { return inttostr(fillcol); },
+     [](const std::string& v) { fillcol = strtoint(v); return STATUS_TRUE; }},
+    {"pagelen", [] { return inttostr(term.rows + 1); },
+     [](const std::string& v) { return newsize(true, strtoint(v)); }},
+    {"curcol", [] { return inttostr(getccol(false)); },
+     [](const std::string& v) { return setccol(strtoint(v)); }},
+    {"curline", [] { return inttostr(getcline()); },
+     [](const std::string& v) { return gotoline(true, strtoint(v)); }},
+    {"ram", [] { return inttostr(static_cast<long>(poolinuse() / 1024)); }, nullptr},
+    {"flicker", [] { return truth(flickcode); },
+     [](const std::string& v) { flickcode = stobool(v); return STATUS_TRUE; }},
+    {"curwidth", [] { return inttostr(term.cols); },
+     [](const std::string& v) { return newwidth(true, strtoint(v)); }},
+    {"cbufname", [] { return curbp->name; },
+     [](const std::string& v) {
+         curbp->name = v.substr(0, BUFFER_NAME_MAX);
+         curwp->flags |= WIN_MODE;
+         return STATUS_TRUE;
+     }},
+    {"cfname", [] { return curbp->file_name; },
+     [](const std::string& v) {
+         curbp->file_name = v;
+         curwp->flags |= WIN_MODE;
+         return STATUS_TRUE;
+     }},
+    {"sres", [] { return sres; }, [](const std::string& v) { return term.rez(v.c_str()); }},
+    {"debug", [] { return truth(macbug); },
+     [](const std::string& v) { macbug = stobool(v); return STATUS_TRUE; }},
+    {"status", [] { return truth(cmdstatus); },
+     [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
+    {"undosize", [] { return inttostr(undosize); },
+     [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
+};
+
+static const EnvVar* findenvar(std::string_view name) {
+    for (const EnvVar& ev : envars)
+        if (name == ev.name)
+            return &ev;
+    return nullptr;
 }
 
 std::string gtenv(std::string_view name) {
-    switch (envindex(name)) {
-    case EV_FILLCOL: return itoa(fillcol);
-    case EV_PAGELEN: return itoa(term.rows + 1);
-    case EV_CURCOL: return itoa(getccol(false));
-    case EV_CURLINE: return itoa(getcline());
-    case EV_RAM: return itoa(envram / 1024);
-    case EV_FLICKER: return ltos(flickcode);
-    case EV_CURWIDTH: return itoa(term.cols);
-    case EV_CBUFNAME: return curbp->name;
-    case EV_CFNAME: return curbp->file_name;
-    case EV_SRES: return sres;
-    case EV_DEBUG: return ltos(macbug);
-    case EV_STATUS: return ltos(cmdstatus);
-    case EV_UNDOSIZE: return itoa(undosize);
-    default: return errorm;
-    }
+    const EnvVar* ev = findenvar(name);
+    return ev != nullptr ? ev->get() : errorm;
 }
 
-static int setenvvar(int index, const std::string& value) {
-    switch (index) {
-    case EV_FILLCOL: fillcol = atoi(value); return STATUS_TRUE;
-    case EV_PAGELEN: return newsize(STATUS_TRUE, atoi(value));
-    case EV_CURCOL: return setccol(atoi(value));
-    case EV_CURLINE: return gotoline(STATUS_TRUE, atoi(value));
-    case EV_FLICKER: flickcode = stobool(value); return STATUS_TRUE;
-    case EV_CURWIDTH: return newwidth(STATUS_TRUE, atoi(value));
-    case EV_CBUFNAME:
-        curbp->name = value.substr(0, BUFFER_NAME_MAX);
-        curwp->flags |= WIN_MODE;
-        return STATUS_TRUE;
-    case EV_CFNAME:
-        curbp->file_name = value;
-        curwp->flags |= WIN_MODE;
-        return STATUS_TRUE;
-    case EV_SRES: return term.rez(value.c_str());
-    case EV_DEBUG: macbug = stobool(value); return STATUS_TRUE;
-    case EV_STATUS: cmdstatus = stobool(value); return STATUS_TRUE;
-    case EV_UNDOSIZE: undosetsize(atoi(value)); return STATUS_TRUE;
-    default: return STATUS_TRUE;  // $ram: setting it changes nothing
-    }
+static int setenvvar(const EnvVar* ev, const std::string& value) {
+    return ev->set != nullptr ? ev->set(value) : STATUS_TRUE;
 }
 
 // The characters of s from position `from` (0-based), at most `count`.
@@ -201,71 +204,67 @@ static std::string piece(const std::string& s, long from, long count) {
     return s.substr(static_cast<size_t>(from), static_cast<size_t>(count));
 }
 
+// Arithmetic results wrap to 32 bits.
+static std::string wrapped(long r) { return inttostr(static_cast<int>(static_cast<unsigned long>(r) & 0xFFFFFFFFu)); }
+
+// A quotient or a remainder. Division by zero, and the quotient that does
+// not fit (the most negative number divided by -1), give "ERROR"; the
+// remainder of a division by -1 is 0.
+static std::string divide(const std::string& a, const std::string& b, bool remainder) {
+    long x = strtoint(a), y = strtoint(b);
+    if (y == 0 || (x == INT_MIN && y == -1))
+        return remainder && y == -1 ? "0" : errorm;
+    return wrapped(remainder ? x % y : x / y);
+}
+
+constexpr int FUNCTION_ARGS_MAX = 3;
+
+// The functions: each gets its arguments' values, already evaluated.
 struct FunctionSpec {
-    const char* name;  // three letters
-    int args;          // how many arguments it reads
+    const char* name;                             // three letters
+    int args;                                     // how many arguments it reads, at most FUNCTION_ARGS_MAX
+    std::string (*eval)(const std::string* arg);  // its value from the arguments' values
 };
 
 static const FunctionSpec funcs[] = {
-    {"add", 2}, {"sub", 2}, {"tim", 2}, {"div", 2}, {"mod", 2}, {"neg", 1}, {"cat", 2}, {"lef", 2}, {"rig", 2},
-    {"mid", 3}, {"not", 1}, {"equ", 2}, {"les", 2}, {"gre", 2}, {"seq", 2}, {"sle", 2}, {"sgr", 2}, {"ind", 1},
+    {"add", 2, [](const std::string* a) { return wrapped(static_cast<long>(strtoint(a[0])) + strtoint(a[1])); }},
+    {"sub", 2, [](const std::string* a) { return wrapped(static_cast<long>(strtoint(a[0])) - strtoint(a[1])); }},
+    {"tim", 2, [](const std::string* a) { return wrapped(static_cast<long>(strtoint(a[0])) * strtoint(a[1])); }},
+    {"div", 2, [](const std::string* a) { return divide(a[0], a[1], false); }},
+    {"mod", 2, [](const std::string* a) { return divide(a[0], a[1], true); }},
+    {"neg", 1, [](const std::string* a) { return wrapped(-static_cast<long>(strtoint(a[0]))); }},
+    {"cat", 2, [](const std::string* a) { return a[0] + a[1]; }},
+    {"lef", 2, [](const std::string* a) { return piece(a[0], 0, strtoint(a[1])); }},
+    {"rig", 2, [](const std::string* a) { return piece(a[0], strtoint(a[1]) - 1L, static_cast<long>(a[0].size())); }},
+    {"mid", 3, [](const std::string* a) { return piece(a[0], strtoint(a[1]) - 1L, strtoint(a[2])); }},
+    {"not", 1, [](const std::string* a) { return truth(!stobool(a[0])); }},
+    {"equ", 2, [](const std::string* a) { return truth(strtoint(a[0]) == strtoint(a[1])); }},
+    {"les", 2, [](const std::string* a) { return truth(strtoint(a[0]) < strtoint(a[1])); }},
+    {"gre", 2, [](const std::string* a) { return truth(strtoint(a[0]) > strtoint(a[1])); }},
+    {"seq", 2, [](const std::string* a) { return truth(a[0] == a[1]); }},
+    {"sle", 2, [](const std::string* a) { return truth(a[0] < a[1]); }},
+    {"sgr", 2, [](const std::string* a) { return truth(a[0] > a[1]); }},
+    {"ind", 1, [](const std::string* a) { return getval(a[0]); }},
 };
 
-// Arithmetic results wrap to 32 bits; a quotient that does not fit, or a
-// division by zero, gives "ERROR".
-static std::string arith(const std::string& op, long a, long b) {
-    if ((op == "div" || op == "mod") && (b == 0 || (a == INT_MIN && b == -1)))
-        return op == "mod" && b == -1 ? "0" : errorm;
-    long r = op == "add" ? a + b : op == "sub" ? a - b : op == "tim" ? a * b : op == "div" ? a / b : a % b;
-    return itoa(static_cast<int>(static_cast<unsigned long>(r) & 0xFFFFFFFFu));
-}
-
 std::string gtfun(std::string_view name) {
-    std::string fname(name.substr(0, 3));
-    const FunctionSpec* spec = nullptr;
-    for (const FunctionSpec& f : funcs)
-        if (fname == f.name)
-            spec = &f;
-    if (spec == nullptr)
-        return errorm;
-    std::string arg[3];
-    for (int i = 0; i < spec->args; ++i)
-        if (macarg(arg[i]) != STATUS_TRUE)
-            return errorm;
-    const std::string &a = arg[0], &b = arg[1], &c = arg[2];
-    if (fname == "add" || fname == "sub" || fname == "tim" || fname == "div" || fname == "mod")
-        return arith(fname, atoi(a), atoi(b));
-    if (fname == "neg")
-        return itoa(-static_cast<long>(atoi(a)));
-    if (fname == "cat")
-        return a + b;
-    if (fname == "lef")
-        return piece(a, 0, atoi(b));
-    if (fname == "rig")
-        return piece(a, atoi(b) - 1L, static_cast<long>(a.size()));
-    if (fname == "mid")
-        return piece(a, atoi(b) - 1L, atoi(c));
-    if (fname == "not")
-        return ltos(!stobool(a));
-    if (fname == "equ")
-        return ltos(atoi(a) == atoi(b));
-    if (fname == "les")
-        return ltos(atoi(a) < atoi(b));
-    if (fname == "gre")
-        return ltos(atoi(a) > atoi(b));
-    if (fname == "seq")
-        return ltos(a == b);
-    if (fname == "sle")
-        return ltos(a < b);
-    if (fname == "sgr")
-        return ltos(a > b);
-    return getval(a);
+    std::string_view fname = name.substr(0, 3);
+    for (const FunctionSpec& f : funcs) {
+        if (fname != f.name)
+            continue;
+        std::string arg[FUNCTION_ARGS_MAX];
+        for (int i = 0; i < f.args; ++i)
+            if (macarg(arg[i]) != STATUS_TRUE)
+                return errorm;
+        return f.eval(arg);
+    }
+    return errorm;
 }
 
-// A variable named for the set command: an editor variable's index, or a
-// user variable's slot.
+// A variable named for the set command: an editor variable, or a user
+// variable's slot.
 struct VariableRef {
-    int envar = -1;
+    const EnvVar* envar = nullptr;
     UserVariable* user = nullptr;
 };
 
@@ -281,8 +280,8 @@ static int readvarname(std::string& name) {
 static bool resolve(std::string name, VariableRef* ref) {
     for (;;) {
         if (!name.empty() && name[0] == '$') {
-            ref->envar = envindex(std::string_view(name).substr(1));
-            return ref->envar >= 0;
+            ref->envar = findenvar(std::string_view(name).substr(1));
+            return ref->envar != nullptr;
         }
         if (!name.empty() && name[0] == '%') {
             std::string_view vname = std::string_view(name).substr(1, VARIABLE_NAME_MAX);
@@ -324,9 +323,9 @@ int setvar(int f, int n) {
     }
     std::string value;
     if (f) {
-        value = itoa(n);
+        value = inttostr(n);
     } else {
-        status = mlreply("Value: ", value, 128);
+        status = mlreply("Value: ", value, STRING_SIZE);
         if (status != STATUS_TRUE)
             return status;
     }

@@ -41,14 +41,11 @@ std::string gtusr(std::string_view name);
 std::string gtenv(std::string_view name);
 std::string gtfun(std::string_view name);
 // The command language's number conversion: every digit counts, every '-'
-// flips the sign, anything else is passed over. Always call it with a
-// string or string_view: a plain character pointer would choose the C
-// library's function of the same name.
-int atoi(std::string_view text);
-std::string itoa(long i);
+// flips the sign, anything else is passed over; the result wraps to 32 bits.
+int strtoint(std::string_view text);
+std::string inttostr(long i);
 // The truth of a value. (Named apart from std::stol, which argument-
 // dependent lookup would otherwise pick for a std::string.)
 bool stobool(std::string_view text);
 const char* ltos(bool b);
-int gtlbl();
 int setvar(int f, int n);

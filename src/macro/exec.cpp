@@ -24,11 +24,11 @@ Buffer* bstore = nullptr;
 // The character that "~" followed by c stands for.
 static char tildechar(char c) {
     switch (c) {
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
     default: return c;
     }
 }
@@ -72,18 +72,18 @@ int nextarg(std::string_view prompt, std::string& buf, int size, int eolchar) {
 int macarg(std::string& buf) {
     int saved = clexec;
     clexec = 1;
-    int status = nextarg("", buf, 128, ctoec('\n'));
+    int status = nextarg("", buf, STRING_SIZE, ctoec('\n'));
     clexec = saved;
     return status;
 }
 
 // Shows a line about to run and waits for a key; false when it is control-G.
 static bool debugshow(const std::string& cline) {
-    std::string outline = "<<<" + itoa(execlevel) + ":" + cline + ">>>";
+    std::string outline = "<<<" + inttostr(execlevel) + ":" + cline + ">>>";
     std::replace(outline.begin(), outline.end(), '%', ':');
-    mlwrite(std::string_view(outline).substr(0, 127));
+    mlwrite(std::string_view(outline).substr(0, STRING_SIZE - 1));
     update(true);
-    if (tgetc() == 0x07) {
+    if (tgetc() == ctrlchar('G')) {
         mlwrite("[Macro aborted]");
         return false;
     }
@@ -92,13 +92,10 @@ static bool debugshow(const std::string& cline) {
 
 // Appends a line to the macro being stored.
 static int storeline(std::string_view text) {
-    Line* lp = lalloc(static_cast<long>(text.size()));
-    if (lp == nullptr) {
+    if (lappend(bstore->header, text) == nullptr) {
         mlwrite("Out of memory while storing macro");
         return STATUS_FALSE;
     }
-    text.copy(lp->text, text.size());
-    llinkbefore(lp, bstore->header);
     return STATUS_TRUE;
 }
 
@@ -142,7 +139,7 @@ static int directive(const char* word, bool* force) {
             return STATUS_TRUE;
         while (*execstr == ' ' || *execstr == '\t')
             ++execstr;
-        golabel = std::string(execstr).substr(0, 127);
+        golabel = std::string(execstr).substr(0, STRING_SIZE - 1);
         return STATUS_GOTO;
     }
     mlwrite("%%Unknown Directive");
@@ -155,15 +152,15 @@ static int commandline(bool force) {
         return STATUS_TRUE;
     lastflag = thisflag;
     thisflag = 0;
-    int f = STATUS_FALSE;
+    bool f = false;
     int n = 1;
     std::string tkn;
     int status = macarg(tkn);
     if (status != STATUS_TRUE)
         return status;
     if (gettyp(tkn) != TOKEN_COMMAND) {
-        f = STATUS_TRUE;
-        n = atoi(getval(tkn));
+        f = true;
+        n = strtoint(getval(tkn));
         status = macarg(tkn);
         if (status != STATUS_TRUE)
             return status;
@@ -308,7 +305,7 @@ int namedcmd(int f, int n) {
 
 int execcmd(int, int) {
     std::string cline;
-    int status = mlreply(": ", cline, 128);
+    int status = mlreply(": ", cline, STRING_SIZE);
     if (status != STATUS_TRUE)
         return status;
     execlevel = 0;
@@ -316,7 +313,7 @@ int execcmd(int, int) {
 }
 
 static std::string macroname(int bufnum) {
-    char name[16];
+    char name[BUFFER_NAME_MAX + 1];
     std::snprintf(name, sizeof name, "[Macro %02d]", bufnum);
     return name;
 }
@@ -326,7 +323,7 @@ int storemac(int f, int n) {
         mlwrite("No macro specified");
         return STATUS_FALSE;
     }
-    if (n < 1 || n > 40) {
+    if (n < 1 || n > NUM_MACROS) {
         mlwrite("Macro number out of range");
         return STATUS_FALSE;
     }
@@ -365,7 +362,7 @@ int cbuf(int, int n, int bufnum) {
 
 int execfile(int, int n) {
     std::string fname;
-    int status = mlreply("File to execute: ", fname, 127);
+    int status = mlreply("File to execute: ", fname, STRING_SIZE - 1);
     if (status != STATUS_TRUE)
         return status;
     return repeat(n, [&fname] { return dofile(fname); });

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+constexpr int NUM_MACROS = 40;  // numbered macros, "[Macro 01]" to "[Macro 40]"
+
 extern int clexec;            // prompts take their answers from the command line
 extern const char* execstr;   // read position in the command line being executed
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "core.h"
+#include "screen/rowshift.h"
 #include "screen/tcap.h"
+#include "text/column.h"
 #include "text/line.h"
 
 std::vector<ScreenRow> vscreen;
@@ -13,7 +15,7 @@ int vtrow = 0, vtcol = 0;
 int taboff = 0;
 int currow = 0, curcol = 0;
 int lbound = 0;
-int sgarbf = 1;
+bool sgarbf = true;
 int mpresf = 0;
 
 const char* const VERSION = VEDRA_VERSION;
@@ -41,22 +43,30 @@ void vtmove(int row, int col) {
     vtcol = col;
 }
 
-void vtputc(int c) {
+// Writes one cell at the virtual cursor and steps past it; a cell past the
+// last column marks the row's last cell with '$' instead.
+static void vtcell(int c) {
     ScreenRow& vp = vscreen[vtrow];
-    if (c == '\t') {
-        do
-            vtputc(' ');
-        while ((vtcol + taboff) % 8 != 0);
-    } else if (vtcol >= term.cols) {
-        ++vtcol;
+    if (vtcol >= term.cols)
         vp.text[term.cols - 1] = '$';
-    } else if (c < 0x20 || c == 0x7F) {
-        vtputc('^');
-        vtputc(c ^ 0x40);
+    else if (vtcol >= 0)
+        vp.text[vtcol] = static_cast<unsigned char>(c);
+    ++vtcol;
+}
+
+// A tab shows as spaces to its tab stop, counted in the line's own columns
+// (taboff of them lie left of the screen), a control character as '^' and
+// a letter.
+void vtputc(std::string_view text, size_t off) {
+    int c = static_cast<unsigned char>(text[off]);
+    if (c == '\t') {
+        for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
+            vtcell(' ');
+    } else if (iscontrol(c)) {
+        vtcell('^');
+        vtcell(ctrlchar(c));
     } else {
-        if (vtcol >= 0)
-            vp.text[vtcol] = static_cast<unsigned char>(c);
-        ++vtcol;
+        vtcell(c);
     }
 }
 
@@ -74,8 +84,9 @@ void vteeol() {
 // '$'), the rest of the line changes nothing, so it is not looked at.
 static void vtline(int row, int col, const Line* lp) {
     vtmove(row, col);
-    for (int i = 0; i < lp->used && vtcol <= term.cols; ++i)
-        vtputc(lgetc(lp, i));
+    std::string_view text = ltext(lp);
+    for (size_t i = 0; i < text.size() && vtcol <= term.cols; ++i)
+        vtputc(text, i);
     vteeol();
 }
 
@@ -156,15 +167,9 @@ static void updpos() {
     for (Line* lp = curwp->top_line; lp != curwp->dot_line; lp = lp->next)
         ++currow;
     curcol = 0;
-    const Line* lp = curwp->dot_line;
-    for (int i = 0; i < curwp->dot_offset; ++i) {
-        int c = lgetc(lp, i);
-        if (c == '\t')
-            curcol |= 7;
-        else if (c < 0x20 || c == 0x7F)
-            ++curcol;
-        ++curcol;
-    }
+    std::string_view text = ltext(curwp->dot_line);
+    for (int i = 0; i < curwp->dot_offset; ++i)
+        curcol = nextcol(text, i, curcol);
     if (curcol >= term.cols - 1) {
         vscreen[currow].flags |= ROW_EXTENDED | ROW_CHANGED;
         updext();
@@ -206,7 +211,7 @@ static void updgar() {
     }
     movecursor(0, 0);
     term.eeop();
-    sgarbf = 0;
+    sgarbf = false;
     mpresf = 0;
 }
 
@@ -216,12 +221,48 @@ static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
     p.text[col] = v.text[col];
 }
 
+RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed) {
+    int first = 0;
+    while (first < term.cols && v.text[first] == p.text[first])
+        ++first;
+    if (first == term.cols)
+        return {first, first, first};
+    int end = term.cols;
+    bool tailblank = true;
+    while (end > 0 && v.text[end - 1] == p.text[end - 1]) {
+        if (v.text[end - 1] != ' ')
+            tailblank = false;
+        --end;
+    }
+    int stop = end;
+    if (tailblank && eolexist && !reversed) {
+        while (stop > first && v.text[stop - 1] == ' ')
+            --stop;
+        if (end - stop <= 3)
+            stop = end;
+    }
+    return {first, stop, end};
+}
+
+// Takes the cursor to where a row's changed part starts, by the terminal's
+// cheapest move where it has relative steps. (The cursor's last move of an
+// update, to the dot, is always an absolute one.)
+static void stepcursor(int row, int col) {
+    if (term.step == nullptr || (row == ttrow && col == ttcol)) {
+        movecursor(row, col);
+        return;
+    }
+    term.step(ttrow, ttcol, row, col);
+    ttrow = row;
+    ttcol = col;
+}
+
 // Sends the part of one row that differs from what the terminal shows.
 static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     bool want = v.flags & ROW_WANT_REVERSE;
     bool now = v.flags & ROW_REVERSED;
     if (want != now) {
-        movecursor(row, 0);
+        stepcursor(row, 0);
         term.rev(want);
         for (int col = 0; col < term.cols; ++col)
             putvirtual(p, v, col);
@@ -231,34 +272,18 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
             v.flags |= ROW_REVERSED;
         return;
     }
-    int first = 0;
-    while (first < term.cols && v.text[first] == p.text[first])
-        ++first;
-    if (first == term.cols) {
+    RowStretch d = rowstretch(v, p, now);
+    if (d.first == term.cols) {
         v.flags &= ~ROW_CHANGED;
         return;
     }
-    int end = term.cols;
-    bool tailblank = true;
-    while (end > 0 && v.text[end - 1] == p.text[end - 1]) {
-        if (v.text[end - 1] != ' ')
-            tailblank = false;
-        --end;
-    }
-    int stop = end;
-    if (tailblank && eolexist && !now) {
-        while (stop > first && v.text[stop - 1] == ' ')
-            --stop;
-        if (end - stop <= 3)
-            stop = end;
-    }
-    movecursor(row, first);
+    stepcursor(row, d.first);
     term.rev(now);
-    for (int col = first; col < stop; ++col)
+    for (int col = d.first; col < d.stop; ++col)
         putvirtual(p, v, col);
-    if (stop < end) {
+    if (d.stop < d.end) {
         term.eeol();
-        for (int col = stop; col < end; ++col)
+        for (int col = d.stop; col < d.end; ++col)
             p.text[col] = v.text[col];
     }
     term.rev(0);
@@ -299,6 +324,8 @@ int update(bool force) {
     upddex();
     if (sgarbf)
         updgar();
+    else
+        shiftrows();
     updupd(force);
     movecursor(currow, curcol - lbound);
     term.flush();
@@ -322,8 +349,8 @@ void upmode() {
 
 // Puts a text on the mode line being composed, counting its columns.
 static void modeputs(std::string_view s, int& n) {
-    for (unsigned char c : s) {
-        vtputc(c);
+    for (size_t i = 0; i < s.size(); ++i) {
+        vtputc(s, i);
         ++n;
     }
 }
@@ -385,40 +412,42 @@ void mlerase() {
     mpresf = 0;
 }
 
+int mlend() { return term.cols - 1; }
+
+void mlputc(int c) {
+    if (ttrow == term.rows && ttcol >= mlend())
+        return;
+    term.putchar(c);
+    ++ttcol;
+}
+
 void mlputs(std::string_view s) {
-    for (unsigned char c : s) {
-        term.putchar(c);
-        ++ttcol;
-    }
+    for (unsigned char c : s)
+        mlputc(c);
 }
 
 // Writes the digits of |i| in the given base, most significant first.
 static void putdigits(unsigned long u, int base) {
     if (u / base != 0)
         putdigits(u / base, base);
-    term.putchar("0123456789ABCDEF"[u % base]);
-    ++ttcol;
+    mlputc("0123456789ABCDEF"[u % base]);
 }
 
 void mlputi(long i, int base) {
     unsigned long u = static_cast<unsigned long>(i);
     if (i < 0) {
-        term.putchar('-');
-        ++ttcol;
+        mlputc('-');
         u = 0 - u;
     }
     putdigits(u, base);
 }
 
-void mlputli(long l, int base) { mlputi(l, base); }
-
 void mlputf(long s) {
     mlputi(s / 100, 10);
     long frac = std::labs(s % 100);
-    term.putchar('.');
-    term.putchar('0' + static_cast<int>(frac / 10));
-    term.putchar('0' + static_cast<int>(frac % 10));
-    ttcol += 3;
+    mlputc('.');
+    mlputc('0' + static_cast<int>(frac / 10));
+    mlputc('0' + static_cast<int>(frac % 10));
 }
 
 // Writes one argument for a conversion; a text given to a numeric
@@ -446,8 +475,7 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
     for (size_t i = 0; i < fmt.size(); ++i) {
         int c = static_cast<unsigned char>(fmt[i]);
         if (c != '%') {
-            term.putchar(c);
-            ++ttcol;
+            mlputc(c);
             continue;
         }
         if (++i == fmt.size())
@@ -459,8 +487,7 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
                 mlputarg(c, *next++);
             break;
         default:
-            term.putchar(c);
-            ++ttcol;
+            mlputc(c);
             break;
         }
     }

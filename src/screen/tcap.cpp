@@ -2,6 +2,7 @@
 // table that the rest of the editor uses.
 #include "screen/tcap.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,17 +11,28 @@
 #include <termcap.h>
 #include <unistd.h>
 
+#include "core.h"
 #include "screen/display.h"
 
 TerminalDriver term = {
-    0, 0, 0, 0, 8, 64, 10,
-    tcapopen, ttclose, tcapkopen, tcapkclose, ttgetc, ttputc, ttflush,
-    tcapmove, tcapeeol, tcapeeop, tcapbeep, tcaprev, tcapcres,
+    .open = tcapopen,
+    .close = ttclose,
+    .kopen = tcapkopen,
+    .kclose = [] {},  // the keyboard needs nothing undone
+    .getchar = ttgetc,
+    .putchar = ttputc,
+    .flush = ttflush,
+    .move = tcapmove,
+    .eeol = tcapeeol,
+    .eeop = tcapeeop,
+    .beep = tcapbeep,
+    .rev = tcaprev,
+    .rez = tcapcres,
 };
 
 int eolexist = 1;
 int revexist = 0;
-int ttrow = 1000, ttcol = 1000;
+int ttrow = CURSOR_UNKNOWN, ttcol = CURSOR_UNKNOWN;
 std::string sres;
 
 constexpr size_t TCAPSLEN = 315;
@@ -32,6 +44,20 @@ static char* CE;
 static char* SO;
 static char* SE;
 
+// Capabilities for shorter output, held apart from tcapbuf so that an entry
+// rich in them still fits the area of the required strings. Empty when the
+// entry lacks one.
+struct RowCaps {
+    std::string cs;                    // set the scroll region
+    std::string sf, sr, sfn, srn;      // scroll the region forward or back one line, n lines
+    std::string al, dl, aln, dln;      // insert or delete one line, n lines
+    std::string cr, down, up, left, right;  // single steps
+    std::string downn, upn, leftn, rightn;  // steps of n
+    std::string ch, cv;                // to a column, to a row of the same column
+};
+static RowCaps caps;
+static int revshown = -1;  // the video last set by tcapsetrev; -1 before the first
+
 // A start-up failure: the terminal is still in its normal modes.
 [[noreturn]] static void openfail(const char* msg, const char* arg = nullptr) {
     std::printf(msg, arg);
@@ -40,12 +66,19 @@ static char* SE;
     std::exit(1);
 }
 
+// Capability `id` as the termcap library holds it; null when the terminal
+// lacks it.
+static const char* lookcap(const char* id) {
+    const char* s = tgetstr(id, nullptr);
+    return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+}
+
 // Copies capability `id` into tcapbuf; null when the terminal lacks it.
 // Returns false when the area is full.
 static bool fetchcap(const char* id, char** out) {
-    char* s = tgetstr(id, nullptr);
+    const char* s = lookcap(id);
     *out = nullptr;
-    if (s == nullptr || s == reinterpret_cast<char*>(-1))
+    if (s == nullptr)
         return true;
     size_t len = std::strlen(s) + 1;
     if (tcapused + len >= TCAPSLEN)
@@ -54,6 +87,32 @@ static bool fetchcap(const char* id, char** out) {
     *out = tcapbuf + tcapused;
     tcapused += len;
     return true;
+}
+
+static std::string optcap(const char* id) {
+    const char* s = lookcap(id);
+    return s != nullptr ? s : "";
+}
+
+// Reads the optional capabilities. An entry that can move rows gets the
+// shorter output (scrolled rows, relative cursor steps, video changes only
+// when the video changes); any other entry keeps the plain output, byte for
+// byte, that it always had.
+static void loadrowcaps() {
+    caps = RowCaps{optcap("cs"), optcap("sf"), optcap("sr"), optcap("SF"), optcap("SR"),
+                   optcap("al"), optcap("dl"), optcap("AL"), optcap("DL"),
+                   optcap("cr"), optcap("do"), UP, optcap("le"), optcap("nd"),
+                   optcap("DO"), optcap("UP"), optcap("LE"), optcap("RI"),
+                   optcap("ch"), optcap("cv")};
+    if (caps.left.empty())
+        caps.left = optcap("bc");
+    bool region = !caps.cs.empty() && (!caps.sf.empty() || !caps.sfn.empty() || !caps.sr.empty() || !caps.srn.empty());
+    bool lines = (!caps.al.empty() || !caps.aln.empty()) && (!caps.dl.empty() || !caps.dln.empty());
+    bool rows = region || lines;
+    term.scroll = rows ? tcapscroll : nullptr;
+    term.step = rows ? tcapstep : nullptr;
+    term.rev = rows ? tcapsetrev : tcaprev;
+    revshown = -1;
 }
 
 // The screen size is the window's, from the terminal itself; the
@@ -89,12 +148,11 @@ void tcapopen() {
     if (CL == nullptr || CM == nullptr || UP == nullptr)
         openfail("Incomplete termcap entry\n");
     eolexist = CE != nullptr;
+    loadrowcaps();
     ttopen();
 }
 
 void tcapkopen() { sres = "NORMAL"; }
-
-void tcapkclose() {}
 
 static int putpadc(int c) {
     ttputc(c);
@@ -109,7 +167,7 @@ void tcapeeol() { putpad(CE); }
 
 void tcapeeop() { putpad(CL); }
 
-void tcapbeep() { ttputc(7); }
+void tcapbeep() { ttputc(ctrlchar('G')); }
 
 void tcaprev(int on) {
     const char* s = on ? SO : SE;
@@ -118,3 +176,133 @@ void tcaprev(int on) {
 }
 
 int tcapcres(const char*) { return 1; }
+
+void tcapsetrev(int on) {
+    if (on == revshown)
+        return;
+    revshown = on;
+    tcaprev(on);
+}
+
+static long padcount = 0;
+
+static int countc(int c) {
+    ++padcount;
+    return c;
+}
+
+// The bytes a capability string sends, delays included.
+static long padcost(const std::string& s) {
+    padcount = 0;
+    tputs(s.c_str(), 1, countc);
+    return padcount;
+}
+
+// A parameterised capability with its parameters put in (tgoto takes the
+// second parameter first).
+static std::string expand(const std::string& cap, int p1, int p2 = 0) { return tgoto(cap.c_str(), p2, p1); }
+
+// tgoto's result lives in a buffer of its own that the next call reuses.
+static std::string moveto(int row, int col) { return tgoto(CM, col, row); }
+
+static std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// The cheapest of the strings offered that do the same thing.
+struct Cheapest {
+    std::string seq;
+    long cost = LONG_MAX;
+    void offer(std::string s) {
+        long c = padcost(s);
+        if (c < cost) {
+            cost = c;
+            seq = std::move(s);
+        }
+    }
+    // A step of n: the single step n times or the parameterised one.
+    void offer(const std::string& one, const std::string& many, int n) {
+        if (!one.empty())
+            offer(repeat(one, n));
+        if (!many.empty())
+            offer(expand(many, n));
+    }
+};
+
+// Steps from one row or column to another: forward or back by single or
+// parameterised steps, or straight there.
+struct Axis {
+    const std::string& fwd;
+    const std::string& fwdn;
+    const std::string& back;
+    const std::string& backn;
+    const std::string& to;  // absolute
+};
+
+static Cheapest axisstep(const Axis& a, int from, int to) {
+    Cheapest c;
+    if (to == from)
+        c.offer("");
+    else if (to > from)
+        c.offer(a.fwd, a.fwdn, to - from);
+    else
+        c.offer(a.back, a.backn, from - to);
+    if (!a.to.empty())
+        c.offer(expand(a.to, to));
+    return c;
+}
+
+static Cheapest colstep(int fromcol, int col) {
+    Axis across{caps.right, caps.rightn, caps.left, caps.leftn, caps.ch};
+    Cheapest c = axisstep(across, fromcol, col);
+    if (!caps.cr.empty()) {
+        Cheapest right = axisstep(across, 0, col);
+        if (right.cost != LONG_MAX)
+            c.offer(caps.cr + right.seq);
+    }
+    return c;
+}
+
+// A cursor whose column is past the last one may have wrapped already, and
+// one never placed is nowhere: only an absolute move is sure to land.
+void tcapstep(int fromrow, int fromcol, int row, int col) {
+    Cheapest best;
+    best.offer(moveto(row, col));
+    if (fromrow <= term.max_rows && fromcol < term.cols) {
+        Cheapest down = axisstep({caps.down, caps.downn, caps.up, caps.upn, caps.cv}, fromrow, row);
+        Cheapest across = colstep(fromcol, col);
+        if (down.cost != LONG_MAX && across.cost != LONG_MAX)
+            best.offer(down.seq + across.seq);
+    }
+    putpad(best.seq.c_str());
+}
+
+// Scrolls within a scroll region, or deletes lines where the rows leave and
+// inserts as many where the blank rows come, which puts the rows below the
+// block back where they were.
+bool tcapscroll(int top, int bottom, int n, long budget) {
+    int m = std::abs(n);
+    Cheapest how;
+    if (!caps.cs.empty()) {
+        Cheapest lines;
+        if (n > 0)
+            lines.offer(caps.sf, caps.sfn, m);
+        else
+            lines.offer(caps.sr, caps.srn, m);
+        if (lines.cost != LONG_MAX)
+            how.offer(expand(caps.cs, top, bottom) + moveto(n > 0 ? bottom : top, 0) + lines.seq +
+                      expand(caps.cs, 0, term.max_rows));
+    }
+    Cheapest gone, made;
+    gone.offer(caps.dl, caps.dln, m);
+    made.offer(caps.al, caps.aln, m);
+    if (gone.cost != LONG_MAX && made.cost != LONG_MAX)
+        how.offer(moveto(n > 0 ? top : bottom - m + 1, 0) + gone.seq + moveto(n > 0 ? bottom - m + 1 : top, 0) + made.seq);
+    if (how.cost > budget)
+        return false;
+    putpad(how.seq.c_str());
+    return true;
+}

@@ -26,6 +26,14 @@ struct TerminalDriver {
     void (*beep)();
     void (*rev)(int on);    // start or end reverse video
     int (*rez)(const char* resolution);
+    // Optional row operations, null when the terminal cannot do them.
+    // Rows top to bottom move up by n rows (down for a negative n), the rows
+    // they leave blank; done only when it takes at most `budget` bytes.
+    // Returns whether it was done; the cursor may then be anywhere.
+    bool (*scroll)(int top, int bottom, int n, long budget) = nullptr;
+    // Moves the cursor from where it is believed to be by the cheapest of
+    // the terminal's moves.
+    void (*step)(int fromrow, int fromcol, int row, int col) = nullptr;
 };
 
 extern TerminalDriver term;
@@ -33,18 +41,21 @@ extern TerminalDriver term;
 extern int eolexist;      // 1 when the terminal can erase to end of line
 extern int revexist;      // 1 when the terminal has reverse video
 extern int ttrow, ttcol;  // where the terminal's cursor is believed to be
+constexpr int CURSOR_UNKNOWN = 1000;  // ttrow and ttcol before the first move: no real position
 extern std::string sres;  // screen resolution name, "NORMAL"
 
 void tcapopen();
 void tcapkopen();
-void tcapkclose();
 void tcapmove(int row, int col);
 void tcapeeol();
 void tcapeeop();
 void tcapbeep();
 void tcaprev(int on);
+void tcapsetrev(int on);  // tcaprev, sent only when the video changes
 int tcapcres(const char* resolution);
 void putpad(const char* str);
+bool tcapscroll(int top, int bottom, int n, long budget);
+void tcapstep(int fromrow, int fromcol, int row, int col);
 
 // termio: raw mode and buffered byte I/O on descriptors 0 and 1.
 void ttopen();

@@ -37,8 +37,7 @@ void ttopen() {
         ntermio.c_cc[VTIME] = 0;
         tcsetattr(0, TCSADRAIN, &ntermio);
     }
-    ttrow = 999;
-    ttcol = 999;
+    ttrow = ttcol = CURSOR_UNKNOWN;
 }
 
 void ttclose() {

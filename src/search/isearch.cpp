@@ -1,12 +1,16 @@
 // Incremental search: the pattern is searched for while it is typed.
 #include "search/isearch.h"
 
+#include <algorithm>
+
 #include "edit/basic.h"
 #include "input/main.h"
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/scan.h"
 #include "search/search.h"
+#include "text/column.h"
 #include "text/line.h"
 
 constexpr int CMDBUFLEN = 256;
@@ -14,28 +18,11 @@ constexpr int CMDBUFLEN = 256;
 int cmd_buff[CMDBUFLEN];
 int cmd_offset = 0;
 int cmd_reexecute = -1;
-int eaten_char = -1;
-static int (*saved_get_char)() = nullptr;
 static bool promptshown = false;  // the message line still shows the search prompt
 
 static void ringbell() {
-    term.putchar(7);
+    term.putchar(ctrlchar('G'));
     term.flush();
-}
-
-int uneat() {
-    term.getchar = saved_get_char;
-    int c = eaten_char;
-    eaten_char = -1;
-    return c;
-}
-
-void reeat(int c) {
-    if (eaten_char != -1)
-        return;
-    eaten_char = c;
-    saved_get_char = term.getchar;
-    term.getchar = uneat;
 }
 
 int get_char() {
@@ -59,7 +46,7 @@ int get_char() {
 
 int promptpattern(const char* prompt) {
     std::string shown;
-    expandp(pat, shown, 64);
+    expandp(pat, shown, PROMPT_PATTERN_BUDGET);
     std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
     if (!clexec)
         mlwrite(tpat);
@@ -67,17 +54,17 @@ int promptpattern(const char* prompt) {
     return static_cast<int>(tpat.size());
 }
 
+// The echo column runs on past the message line's end; the cursor stops
+// there, and the message line writes nothing further.
 int echochar(int c, int col) {
-    movecursor(term.rows, col);
+    movecursor(term.rows, std::min(col, mlend()));
     std::string shown;
     if (c == '\n') {
         shown = "<NL>";
     } else if (c == '\t') {
         shown = "<TAB>";
-    } else if (c == 0x7F) {
-        shown = "^?";
-    } else if (c < 0x20) {
-        shown = {'^', static_cast<char>(c + 0x40)};
+    } else if (iscontrol(c)) {
+        shown = {'^', static_cast<char>(ctrlchar(c))};
     } else {
         shown = std::string(1, static_cast<char>(c));
     }
@@ -100,13 +87,8 @@ static bool stepchar(Line*& lp, int& off, int* c) {
 }
 
 bool match_pat(const std::string& patrn) {
-    Line* lp = curwp->dot_line;
-    int off = curwp->dot_offset;
-    int c;
-    for (unsigned char pc : patrn)
-        if (!stepchar(lp, off, &c) || !eq(c, pc))
-            return false;
-    return true;
+    TextPos past;
+    return readsforward({curwp->dot_line, curwp->dot_offset}, patrn, searchcase(), curbp->header, &past);
 }
 
 bool checknext(int chr, const std::string& patrn, int dir) {
@@ -136,7 +118,7 @@ bool scanmore(const std::string& patrn, int dir) {
     return found;
 }
 
-static bool isrepeat(int e) { return e == 0x13 || e == 0x18 || e == 0x12; }
+static bool isrepeat(int e) { return e == ctrlchar('S') || e == ctrlchar('X') || e == ctrlchar('R'); }
 
 int isearch(int, int n) {
     cmd_reexecute = -1;
@@ -157,9 +139,9 @@ int isearch(int, int n) {
             for (unsigned char pc : pat)
                 col = echochar(pc, col);
             len = pat.size();
-            if (e == 0x12) {
+            if (e == ctrlchar('R')) {
                 dir = -1;
-                backchar(STATUS_TRUE, 1);
+                backchar(true, 1);
             } else {
                 dir = 1;
             }
@@ -171,16 +153,16 @@ int isearch(int, int n) {
         while (!restart) {
             if (c == metac)
                 return STATUS_TRUE;
-            if (e == 0x07)
+            if (e == ctrlchar('G'))
                 return STATUS_FALSE;
             if (isrepeat(e)) {
-                dir = e == 0x12 ? -1 : 1;
+                dir = e == ctrlchar('R') ? -1 : 1;
                 status = scanmore(pat, dir);
                 c = get_char();
                 e = ectoc(c);
                 continue;
             }
-            if (e == 0x08 || e == 0x7F) {
+            if (e == ctrlchar('H') || e == ctrlchar('?')) {
                 if (cmd_offset <= 1)
                     return STATUS_TRUE;
                 cmd_offset -= 2;
@@ -194,12 +176,12 @@ int isearch(int, int n) {
                 restart = true;
                 continue;
             }
-            if (e == 0x0D) {
+            if (e == ctrlchar('M')) {
                 e = '\n';
-            } else if (e == 0x11 || e == 0x16) {
+            } else if (e == ctrlchar('Q') || e == ctrlchar('V')) {
                 e = ectoc(get_char());
-            } else if (e < 0x20 && e != '\t' && e != '\n') {
-                reeat(e);
+            } else if (e < ' ' && e != '\t' && e != '\n') {
+                pushkey(e);
                 return STATUS_TRUE;
             }
             if (len >= PATTERN_MAX) {
@@ -248,6 +230,6 @@ int fisearch(int f, int n) {
 int risearch(int f, int n) {
     Line* line = curwp->dot_line;
     int off = curwp->dot_offset;
-    backchar(STATUS_TRUE, 1);
+    backchar(true, 1);
     return isearchend(isearch(f, -n), line, off);
 }

@@ -6,7 +6,6 @@
 extern int cmd_buff[];     // keys read by the current search, ended by 0
 extern int cmd_offset;     // keys stored in cmd_buff
 extern int cmd_reexecute;  // next key to replay, or -1
-extern int eaten_char;     // key pushed back for the command loop, or -1
 
 int fisearch(int f, int n);
 int risearch(int f, int n);
@@ -17,5 +16,3 @@ bool match_pat(const std::string& patrn);
 int promptpattern(const char* prompt);
 int echochar(int c, int col);
 int get_char();
-void reeat(int c);
-int uneat();

@@ -7,6 +7,8 @@
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/scan.h"
+#include "text/column.h"
 #include "text/line.h"
 
 std::string pat;
@@ -20,14 +22,12 @@ long mclen = 0;
 static bool exactmode() { return curwp->buffer->modes & MODE_EXACT; }
 static bool magicmode() { return curwp->buffer->modes & MODE_MAGIC; }
 
-static int upperbyte(int c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+const unsigned char* searchcase() { return casetable(exactmode()); }
 
 bool eq(int bc, int pc) {
-    if (!exactmode()) {
-        bc = upperbyte(bc);
-        pc = upperbyte(pc);
-    }
-    return bc == pc;
+    const unsigned char* table = searchcase();
+    auto value = [table](int c) { return c >= 0 && c < 256 ? table[c] : c; };
+    return value(bc) == value(pc);
 }
 
 int nextch(Line** lp, int* off, int direct) {
@@ -62,9 +62,9 @@ bool expandp(const std::string& src, std::string& out, int budget) {
         if (c == '\n') {
             out += "<NL>";
             budget -= 4;
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (iscontrol(c)) {
             out += '^';
-            out += static_cast<char>(c ^ 0x40);
+            out += static_cast<char>(ctrlchar(c));
             budget -= 2;
         } else if (c == '%') {
             out += "%%";
@@ -87,48 +87,32 @@ static void setdot(Line* lp, int off) {
     curwp->flags |= WIN_MOVE;
 }
 
-// Scans from dot in a direction, trying `match` at each position until the
-// buffer's boundary. `match` gets the position and moves it past the text it
-// matched. On a match dot goes to the match's far end in scan order when the
-// selector and the direction differ, else to where the match began.
-template <typename M>
-static int scanfrom(int direct, int beg_or_end, M match) {
-    beg_or_end ^= direct;
-    Line* curline = curwp->dot_line;
-    int curoff = curwp->dot_offset;
-    while (!boundry(curline, curoff, direct)) {
-        Line* endline = curline;
-        int endoff = curoff;
-        if (match(&endline, &endoff)) {
-            if (beg_or_end)
-                setdot(endline, endoff);
-            else
-                setdot(curline, curoff);
-            return STATUS_TRUE;
-        }
-        nextch(&curline, &curoff, direct);
-    }
-    return STATUS_FALSE;
+static TextPos dotpos() { return {curwp->dot_line, curwp->dot_offset}; }
+
+// A match from `start` to `end` (in scan order) was found: dot goes to its
+// far end in scan order when the selector and the direction differ, else to
+// where it began.
+static int found(int direct, int beg_or_end, TextPos start, TextPos end) {
+    TextPos to = (beg_or_end ^ direct) ? end : start;
+    setdot(to.line, to.off);
+    return STATUS_TRUE;
 }
 
 int scanner(const std::string& patrn, int direct, int beg_or_end) {
     if (patrn.empty())
         return STATUS_FALSE;
-    return scanfrom(direct, beg_or_end, [&patrn, direct](Line** lp, int* off) {
-        for (unsigned char pc : patrn)
-            if (!eq(nextch(lp, off, direct), pc))
-                return false;
-        return true;
-    });
+    ScanLead lead;
+    lead.text = patrn;
+    LeadScan scan(lead, direct, searchcase(), dotpos());
+    if (!scan.next())
+        return STATUS_FALSE;
+    return found(direct, beg_or_end, scan.at(), scan.past());
 }
 
 // Magic patterns.
 
-static bool classmember(int c, const PatternElement& pe) {
-    return c >= 0 && c < 256 && pe.bits->test(static_cast<size_t>(c));
-}
-
-static bool isletter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// The members of a class under the current case rule.
+static const std::bitset<256>& members(const PatternElement& pe) { return exactmode() ? *pe.bits : *pe.folded; }
 
 static bool mceq(int c, const PatternElement& pe) {
     switch (pe.kind & ~PE_REPEAT) {
@@ -137,13 +121,23 @@ static bool mceq(int c, const PatternElement& pe) {
     case PE_ANY:
         return c != '\n';
     case PE_CLASS:
-        return classmember(c, pe) || (!exactmode() && isletter(c) && classmember(c ^ 0x20, pe));
+        return members(pe)[static_cast<size_t>(c)];
     case PE_NOT_CLASS:
-        return !classmember(c, pe) && (exactmode() || !isletter(c) || !classmember(c ^ 0x20, pe));
+        return !members(pe)[static_cast<size_t>(c)];
     default:
         mlwrite("mceq: what is %d?", pe.kind);
         return false;
     }
+}
+
+// The class with each letter's other case added, for searches that fold case.
+static std::shared_ptr<const std::bitset<256>> withothercase(const std::bitset<256>& bits) {
+    const unsigned char* fold = casetable(false);
+    auto folded = std::make_shared<std::bitset<256>>(bits);
+    for (size_t c = 0; c < 256; ++c)
+        if (bits[c] && fold[c ^ 0x20] == fold[c])
+            folded->set(c ^ 0x20);
+    return folded;
 }
 
 // Builds a class from the text at pat[*pos] == '['; leaves *pos on the ']'.
@@ -187,6 +181,7 @@ static bool cclmake(size_t* pos, PatternElement* pe) {
         mlwrite("%%Character class not ended");
         return false;
     }
+    pe->folded = withothercase(*bits);
     pe->bits = std::move(bits);
     *pos = i;
     return true;
@@ -241,7 +236,7 @@ int mcstr() {
     return STATUS_TRUE;
 }
 
-static bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
+bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
     Line* curline = *pcwline;
     int curoff = *pcwoff;
     if (pe->kind == PE_LINE_START) {
@@ -298,18 +293,52 @@ static bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pc
     return true;
 }
 
+// What the text at the start of a match of the elements must hold, so that
+// the scan tries amatch only where it can succeed: the offset a leading
+// anchor names, else the leading run of plain characters (kept in `text`),
+// else the members of a leading single class.
+static ScanLead magiclead(const PatternElement* pe, std::string& text) {
+    static const std::bitset<256> notnewline = std::bitset<256>().set('\n').flip();
+    ScanLead lead;
+    if (pe->kind == PE_LINE_START) {
+        lead.anchor |= AT_LINE_START;
+        ++pe;
+    }
+    if (pe->kind == PE_LINE_END)
+        lead.anchor |= AT_LINE_END;
+    if (lead.anchor)
+        return lead;
+    for (; pe->kind == PE_CHAR; ++pe)
+        text += static_cast<char>(pe->value);
+    lead.text = text;
+    if (!text.empty())
+        return lead;
+    if (pe->kind == PE_ANY)
+        lead.first = &notnewline;
+    if (pe->kind == PE_CLASS || pe->kind == PE_NOT_CLASS) {
+        lead.first = &members(*pe);
+        lead.invert = pe->kind == PE_NOT_CLASS;
+    }
+    return lead;
+}
+
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
-    return scanfrom(direct, beg_or_end, [&mcpatrn, direct](Line** lp, int* off) {
+    std::string text;
+    LeadScan scan(magiclead(mcpatrn.data(), text), direct, searchcase(), dotpos());
+    while (scan.next()) {
+        TextPos end = scan.at();
         mclen = 0;
-        return amatch(mcpatrn.data(), direct, lp, off);
-    });
+        if (amatch(mcpatrn.data(), direct, &end.line, &end.off))
+            return found(direct, beg_or_end, scan.at(), end);
+    }
+    return STATUS_FALSE;
 }
 
 // Reading patterns and the search commands.
 
 int readpattern(const char* prompt, std::string& target, bool srch) {
     std::string shown;
-    expandp(target, shown, 64);
+    expandp(target, shown, PROMPT_PATTERN_BUDGET);
     std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
     std::string reply;
     int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
@@ -422,10 +451,10 @@ static int replaceone(long matchlen, std::string* removed) {
 static int undoone(Line* undoline, int undooff, const std::string& removed) {
     curwp->dot_line = undoline;
     curwp->dot_offset = undooff;
-    backchar(STATUS_FALSE, static_cast<int>(rpat.size()));
+    backchar(false, static_cast<int>(rpat.size()));
     if (swaptext(static_cast<long>(rpat.size()), removed, "%%ERROR while deleting") != STATUS_TRUE)
         return STATUS_FALSE;
-    backchar(STATUS_FALSE, static_cast<int>(removed.size()));
+    backchar(false, static_cast<int>(removed.size()));
     return STATUS_TRUE;
 }
 
@@ -438,6 +467,11 @@ static void gotoposition(int n, int off) {
     curwp->dot_offset = std::min(off, lp->used);
     curwp->flags |= WIN_MOVE;
 }
+
+// Moves dot one character on from a match that is skipped or that covered
+// no text, so that no position matches twice; false when the end of the
+// buffer leaves nothing more to scan.
+static bool steponward() { return forwchar(false, 1) == STATUS_TRUE && curwp->dot_line != curbp->header; }
 
 enum QueryAnswer { ANSWER_REPLACE, ANSWER_SKIP, ANSWER_ALL, ANSWER_UNDO, ANSWER_BACK, ANSWER_ABORT };
 
@@ -455,7 +489,7 @@ static QueryAnswer queryanswer() {
         case '!': return ANSWER_ALL;
         case 'u': return ANSWER_UNDO;
         case '.': return ANSWER_BACK;
-        case 0x07: return ANSWER_ABORT;
+        case ctrlchar('G'): return ANSWER_ABORT;
         case '?':
             mlwrite(QUERY_HELP);
             break;
@@ -484,8 +518,8 @@ static int replaces(bool query, int f, int n) {
     long matchlen = static_cast<long>(pat.size());
     bool nlend = !pat.empty() && pat.back() == '\n';
     std::string shownpat, shownrpat;
-    expandp(pat, shownpat, 42);
-    expandp(rpat, shownrpat, 42);
+    expandp(pat, shownpat, QUERY_PATTERN_BUDGET);
+    expandp(rpat, shownrpat, QUERY_PATTERN_BUDGET);
     std::string prompt = "Replace '" + shownpat + "' with '" + shownrpat + "'? ";
     int startline = getcline();
     int startoff = curwp->dot_offset;
@@ -514,7 +548,6 @@ static int replaces(bool query, int f, int n) {
                 break;
             }
             if (answer == ANSWER_SKIP) {
-                forwchar(STATUS_FALSE, 1);
                 replace = false;
                 break;
             }
@@ -546,7 +579,8 @@ static int replaces(bool query, int f, int n) {
             }
             ++numsub;
         }
-        more = (!f || nummatch < n) && !(nlend && lastline);
+        bool onward = (replace && matchlen != 0) || steponward();
+        more = onward && (!f || nummatch < n) && !(nlend && lastline);
     }
     mlwrite("%d substitutions", numsub);
     return STATUS_TRUE;

@@ -11,6 +11,11 @@ struct Line;
 
 constexpr int PATTERN_MAX = 127;  // characters a pattern or replacement holds
 
+// The display form of a pattern (expandp) gets at most this budget of
+// characters in a search prompt, and in the query of query-replace.
+constexpr int PROMPT_PATTERN_BUDGET = 64;
+constexpr int QUERY_PATTERN_BUDGET = 42;
+
 extern std::string pat;   // the search pattern; empty when none is set
 extern std::string tap;   // pat reversed, for reverse scans
 extern std::string rpat;  // the replacement string
@@ -31,9 +36,10 @@ constexpr int PE_LINE_END = 6;
 constexpr int PE_REPEAT = 0x100;  // flag: zero or more times
 
 struct PatternElement {
-    int kind = PE_END;                           // PE_* kind with the PE_REPEAT flag
-    int value = 0;                               // PE_CHAR: the character
-    std::shared_ptr<const std::bitset<256>> bits;  // PE_CLASS, PE_NOT_CLASS: the members
+    int kind = PE_END;                               // PE_* kind with the PE_REPEAT flag
+    int value = 0;                                   // PE_CHAR: the character
+    std::shared_ptr<const std::bitset<256>> bits;    // PE_CLASS, PE_NOT_CLASS: the members
+    std::shared_ptr<const std::bitset<256>> folded;  // the members and their letters' other case
 };
 
 extern std::vector<PatternElement> mcpat;  // pat compiled, ended by PE_END
@@ -52,8 +58,10 @@ int readpattern(const char* prompt, std::string& target, bool srch);
 int scanner(const std::string& patrn, int direct, int beg_or_end);
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end);
 int mcstr();
+bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff);
 int nextch(Line** lp, int* off, int direct);
 bool boundry(const Line* lp, int off, int direct);
 bool eq(int bc, int pc);
+const unsigned char* searchcase();  // the case table of the current window's buffer
 bool expandp(const std::string& src, std::string& out, int budget);
 std::string rvstrcpy(const std::string& src);

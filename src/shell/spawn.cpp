@@ -16,6 +16,7 @@
 #include "text/window.h"
 
 constexpr int SHELL_REPLY_MAX = 256;
+constexpr unsigned SHELL_PAUSE = 2;  // seconds the screen waits after an interactive shell
 
 // A fresh empty file for a command's input or output, removed when it goes
 // out of scope. Unique names keep the user's own files safe.
@@ -59,7 +60,7 @@ static void shellout(const std::string& command, unsigned pause = 0) {
     term.close();
     int status = std::system(command.c_str());
     (void)status;
-    sgarbf = 1;
+    sgarbf = true;
     if (pause > 0)
         sleep(pause);
     term.open();
@@ -89,7 +90,7 @@ int spawncli(int, int) {
     movecursor(term.rows, 0);
     term.flush();
     const char* shell = std::getenv("SHELL");
-    shellout(shell != nullptr && *shell != '\0' ? shell : "exec /bin/sh", 2);
+    shellout(shell != nullptr && *shell != '\0' ? shell : "exec /bin/sh", SHELL_PAUSE);
     return STATUS_TRUE;
 }
 
@@ -123,7 +124,7 @@ static bool dropcommandbuffer() {
     if (bp == nullptr)
         return true;
     if (bp->window_count > 0)
-        onlywind(STATUS_FALSE, 1);
+        onlywind(false, 1);
     return zotbuf(bp) == STATUS_TRUE;
 }
 
@@ -141,7 +142,7 @@ int pipecmd(int, int) {
     }
     leavescreen();
     runshell(line + " >" + out.quoted());
-    if (splitwind(STATUS_FALSE, 1) != STATUS_TRUE)
+    if (splitwind(false, 1) != STATUS_TRUE)
         return STATUS_FALSE;
     Buffer* bp = bfind("command", true, 0);
     if (bp == nullptr) {

@@ -10,8 +10,10 @@
 #include "text/undo.h"
 #include "text/window.h"
 
-constexpr int LIST_WIDTH = 127;   // longest line of the buffer listing
-constexpr int LIST_FILE_COL = 32; // where the listing's file names start
+constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
+constexpr int LIST_FILE_COL = 32;   // where the listing's file names start
+constexpr int LIST_SIZE_WIDTH = 7;  // characters of the listing's size column
+constexpr int LIST_MODE_COLS = 8;   // mode columns of the listing, one per mode bit
 
 // Unsigned byte-by-byte comparison of two names, as C strings compare.
 static int namecmp(std::string_view a, std::string_view b) {
@@ -163,7 +165,7 @@ bool anycb() {
 
 // A number right-aligned in `width` characters. One that needs more is
 // shown in units of 1024 with a K, M or G after it, so the columns stay.
-static std::string ltoa(long number, int width) {
+static std::string sizecolumn(long number, int width) {
     std::string digits = std::to_string(number);
     for (const char* unit = "KMG"; static_cast<int>(digits.size()) > width && *unit != '\0'; ++unit) {
         number = (number + 1023) / 1024;
@@ -175,20 +177,16 @@ static std::string ltoa(long number, int width) {
 
 // Appends a line to the buffer listing; its dot starts on the first line.
 static bool addline(std::string_view text) {
-    Line* lp = lalloc(static_cast<int>(text.size()));
-    if (lp == nullptr)
-        return false;
-    text.copy(lp->text, text.size());
-    llinkbefore(lp, blistp->header);
-    if (blistp->dot_line == blistp->header)
+    Line* lp = lappend(blistp->header, text);
+    if (lp != nullptr && blistp->dot_line == blistp->header)
         blistp->dot_line = lp;
-    return true;
+    return lp != nullptr;
 }
 
-// The eight mode columns: a mode's letter where its bit is set, else '.'.
+// The mode columns: a mode's letter where its bit is set, else '.'.
 static std::string modecolumns(int modes) {
     std::string s;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < LIST_MODE_COLS; ++i)
         s += i < NUM_MODES && (modes & (1 << i)) ? modecode[i] : '.';
     return s;
 }
@@ -205,7 +203,7 @@ static std::string listline(const Buffer* bp) {
     std::string line;
     line += bp->active ? '@' : ' ';
     line += (bp->flags & BUF_CHANGED) ? '*' : ' ';
-    line += ' ' + modecolumns(bp->modes) + ' ' + ltoa(buffersize(bp), 7) + ' ' + bp->name;
+    line += ' ' + modecolumns(bp->modes) + ' ' + sizecolumn(buffersize(bp), LIST_SIZE_WIDTH) + ' ' + bp->name;
     if (!bp->file_name.empty()) {
         if (line.size() < LIST_FILE_COL)
             line.resize(LIST_FILE_COL, ' ');

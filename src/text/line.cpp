@@ -4,7 +4,6 @@
 #include <new>
 
 #include "core.h"
-#include "edit/basic.h"
 #include "screen/display.h"
 #include "text/linepool.h"
 #include "text/undo.h"
@@ -43,7 +42,7 @@ Line* lalloc(long used) { return lineblock(linecapacity(used), used); }
 
 // Text read from files is seldom edited, so its lines get no room to grow:
 // the text area is only rounded up to the record alignment.
-Line* lallocfit(int used) {
+Line* lallocfit(long used) {
     constexpr long grain = alignof(Line);
     return lineblock((used + grain - 1) / grain * grain, used);
 }
@@ -115,6 +114,23 @@ void llinkbefore(Line* lp, Line* before) {
     lp->prev = before->prev;
     before->prev->next = lp;
     before->prev = lp;
+}
+
+// Fills a newly allocated line with `text` and links it before `before`.
+static Line* linkfilled(Line* lp, Line* before, std::string_view text) {
+    if (lp == nullptr)
+        return nullptr;
+    text.copy(lp->text, text.size());
+    llinkbefore(lp, before);
+    return lp;
+}
+
+Line* lappend(Line* before, std::string_view text) {
+    return linkfilled(lalloc(static_cast<long>(text.size())), before, text);
+}
+
+Line* lappendfit(Line* before, std::string_view text) {
+    return linkfilled(lallocfit(static_cast<long>(text.size())), before, text);
 }
 
 // Opens a gap of n bytes at dot, moving every window position after it,
@@ -370,14 +386,15 @@ std::string linestext(const Line* first, const Line* end) {
     return text;
 }
 
-int insspace(int f, int n) {
-    (void)f;
+// The spaces go in before dot on its own line, so stepping back over them
+// stays on that line: dot returns to where they begin.
+int insspace(int, int n) {
     if (n < 0)
         return STATUS_FALSE;
     int s = linsert(n, ' ');
-    if (s != STATUS_TRUE)
-        return s;
-    return backchar(STATUS_FALSE, n);
+    if (s == STATUS_TRUE)
+        curwp->dot_offset -= n;
+    return s;
 }
 
 KillChunk* kbufh = nullptr;

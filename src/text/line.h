@@ -27,6 +27,9 @@ struct __attribute__((packed, aligned(4))) Line {
 // The byte at offset n of a line, as an unsigned value 0..255.
 inline int lgetc(const Line* lp, int n) { return static_cast<unsigned char>(lp->text[n]); }
 
+// The text of a line.
+inline std::string_view ltext(const Line* lp) { return {lp->text, static_cast<size_t>(lp->used)}; }
+
 // A named piece of text, possibly tied to a file.
 struct Buffer {
     Buffer* next = nullptr;      // next buffer in the buffer list
@@ -93,11 +96,20 @@ extern Buffer* blistp;  // the buffer-list buffer "[List]"
 extern int gmode;       // modes that a new buffer starts with
 
 // Line primitives. All work on curbp at the dot of curwp.
-constexpr long LINE_MAX_BYTES = 0x7FFFFF00;  // the longest text area a line can have
+// The longest text area a line can have, and so the longest line a file
+// may bring. Rounding a length up to the allocation steps never passes it.
+constexpr long LINE_MAX_BYTES = 0x7FFFFF00;
+static_assert(LINE_MAX_BYTES % 16 == 0 && LINE_MAX_BYTES % alignof(Line) == 0);
 Line* lalloc(long used);
-Line* lallocfit(int used);
+Line* lallocfit(long used);
 void lrelease(Line* lp);
 void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `before`
+// Appends a new line holding `text` to a list: links it just before
+// `before` (a buffer's header line, to append to the buffer). lappendfit
+// gives it no room to grow, for text that is seldom edited. Null when the
+// line cannot be allocated.
+Line* lappend(Line* before, std::string_view text);
+Line* lappendfit(Line* before, std::string_view text);
 void lfree(Line* lp);
 void lchange(int flag);
 int linsert(int n, int c);

@@ -36,6 +36,7 @@ static FreeSlot* freelists[POOL_MAX / GRAIN + 1];  // released records, by size 
 static int chunkcount = 0;                          // chunks mapped so far
 static char* carve = nullptr;                       // next unused byte of the newest chunk
 static char* carveend = nullptr;                    // end of the newest chunk
+static size_t inuse = 0;                            // bytes of the records handed out
 
 static size_t rounded(size_t bytes) { return (bytes + GRAIN - 1) / GRAIN * GRAIN; }
 
@@ -86,10 +87,9 @@ static bool newchunk() {
     return true;
 }
 
-void* poolalloc(size_t bytes) {
-    size_t size = slotsize(bytes);
-    if (size > POOL_MAX)
-        return std::malloc(bytes);
+// A slot of `size` bytes: a released one of that size, else a new one
+// carved from the newest chunk.
+static void* takeslot(size_t size) {
     if (FreeSlot* slot = freelists[size / GRAIN]) {
         UNPOISON(slot, size);
         freelists[size / GRAIN] = slot->next;
@@ -103,10 +103,24 @@ void* poolalloc(size_t bytes) {
     return block;
 }
 
+void* poolalloc(size_t bytes) {
+    size_t size = slotsize(bytes);
+    bool heap = size > POOL_MAX;
+    void* block = heap ? std::malloc(bytes) : takeslot(size);
+    if (block != nullptr)
+        inuse += heap ? bytes : size;
+    return block;
+}
+
 void poolfree(void* block, size_t bytes) {
     size_t size = slotsize(bytes);
-    if (size > POOL_MAX)
+    if (size > POOL_MAX) {
         std::free(block);
-    else
+        inuse -= bytes;
+    } else {
         putslot(block, size);
+        inuse -= size;
+    }
 }
+
+size_t poolinuse() { return inuse; }

@@ -53,7 +53,7 @@ int refresh(int f, int) {
         curwp->force_row = 0;
         curwp->flags |= WIN_FORCE;
     } else {
-        sgarbf = STATUS_TRUE;
+        sgarbf = true;
     }
     return STATUS_TRUE;
 }
@@ -166,7 +166,7 @@ static int dotrow(const Window* wp) {
 }
 
 int splitwind(int f, int n) {
-    if (curwp->rows < 3) {
+    if (curwp->rows < SPLIT_ROWS_MIN) {
         mlwrite("Cannot split a %d line window", curwp->rows);
         return STATUS_FALSE;
     }
@@ -266,7 +266,7 @@ int shrinkwind(int f, int n) {
 int resize(int f, int n) {
     if (!f || n == curwp->rows)
         return STATUS_TRUE;
-    return enlargewind(STATUS_TRUE, n - curwp->rows);
+    return enlargewind(true, n - curwp->rows);
 }
 
 int savewnd(int, int) {
@@ -286,12 +286,13 @@ int restwnd(int, int) {
 }
 
 // Windows that would start below row n - 3 keep no text row on a screen
-// of n rows, so they are deleted, and the last window left is fitted to
+// of n rows (its last row is the message line, the one above it the last
+// mode line), so they are deleted, and the last window left is fitted to
 // end on the new mode-line row.
 int newsize(int f, int n) {
     if (!f)
         n = term.max_rows + 1;
-    if (n < 3 || n > term.max_rows + 1) {
+    if (n < SCREEN_ROWS_MIN || n > term.max_rows + 1) {
         mlwrite("%%Screen size out of range");
         return STATUS_FALSE;
     }
@@ -311,7 +312,7 @@ int newsize(int f, int n) {
     last->rows = n - last->top_row - 2;
     last->flags |= WIN_MODE | WIN_HARD;
     term.rows = n - 1;
-    sgarbf = STATUS_TRUE;
+    sgarbf = true;
     return STATUS_TRUE;
 }
 
@@ -320,7 +321,7 @@ int newsize(int f, int n) {
 int newwidth(int f, int n) {
     if (!f)
         n = term.max_cols;
-    if (n < 10 || n > term.max_cols) {
+    if (n < SCREEN_COLS_MIN || n > term.max_cols) {
         mlwrite("%%Screen width out of range");
         return STATUS_FALSE;
     }
@@ -330,12 +331,12 @@ int newwidth(int f, int n) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
         wp->flags |= WIN_HARD | WIN_MODE;
     curwp->flags |= WIN_MOVE;
-    sgarbf = STATUS_TRUE;
+    sgarbf = true;
     return STATUS_TRUE;
 }
 
 Window* wpopup() {
-    if (wheadp->next == nullptr && splitwind(STATUS_FALSE, 0) != STATUS_TRUE)
+    if (wheadp->next == nullptr && splitwind(false, 0) != STATUS_TRUE)
         return nullptr;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
         if (wp != curwp)
@@ -345,9 +346,9 @@ Window* wpopup() {
 
 // Pages the next window (the current one when it is alone) and comes back.
 static int scrollnext(int (*page)(int f, int n), int f, int n) {
-    nextwind(STATUS_FALSE, 1);
+    nextwind(false, 1);
     page(f, n);
-    prevwind(STATUS_FALSE, 1);
+    prevwind(false, 1);
     return STATUS_TRUE;
 }
 

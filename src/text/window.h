@@ -6,6 +6,10 @@
 
 extern Window* swindow;  // the window remembered by save-window
 
+constexpr int SPLIT_ROWS_MIN = 3;    // text rows a window needs to be split
+constexpr int SCREEN_ROWS_MIN = 3;   // the fewest screen rows change-screen-size takes
+constexpr int SCREEN_COLS_MIN = 10;  // the fewest columns change-screen-width takes
+
 Window* wpopup();
 
 int refresh(int f, int n);

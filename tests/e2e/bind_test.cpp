@@ -1,6 +1,7 @@
 // Key bindings, help and start-up files, seen from the terminal.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <unistd.h>
 
 #include "e2e/session.h"
@@ -127,6 +128,12 @@ TEST(Bind, DescribeBindingsListsKeysInColumns) {
     s.send("\x13help \x1b");
     ASSERT_TRUE(s.wait_for([&] { return findrow(s, "help                     M-?") > 0; })) << s.screen();
     EXPECT_EQ(s.row(findrow(s, "help                     M-?") - 1), "hunt-backward");
+    // A name of 25 characters or more keeps a blank before its key.
+    s.send("\x12" "delete-previous-c\x1b");
+    ASSERT_TRUE(s.wait_for([&] { return findrow(s, "delete-previous-character ^H") >= 0; })) << s.screen();
+    EXPECT_EQ(s.row(findrow(s, "delete-previous-character ^H") + 1), std::string(25, ' ') + "^?");
+    s.send("\x13reverse-i\x1b");
+    EXPECT_TRUE(s.wait_for([&] { return findrow(s, "reverse-incremental-search ^XR") >= 0; })) << s.screen();
     s.send("x");
     EXPECT_TRUE(s.wait_row(MSG, "[Key illegal in VIEW mode]")) << s.screen();
 }
@@ -153,15 +160,32 @@ TEST(Bind, HelpFromTheCurrentDirectory) {
     EXPECT_TRUE(s.wait_row(MSG, "[Key illegal in VIEW mode]")) << s.screen();
 }
 
+// The installed program: it does not look in the source tree.
 TEST(Bind, HelpNotOnline) {
-    for (const char* dir : {"/opt/bin/vedra.hlp", "/opt/lib/vedrix/vedra.hlp"})
+    for (const char* dir : {"/opt/bin/vedra.hlp", "/opt/lib/vedrix/vedra.hlp", VEDRA_HELP_DIR "/vedra.hlp"})
         if (access(dir, F_OK) == 0)
             GTEST_SKIP() << dir << " is installed on this machine, so help is always found";
-    Session s(withhelp(true));
+    SessionOptions o = withhelp(true);
+    o.program = VEDRA_INSTALLED_BINARY;
+    Session s(o);
     ready(s);
     s.send("\x1b?");
     EXPECT_TRUE(s.wait_row(MSG, "[Help file is not online]")) << s.screen();
     EXPECT_EQ(s.row(22), modeline("main"));
+}
+
+// A newcomer's first run: no help file along PATH or in the current
+// directory, and the program built here shows the one in the source tree.
+TEST(Bind, HelpFromTheSourceTree) {
+    std::string first;
+    std::getline(std::ifstream(VEDRA_SOURCE_DIR "/doc/vedra.hlp"), first);
+    first.erase(first.find_last_not_of(' ') + 1);
+    ASSERT_FALSE(first.empty());
+    Session s(emptypath());
+    ready(s);
+    s.send("\x1b?");
+    ASSERT_TRUE(s.wait_row(0, first)) << s.screen();
+    EXPECT_TRUE(s.wait_contains(10, "(VIEW) == vedra.hlp == File: /")) << s.screen();
 }
 
 // Each directory given holds a start-up file that inserts the directory's

@@ -27,6 +27,8 @@ TEST(EditScreen, BufferPositionReport) {
     ASSERT_TRUE(s.wait_row(1, "ab")) << s.screen();
     s.send("\x02" "\x18" "=");
     EXPECT_TRUE(s.wait_row(23, "Line 2/3 Col 1/2 Char 5/7 (71%) char = 0x62")) << s.screen();
+    // The message is flushed before the update that puts the cursor back.
+    s.wait_for([&] { return s.cursor() == std::make_pair(1, 1); });
     EXPECT_EQ(s.cursor(), std::make_pair(1, 1));
 }
 
@@ -85,6 +87,22 @@ TEST(EditScreen, OpenFenceShownAfterClosingFence) {
     long shown = typeclosing(matched, "a(x", [drawn](long sent) { return sent >= drawn + 12; });
     EXPECT_GE(shown, drawn + 12);
     EXPECT_EQ(matched.row(0), "a(x)");
+}
+
+// As the help file says: the tab key inserts spaces to the next multiple
+// of 4; after an argument of 0 it inserts a tab character, shown to the
+// next multiple of 8.
+TEST(EditScreen, TabKeyInsertsSpacesUntilZeroHandleTab) {
+    SessionOptions o;
+    o.args = {"t"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[New file]")) << s.screen();
+    s.send("ab\tc\tde");
+    ASSERT_TRUE(s.wait_row(0, "ab  c   de")) << s.screen();
+    s.send("\x1b" "0\tf\tg\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    EXPECT_EQ(s.row(0), "ab  c   def     g");
+    EXPECT_EQ(readfile(s.cwd() + "/t"), "ab  c   def\tg\n");
 }
 
 TEST(EditScreen, StartUpBogusGoto) {

@@ -59,12 +59,13 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
             setenv("TERMINFO", opts.terminfo.c_str(), 1);
         for (const auto& [k, v] : opts.env)
             setenv(k.c_str(), v.c_str(), 1);
+        const char* program = opts.program.empty() ? VEDRA_BINARY : opts.program.c_str();
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VEDRA_BINARY));
+        argv.push_back(const_cast<char*>(program));
         for (const std::string& a : opts.args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(VEDRA_BINARY, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

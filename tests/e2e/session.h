@@ -19,6 +19,7 @@ struct SessionOptions {
     int cols = 80;
     std::string term = "xterm";
     std::string terminfo;                      // TERMINFO directory; empty for the system's
+    std::string program;                       // the program run; empty for the editor built here
     std::vector<std::string> args;             // arguments after the program name
     std::map<std::string, std::string> env;    // extra environment
     std::string cwd;                           // working directory; empty for a fresh one

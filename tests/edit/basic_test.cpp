@@ -257,8 +257,8 @@ TEST(NumberConversion, DigitsAnywhereAndEveryMinusFlips) {
     } cases[] = {{"12", 12},   {"12ab3", 123}, {"1-2", -12}, {"--5", 5},          {"-", 0},
                  {"TRUE", 0},  {"", 0},        {" 7 ", 7},   {"-2147483648", INT_MIN}, {"x-0", 0}};
     for (auto c : cases)
-        EXPECT_EQ(atoi(c.text), c.value) << c.text;
-    EXPECT_EQ(atoi(std::string("4-")), -4);
+        EXPECT_EQ(strtoint(c.text), c.value) << c.text;
+    EXPECT_EQ(strtoint(std::string("4-")), -4);
 }
 
 // Runs the start-up argument walk over a few options.

@@ -199,7 +199,8 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
-    EXPECT_EQ(lineafter(lines, "delete-previous-character^H"), indent25 + "\x7f");
+    EXPECT_EQ(lineafter(lines, "delete-previous-character ^H"), indent25 + "\x7f");
+    EXPECT_TRUE(hasline(lines, "reverse-incremental-search ^XR"));
     EXPECT_EQ(lineafter(lines, "grow-window              ^X^"), indent25 + "^XZ");
     EXPECT_EQ(lineafter(lines, "set-mark                 M- "), indent25 + "M-.");
     EXPECT_EQ(lineafter(lines, "clear-message-line"), "copy-region              M-W");
@@ -286,6 +287,39 @@ TEST_F(BindTest, FileSearchCandidates) {
             << "HOME=" << (c.home ? c.home : "(unset)") << " PATH=" << (c.path ? c.path : "(unset)") << " "
             << c.fname;
     }
+}
+
+// The help directories come after PATH and the current directory, in the
+// order given; the start-up file search never looks in them.
+TEST_F(BindTest, HelpDirectoriesComeAfterTheSearchPath) {
+    std::string dir = tempdir();
+    std::string p = dir + "/p", cwd = dir + "/cwd", h1 = dir + "/h1", h2 = dir + "/h2";
+    for (const std::string& d : {p, cwd, h1, h2})
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    setenv("PATH", p.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    addhelpdir(h1);
+    addhelpdir(h2);
+    struct Case {
+        std::vector<std::string> holding;  // the directories with a help file
+        std::string found;
+    } cases[] = {
+        {{h2}, h2 + "/vedra.hlp"},
+        {{h1, h2}, h1 + "/vedra.hlp"},
+        {{cwd, h1}, "vedra.hlp"},
+        {{p, cwd, h1}, p + "/vedra.hlp"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& d : c.holding)
+            writefile(d + "/vedra.hlp", "help\n");
+        EXPECT_EQ(helpfile(), c.found) << c.holding.size() << " directories";
+        for (const std::string& d : c.holding)
+            std::remove((d + "/vedra.hlp").c_str());
+    }
+    writefile(h1 + "/vedra.rc", "");
+    EXPECT_EQ(flook("vedra.rc", true), "");
 }
 
 TEST_F(BindTest, ExampleStartupFileRuns) {

@@ -84,4 +84,28 @@ TEST_F(KeyboardMacroTest, SearchEndedByAControlKeyReplaysOnce) {
     EXPECT_EQ(dotoffset(), 12);
 }
 
+// One character can wait pushed back: it comes before a playing macro's
+// keys and before the terminal's, and a recording macro does not get it.
+TEST_F(KeyboardMacroTest, PushedBackCharacterComesFirstAndOnce) {
+    keys("\x18(ab\x18)");
+    kbdmode = KBD_PLAY;
+    kbdptr = 0;
+    kbdrep = 1;
+    pushkey('x');
+    pushkey('y');  // ignored: a character already waits
+    EXPECT_TRUE(keypushed());
+    EXPECT_EQ(tgetc(), 'x');
+    EXPECT_FALSE(keypushed());
+    EXPECT_EQ(tgetc(), 'a');
+    kbdmode = KBD_RECORD;
+    kbdptr = kbdend = 0;
+    pushkey('z');
+    type("q");
+    EXPECT_EQ(tgetc(), 'z');
+    EXPECT_EQ(tgetc(), 'q');
+    EXPECT_EQ(kbdend, 1);
+    EXPECT_EQ(kbdm[0], 'q');
+    kbdmode = KBD_STOP;
+}
+
 }  // namespace

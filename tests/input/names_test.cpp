@@ -1,6 +1,7 @@
 // The command name table and the default key table, entry by entry, and
 // what must hold over the key table as a whole; name completion over the
-// whole table; the help file's keys against the table.
+// whole table; the keys of the help file and the manual page against the
+// table.
 #include "support/editor.h"
 
 #include <fstream>
@@ -364,35 +365,80 @@ TEST_F(NamesTest, CompletionOverTheWholeTable) {
     EXPECT_FALSE(scripted.ran_dry);
 }
 
-// Every line of the help file that gives a key and a command ("  ^X^F
-// find-file  ...", two spaces in) must match a binding of the table.
-TEST_F(NamesTest, HelpFileKeysMatchTheTable) {
+// The manual page writes '-' as "\-".
+std::string unescaped(std::string text) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
+// A documented key as cmdstr prints it: DEL and space are written by name.
+std::string printedkey(std::string key) {
+    key = unescaped(key);
+    for (const auto& [word, byte] : {std::pair<std::string, char>{"DEL", '\x7f'}, {"space", ' '}})
+        if (key.size() >= word.size() && key.compare(key.size() - word.size(), word.size(), word) == 0)
+            key.replace(key.size() - word.size(), word.size(), 1, byte);
+    return key;
+}
+
+bool hasname(CommandFn fn) {
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp)
+        if (cp->function == fn)
+            return true;
+    return false;
+}
+
+// Every line of the help file and of the manual page that gives a key and
+// a command ("  ^X^F  find-file  ...", two spaces in) must match a binding
+// of the table; "(unnamed)" stands for a command without a name. The manual
+// page lists every key of the table.
+TEST_F(NamesTest, DocumentedKeysMatchTheTable) {
     std::map<std::string, CommandFn> printed;
     for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
         printed[cmdstr(kp->code)] = kp->function;
-    std::ifstream in(VEDRA_SOURCE_DIR "/doc/vedra.hlp");
-    ASSERT_TRUE(in) << "cannot read doc/vedra.hlp";
-    const std::regex keyline("  ([^ ]+) +([a-z][a-z0-9-]*)( .*)?");
-    std::string line;
-    int lines = 0, keys = 0;
-    while (std::getline(in, line)) {
-        ++lines;
-        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
-            continue;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, keyline)) << "line " << lines << " is no key line: " << line;
-        ++keys;
-        std::string key = m[1], name = m[2];
-        CommandFn fn = fncmatch(name);
-        EXPECT_NE(fn, nullptr) << "line " << lines << ": no command " << name;
-        auto bound = printed.find(key);
-        if (bound == printed.end()) {
-            ADD_FAILURE() << "line " << lines << ": the key " << key << " is not bound";
-            continue;
+    struct Doc {
+        const char* path;
+        bool everykey;
+    } docs[] = {
+        {VEDRA_SOURCE_DIR "/doc/vedra.hlp", false},
+        {VEDRA_SOURCE_DIR "/doc/vedra.1", true},
+    };
+    const std::regex keyline("  ([^ ]+) +([a-z][a-z0-9\\\\-]*|\\(unnamed\\))( .*)?");
+    for (const Doc& doc : docs) {
+        std::ifstream in(doc.path);
+        ASSERT_TRUE(in) << "cannot read " << doc.path;
+        std::set<std::string> listed;
+        std::string line;
+        int lines = 0, keys = 0;
+        while (std::getline(in, line)) {
+            ++lines;
+            if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
+                continue;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, keyline))
+                << doc.path << " line " << lines << " is no key line: " << line;
+            ++keys;
+            std::string key = printedkey(m[1]), name = unescaped(m[2]);
+            listed.insert(key);
+            CommandFn fn = fncmatch(name);
+            if (name != "(unnamed)") {
+                EXPECT_NE(fn, nullptr) << doc.path << " line " << lines << ": no command " << name;
+            }
+            auto bound = printed.find(key);
+            if (bound == printed.end()) {
+                ADD_FAILURE() << doc.path << " line " << lines << ": the key " << key << " is not bound";
+                continue;
+            }
+            if (name == "(unnamed)") {
+                EXPECT_FALSE(hasname(bound->second)) << doc.path << " line " << lines << ": " << key << " has a name";
+            } else {
+                EXPECT_EQ(bound->second, fn) << doc.path << " line " << lines << ": " << key << " does not run " << name;
+            }
         }
-        EXPECT_EQ(bound->second, fn) << "line " << lines << ": " << key << " does not run " << name;
+        EXPECT_GT(keys, 50) << doc.path << " lists too few keys to have been parsed";
+        for (const auto& [key, fn] : printed)
+            EXPECT_TRUE(!doc.everykey || listed.count(key)) << doc.path << " does not list the key " << key;
     }
-    EXPECT_GT(keys, 50) << "the help file lists too few keys to have been parsed";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/isearch.h"
 #include "text/line.h"
 
 namespace {
@@ -110,6 +111,56 @@ TEST_F(PromptTest, NameCompletion) {
     type("ya\x07");
     EXPECT_EQ(getname(), nullptr);
     EXPECT_EQ(message(), "[Aborted]");
+}
+
+// A 20-column terminal: the message line is written up to column 18.
+class NarrowPromptTest : public EditorTest {
+protected:
+    void SetUp() override { start(24, 20); }
+};
+
+// A reply grows past the end of the message line, its echo does not; erasing
+// takes back only what was shown, and the cursor and ttcol stay together.
+TEST_F(NarrowPromptTest, ReplyEchoStopsBeforeTheLastColumn) {
+    std::string reply;
+    type("abcdefghijklmnopqrstuvwxy");  // 25 characters after "P: "
+    snapshot();
+    type("\x08\x08\x08\x08\x08");  // 20 left: the echo still fills the line
+    snapshot();
+    type("\x08\x08\x08\x08\x08\x08");  // 14 left: columns 3 to 16
+    snapshot();
+    type("\x11\r");  // a newline's <NL> is cut after two columns
+    snapshot();
+    type("\x08");
+    snapshot();
+    type("\x15");
+    snapshot();
+    type(std::string(30, 'z') + "\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, std::string(30, 'z'));
+    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"P: abcdefghijklmnop", "P: abcdefghijklmnop",
+                                                             "P: abcdefghijklmn", "P: abcdefghijklmn<N",
+                                                             "P: abcdefghijklmn", "P:"}));
+    EXPECT_EQ(scripted.snapcols, (std::vector<int>{19, 19, 17, 19, 17, 3}));
+}
+
+TEST_F(NarrowPromptTest, NameEchoStopsBeforeTheLastColumn) {
+    mlwrite(": ");
+    type("reverse-i ");  // completed to reverse-incremental-search
+    EXPECT_EQ(getname(), risearch);
+    EXPECT_EQ(message(), ": reverse-increment");
+    EXPECT_EQ(scripted.col, 19);
+    EXPECT_EQ(ttcol, 19);
+
+    mlwrite(": ");
+    type("reverse-incremental-search\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08");
+    snapshot();
+    type("search\r");
+    EXPECT_EQ(getname(), nullptr);  // reverse-incremensearch
+    ASSERT_EQ(scripted.snapshots.size(), 1u);
+    EXPECT_EQ(scripted.snapshots[0], ": reverse-incremen");
+    EXPECT_EQ(scripted.snapcols[0], 18);
+    EXPECT_EQ(ttcol, scripted.col);
 }
 
 }  // namespace

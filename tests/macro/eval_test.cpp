@@ -28,7 +28,7 @@ TEST_F(EvalTest, NumberConversion) {
         int n;
     } cases[] = {{"12ab3", 123}, {"1-2", -12}, {"--5", 5}, {"TRUE", 0}, {"", 0}, {"-7", -7}};
     for (const Case& c : cases)
-        EXPECT_EQ(atoi(std::string_view(c.text)), c.n) << c.text;
+        EXPECT_EQ(strtoint(std::string_view(c.text)), c.n) << c.text;
 }
 
 TEST_F(EvalTest, TruthValues) {
@@ -61,6 +61,32 @@ TEST_F(EvalTest, Functions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(value(c.expr), c.result) << c.expr;
+}
+
+TEST_F(EvalTest, ArithmeticWrapsTo32Bits) {
+    struct Case {
+        const char* expr;
+        const char* result;
+    } cases[] = {
+        {"&add 2147483647 1", "-2147483648"}, {"&sub -2147483648 1", "2147483647"},
+        {"&tim 65536 65536", "0"},            {"&neg -2147483648", "-2147483648"},
+        {"&neg 2147483647", "-2147483647"},   {"&div -2147483648 -1", "ERROR"},
+        {"&mod -2147483648 -1", "0"},         {"&mod 7 0", "ERROR"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(value(c.expr), c.result) << c.expr;
+}
+
+TEST_F(EvalTest, RamReadsTheKilobytesOfLinesInUse) {
+    long empty = strtoint(value("$ram"));
+    filltext(curbp, std::string(4000, 'x') + "\n" + std::string(400000, 'y'));
+    long full = strtoint(value("$ram"));
+    EXPECT_GE(full - empty, 394) << full;  // 404000 bytes of text and two records
+    EXPECT_LE(full - empty, 395) << full;
+    filltext(curbp, "");
+    EXPECT_EQ(strtoint(value("$ram")), empty);
+    EXPECT_EQ(docmd("set $ram 5"), STATUS_TRUE);
+    EXPECT_EQ(strtoint(value("$ram")), empty);
 }
 
 TEST_F(EvalTest, LeftAfterLongerResult) {

@@ -32,6 +32,15 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
                           "&mid", "&ind", "&cat", "&not", "#main", "\"two words\"", "~n", "12", "-3", "0", "99999",
                           "TRUE", "FALSE", "^X^F", "M-A", "wrap", "view", "magic", "a*b", "[a-", "x", "main"})
         words.push_back(w);
+    // Magic patterns that match empty text, on their own and as replace
+    // commands with their arguments.
+    for (const char* empty : {"$", "x*", ".*", "[a-z]*", "^"}) {
+        words.push_back(empty);
+        for (const char* with : {" ab", " \"\""}) {
+            words.push_back(std::string("replace-string ") + empty + with);
+            words.push_back(std::string("query-replace-string ") + empty + with);
+        }
+    }
     Buffer* bp = bfind("script", true, 0);
     for (int round = 0; round < 30; ++round) {
         Line* header = bp->header;
@@ -42,11 +51,11 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
             int n = 1 + static_cast<int>(rng() % 5);
             for (int k = 0; k < n; ++k)
                 line += words[rng() % words.size()] + " ";
-            Line* lp = lalloc(static_cast<long>(line.size()));
-            line.copy(lp->text, line.size());
-            llinkbefore(lp, header);
+            lappend(header, line);
         }
         bp->dot_line = header->next;
+        if (round % 2 == 1)
+            curbp->modes |= MODE_MAGIC;  // so that the patterns above are magic
         dobuf(bp);
         mstore = 0;
         bstore = nullptr;

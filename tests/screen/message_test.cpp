@@ -63,4 +63,37 @@ TEST_F(MessageTest, MessageStaysUntilNextKey) {
     EXPECT_EQ(mpresf, 0);
 }
 
+// A 20-column terminal: the message line is written up to column 18.
+class NarrowMessageTest : public EditorTest {
+protected:
+    void SetUp() override { start(24, 20); }
+};
+
+// Every writer stops before the last column, so the terminal never wraps,
+// and the tracked column stays with the cursor.
+TEST_F(NarrowMessageTest, LongMessagesAreCutBeforeTheLastColumn) {
+    struct Case {
+        const char* expect;
+        void (*write)();
+    } cases[] = {
+        {"abcdefghijklmnopqrs", [] { mlwrite("abcdefghijklmnopqrstuvwxyz"); }},
+        {"[Saving 0123456789a", [] { mlwrite("[Saving %s]\n", "0123456789abcdef"); }},
+        {"Line 123456789/1234", [] { mlwrite("Line %d/%d", 123456789, 123456789); }},
+        {"Fraction is 12345.6", [] { mlwrite("Fraction is %f", 1234567); }},
+        {"eighteen character-", [] { mlwrite("%s%d", "eighteen character", -5); }},
+        {"FFFFFFFFFFFFFFFF100", [] { mlwrite("FFFFFFFFFFFFFFFF%o%%", 64); }},
+        {": describe-key ^X^F", [] {
+             mlwrite(": describe-key ^X^");
+             mlputs("F find-file");
+         }},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        EXPECT_EQ(message(), c.expect);
+        EXPECT_EQ(ttcol, 19) << c.expect;
+        EXPECT_EQ(scripted.col, 19) << c.expect;
+        EXPECT_EQ(scripted.row, 23) << c.expect;
+    }
+}
+
 }  // namespace

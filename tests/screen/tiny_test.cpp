@@ -25,7 +25,11 @@ TEST_P(TinyScreenTest, EditingWorks) {
     EXPECT_EQ(text().substr(0, 11), "hello\nworld");
     keys("\x18=");
     std::string report = "Line 4/4 Col 0/0 Char 313/313 (100%) char = 0xA";
-    EXPECT_EQ(message(), report.substr(0, GetParam().cols));
+    // The message line keeps its last column blank; the row is read
+    // without trailing blanks.
+    std::string shown = report.substr(0, GetParam().cols - 1);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(message(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TinyScreenTest,

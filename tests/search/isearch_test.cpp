@@ -1,6 +1,7 @@
 #include "support/editor.h"
 
 #include <string>
+#include <vector>
 
 #include "core.h"
 #include "search/search.h"
@@ -114,6 +115,30 @@ TEST_F(IsearchTest, PatternLimit) {
     keys("\x18s" + std::string(128, 'q'));
     EXPECT_EQ(message(), "? Search string too long");
     EXPECT_EQ(pat.size(), 127u);
+}
+
+// A 30-column terminal: the prompt takes 20 columns and the message line
+// ends after column 28.
+class NarrowIsearchTest : public EditorTest {
+protected:
+    void SetUp() override { start(24, 30); }
+};
+
+TEST_F(NarrowIsearchTest, EchoStopsBeforeTheLastColumn) {
+    settext("0123456789abcdef\tx");
+    type("\x18s" "012345678");
+    snapshot();
+    type("9abcdef\tx");
+    snapshot();
+    type("\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f");
+    snapshot();
+    type("\x1b");
+    run();
+    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"ISearch:  []<META>: 012345678",
+                                                             "ISearch:  []<META>: 012345678",
+                                                             "ISearch:  []<META>: 01234567"}));
+    EXPECT_EQ(pat, "01234567");
+    EXPECT_EQ(dotoffset(), 8);
 }
 
 }  // namespace

@@ -109,4 +109,60 @@ TEST_F(ReplaceTest, MagicReplaceUsesMatchLength) {
     EXPECT_EQ(text(), "- x-");
 }
 
+// A magic pattern that matches no text is replaced once at each position,
+// then the scan goes on one character: the command always ends.
+TEST_F(ReplaceTest, EmptyMagicMatchesReplacedOncePerPosition) {
+    struct Case {
+        std::string text, pattern, with, result, message;
+    } cases[] = {
+        {"ab\ncd", "$", "-", "ab-\ncd", "1 substitutions"},
+        {"abc", "x*", "-", "-a-b-c", "3 substitutions"},
+        {"xxa", "x*", "-", "--a", "2 substitutions"},
+        {"axxb", "x*", "", "ab", "3 substitutions"},
+        {"ab\n\ncd", ".*", "R", "RR\nR\nR", "4 substitutions"},
+        {"ab 12", "[a-z]*", "-", "-- -1-2", "4 substitutions"},
+        {"a\nb", "^", "> ", "> a\n> b", "2 substitutions"},
+        {"", "x*", "-", "", "0 substitutions"},
+    };
+    for (const Case& c : cases) {
+        settext(c.text);
+        curbp->modes = MODE_MAGIC;
+        rpat.clear();
+        keys("\x1br" + c.pattern + "\x1b" + c.with + "\x1b");
+        EXPECT_EQ(text(), c.result) << c.pattern << " in " << c.text;
+        EXPECT_EQ(message(), c.message) << c.pattern << " in " << c.text;
+    }
+}
+
+TEST_F(ReplaceTest, EmptyMagicMatchesAtTheEndOfTheBuffer) {
+    settext("ab");
+    curbp->modes = MODE_MAGIC;
+    curwp->dot_line = curbp->header;
+    keys("\x1br" "x*\x1b" "-\x1b");
+    EXPECT_EQ(text(), "ab\n-");
+    EXPECT_EQ(message(), "1 substitutions");
+    settext("ab");
+    curwp->dot_line = curbp->header;
+    keys("\x1b\x12" "x*\x1b" "-\x1b" "n");  // skipped where dot cannot move on: the command ends
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(message(), "0 substitutions");
+}
+
+TEST_F(ReplaceTest, EmptyMagicMatchesOfferedOncePerPosition) {
+    struct Case {
+        std::string answers, result, message;
+    } cases[] = {
+        {"nnn", "abc", "0 substitutions"},
+        {"yny", "-ab-c", "2 substitutions"},
+        {"y!", "-a-b-c", "3 substitutions"},
+    };
+    for (const Case& c : cases) {
+        settext("abc");
+        curbp->modes = MODE_MAGIC;
+        keys("\x1b\x12" "x*\x1b" "-\x1b" + c.answers);
+        EXPECT_EQ(text(), c.result) << c.answers;
+        EXPECT_EQ(message(), c.message) << c.answers;
+    }
+}
+
 }  // namespace

@@ -7,7 +7,6 @@
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
-#include "search/isearch.h"
 #include "text/line.h"
 #include "text/undo.h"
 
@@ -37,7 +36,7 @@ void EditorTest::run() {
     auto pending = [] {
         takesnapshots();
         bool playing = kbdmode == KBD_PLAY && (kbdptr < kbdend || kbdrep > 1);
-        return !scripted.keys.empty() || playing || eaten_char != -1;
+        return !scripted.keys.empty() || playing || keypushed();
     };
     while (pending())
         editstep();
@@ -52,9 +51,7 @@ void filltext(Buffer* bp, std::string_view text) {
         lfree(header->next);
     for (size_t start = 0; !text.empty() && start <= text.size();) {
         size_t end = std::min(text.find('\n', start), text.size());
-        Line* lp = lalloc(static_cast<long>(end - start));
-        text.copy(lp->text, end - start, start);
-        llinkbefore(lp, header);
+        lappend(header, text.substr(start, end - start));
         start = end + 1;
     }
     bp->dot_line = header->next;

@@ -1,5 +1,7 @@
 #include "support/scripted.h"
 
+#include <algorithm>
+
 #include "screen/tcap.h"
 
 ScriptedTerminal scripted;
@@ -20,7 +22,7 @@ static void sopen() {
     revexist = scripted.has_so;
     scripted.cells.assign(scripted.lines, std::string(scripted.cols, ' '));
     scripted.reversed.assign(scripted.lines, std::string(scripted.cols, ' '));
-    ttrow = ttcol = 999;
+    ttrow = ttcol = CURSOR_UNKNOWN;
 }
 
 static void sclose() {}
@@ -93,6 +95,25 @@ static void seeop() {
 static void sbeep() { ++scripted.beeps; }
 
 static void srev(int on) { scripted.reverse = scripted.has_so && on; }
+
+// Moves the rows as a terminal scrolls them, attributes with them, and
+// leaves blank rows behind.
+static bool sscroll(int top, int bottom, int n, long budget) {
+    if (budget < scripted.scroll_cost)
+        return false;
+    scripted.scrolls.push_back({top, bottom, n});
+    for (auto* image : {&scripted.cells, &scripted.reversed}) {
+        auto first = image->begin() + top, last = image->begin() + bottom + 1;
+        int m = n > 0 ? n : -n;
+        std::rotate(first, n > 0 ? first + m : last - m, last);
+        for (auto r = n > 0 ? last - m : first, end = r + m; r != end; ++r)
+            r->assign(r->size(), ' ');
+    }
+    scripted.row = scripted.col = 0;
+    return true;
+}
+
+void enable_scroll() { term.scroll = sscroll; }
 
 void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     scripted = ScriptedTerminal{};

@@ -22,8 +22,16 @@ struct ScriptedTerminal {
     bool ran_dry = false;  // a read found no key left
     long written = 0;      // characters written with putchar
     int moves = 0, eeols = 0, clears = 0, beeps = 0, flushes = 0;
+    long scroll_cost = 10;  // bytes a scroll is taken to cost, when the terminal can scroll
+    struct Scroll {
+        int top, bottom, n;
+    };
+    std::vector<Scroll> scrolls;  // the scrolls done, in order
 
-    void reset_counts() { written = moves = eeols = clears = beeps = flushes = 0; }
+    void reset_counts() {
+        written = moves = eeols = clears = beeps = flushes = 0;
+        scrolls.clear();
+    }
 };
 
 constexpr int SNAPSHOT = -1;
@@ -32,5 +40,7 @@ extern ScriptedTerminal scripted;
 
 // Points the driver table at the scripted terminal of the given size.
 void install_scripted(int lines, int cols, bool has_ce = true, bool has_so = true);
+// Gives the scripted terminal a scroll operation.
+void enable_scroll();
 // Records the snapshots queued before the next key.
 void takesnapshots();

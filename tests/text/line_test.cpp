@@ -46,6 +46,21 @@ TEST_F(LineTest, AllocationRoundsTextAreaToSixteen) {
     }
 }
 
+TEST_F(LineTest, AppendedLinesGoBeforeTheGivenLine) {
+    settext("mid");
+    Line* first = lappend(line(1), "first");
+    Line* last = lappendfit(curbp->header, "last line");
+    Line* empty = lappend(curbp->header, "");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(text(), "first\nmid\nlast line\n");
+    EXPECT_EQ(first->size, 16);  // room to grow
+    EXPECT_EQ(last->size, 12);   // the text rounded up to the record alignment only
+    EXPECT_EQ(empty->used, 0);
+    EXPECT_EQ(curbp->header->prev, empty);
+}
+
 TEST_F(LineTest, TypingIntoEmptyBufferCreatesFirstLine) {
     keys("ab");
     EXPECT_EQ(text(), "ab");
@@ -240,6 +255,29 @@ TEST_F(LineTest, InsertSpaceLeavesDotBeforeSpaces) {
     keys("\x1b" "3" "\x03");  // escape 3 control-C
     EXPECT_EQ(text(), "a   b");
     EXPECT_EQ(dotoffset(), 1);
+}
+
+TEST_F(LineTest, InsertSpaceAtLineEndsAndBufferEnd) {
+    struct Case {
+        int line, offset;     // dot before the command; line 3 is the end of the buffer
+        const char* keys;
+        const char* after;
+        int dotline, dotoffset;
+    } cases[] = {
+        {1, 0, "\x1b" "2" "\x03", "  ab\ncd", 1, 0},
+        {2, 2, "\x03", "ab\ncd ", 2, 2},
+        {3, 0, "\x1b" "2" "\x03", "ab\ncd\n  ", 3, 0},
+        {1, 1, "\x1b" "0" "\x03", "ab\ncd", 1, 1},
+    };
+    for (const Case& c : cases) {
+        settext("ab\ncd");
+        curwp->dot_line = c.line == 3 ? curbp->header : line(c.line);
+        curwp->dot_offset = c.offset;
+        keys(c.keys);
+        EXPECT_EQ(text(), c.after) << c.keys;
+        EXPECT_EQ(dotline(), c.dotline) << c.keys;
+        EXPECT_EQ(dotoffset(), c.dotoffset) << c.keys;
+    }
 }
 
 TEST_F(LineTest, ViewModeRefusesEveryPrimitive) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/line.h"
+#include "text/linepool.h"
 
 namespace {
 
@@ -49,6 +50,21 @@ TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {
         ASSERT_EQ(std::string(lp->text, lp->used), std::string(i % 700, static_cast<char>('a' + i % 26))) << i;
         lrelease(lp);
     }
+}
+
+TEST(LinePool, CountsTheBytesOfRecordsInUse) {
+    size_t before = poolinuse();
+    Line* small = lallocfit(35);  // a 60-byte record carved from a chunk
+    EXPECT_EQ(poolinuse(), before + 60);
+    Line* large = lallocfit(4000);  // from the heap
+    EXPECT_EQ(poolinuse(), before + 60 + sizeof(Line) + 4000);
+    lrelease(small);
+    EXPECT_EQ(poolinuse(), before + sizeof(Line) + 4000);
+    Line* again = lallocfit(36);  // reuses the released slot
+    EXPECT_EQ(poolinuse(), before + 60 + sizeof(Line) + 4000);
+    lrelease(again);
+    lrelease(large);
+    EXPECT_EQ(poolinuse(), before);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,0 +1,198 @@
+// Searching the 1,000,000-line file, read by the editor's own reader, from
+// its top to a needle on its last line, side by side with grep on the same
+// file and pattern (grep timed as a process, its start included).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core.h"
+#include "file/file.h"
+#include "search/isearch.h"
+#include "search/search.h"
+#include "support.h"
+#include "support/files.h"
+#include "support/scripted.h"
+#include "text/line.h"
+
+namespace {
+
+constexpr long LINES = 1000000;
+const char NEEDLE[] = "NEEDLE_FOUND_END";    // on the last line, and nowhere else
+const char FOLDED[] = "needle_found_end";    // the needle in the other case
+const char MAGIC[] = "NEEDLE_[A-Z_]*END";    // matches the needle
+const char WORD[] = "lazy";                  // on about one line in eight
+const char NEEDLE_LINE_START[] = "last: ";   // what comes before the needle in its line
+
+// The benchmark file: LINES - 1 generated lines, then the needle's line.
+const std::string& needlefile() {
+    static std::string path;
+    if (path.empty()) {
+        path = tempdir() + "/needle.txt";
+        writefile(path, benchtext(LINES - 1) + NEEDLE_LINE_START + NEEDLE + " here\n");
+    }
+    return path;
+}
+
+// Reads the file into the current buffer once per benchmark.
+void loadfile() {
+    benchstart();
+    curbp->flags &= ~BUF_CHANGED;
+    readin(needlefile());
+}
+
+void typekeys(const std::string& keys) {
+    for (char c : keys)
+        scripted.keys.push_back(static_cast<unsigned char>(c));
+}
+
+// Sets the search pattern as the search prompt would, for the modes given.
+void setpattern(const std::string& p, int modes) {
+    curbp->modes = modes;
+    pat = p;
+    tap = rvstrcpy(p);
+    mcpat.assign(1, PatternElement{});
+    tapcm.assign(1, PatternElement{});
+    if (modes & MODE_MAGIC)
+        mcstr();
+}
+
+void gotop() {
+    curwp->dot_line = curbp->header->next;
+    curwp->dot_offset = 0;
+}
+
+// Whether dot is on the needle's line at the offset given.
+bool onneedle(size_t off) {
+    return curwp->dot_line == curbp->header->prev && static_cast<size_t>(curwp->dot_offset) == off;
+}
+
+// Whether dot is just past the needle, where a forward search leaves it.
+bool pastneedle() { return onneedle(sizeof NEEDLE_LINE_START - 1 + sizeof NEEDLE - 1); }
+
+// Fails the run (not only this benchmark) when a search went wrong.
+void wrongresult(benchmark::State& state, const char* what) {
+    benchfailure(what);
+    state.SkipWithError(what);
+}
+
+void grepbench(benchmark::State& state, std::initializer_list<const char*> args) {
+    needlefile();
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        runcommand(args);
+        state.SetIterationTime(seconds(start));
+    }
+}
+
+void BM_GrepFold(benchmark::State& state) { grepbench(state, {"grep", "-c", "-i", "-F", FOLDED, needlefile().c_str()}); }
+void BM_GrepExact(benchmark::State& state) { grepbench(state, {"grep", "-c", "-F", NEEDLE, needlefile().c_str()}); }
+void BM_GrepMagic(benchmark::State& state) { grepbench(state, {"grep", "-c", "-i", MAGIC, needlefile().c_str()}); }
+void BM_GrepWord(benchmark::State& state) { grepbench(state, {"grep", "-c", "-F", WORD, needlefile().c_str()}); }
+
+// A forward search from the top that must end on the needle's line.
+void searchbench(benchmark::State& state, const char* p, int modes) {
+    loadfile();
+    setpattern(p, modes);
+    for (auto _ : state) {
+        gotop();
+        if (forwhunt(false, 1) != STATUS_TRUE || !pastneedle()) {
+            wrongresult(state, "the search did not end on the needle");
+            break;
+        }
+    }
+}
+
+void BM_SearchFold(benchmark::State& state) { searchbench(state, FOLDED, 0); }
+void BM_SearchExact(benchmark::State& state) { searchbench(state, NEEDLE, MODE_EXACT); }
+void BM_SearchMagic(benchmark::State& state) { searchbench(state, MAGIC, MODE_MAGIC); }
+
+// A reverse search for the needle from the start of its line, through the
+// whole buffer, where it is not found.
+void BM_SearchBackFold(benchmark::State& state) {
+    loadfile();
+    setpattern(FOLDED, 0);
+    for (auto _ : state) {
+        curwp->dot_line = curbp->header->prev;
+        curwp->dot_offset = 0;
+        if (backhunt(false, 1) != STATUS_FALSE || !onneedle(0)) {
+            wrongresult(state, "the reverse search found a needle before the last line");
+            break;
+        }
+    }
+}
+
+// The needle typed into an incremental search from the top, one key at a
+// time, in the folding mode of BM_SearchFold.
+void BM_IncrementalFold(benchmark::State& state) {
+    loadfile();
+    curbp->modes = 0;
+    for (auto _ : state) {
+        gotop();
+        typekeys(std::string(FOLDED) + "\x1b");
+        if (fisearch(false, 1) != STATUS_TRUE || !pastneedle()) {
+            wrongresult(state, "the incremental search did not end on the needle");
+            break;
+        }
+    }
+}
+
+// Replaces every WORD in the file with itself, so the buffer stays the same
+// from one run to the next.
+void BM_ReplaceAll(benchmark::State& state) {
+    loadfile();
+    curbp->modes = MODE_EXACT;
+    for (auto _ : state) {
+        gotop();
+        typekeys(std::string(WORD) + "\x1b" + WORD + "\x1b");
+        if (sreplace(false, 1) != STATUS_TRUE) {
+            wrongresult(state, "the replace failed");
+            break;
+        }
+    }
+}
+
+// One line that begins with n letters at each of which a folding candidate
+// starts and fails: the scan must cost in proportion to the line, forward
+// and back.
+void BM_SearchLongLine(benchmark::State& state) {
+    benchstart();
+    benchfill(1);
+    linsert(static_cast<int>(state.range(0)), 'n');
+    setpattern("nXn", 0);
+    for (auto _ : state) {
+        gotop();
+        bool forward = forwhunt(false, 1) == STATUS_FALSE;
+        curwp->dot_offset = curwp->dot_line->used;
+        if (!forward || backhunt(false, 1) != STATUS_FALSE) {
+            wrongresult(state, "a match in a line that has none");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+#define FLOOR(name) BENCHMARK(name)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
+#define SEARCH(name) BENCHMARK(name)->Arg(LINES)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
+
+FLOOR(BM_GrepFold);
+FLOOR(BM_GrepExact);
+FLOOR(BM_GrepMagic);
+FLOOR(BM_GrepWord);
+SEARCH(BM_SearchFold);
+SEARCH(BM_SearchExact);
+SEARCH(BM_SearchMagic);
+SEARCH(BM_SearchBackFold);
+SEARCH(BM_IncrementalFold);
+SEARCH(BM_ReplaceAll);
+BENCHMARK(BM_SearchLongLine)->Arg(100000)->Arg(1000000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static int fold_ratio = registerratio({"BM_GrepFold/1000000", "BM_SearchFold/1000000", 2.0});
+static int exact_ratio = registerratio({"BM_GrepExact/1000000", "BM_SearchExact/1000000", 2.0});
+static int magic_ratio = registerratio({"BM_GrepMagic/1000000", "BM_SearchMagic/1000000", 3.0});
+static int back_ratio = registerratio({"BM_GrepFold/1000000", "BM_SearchBackFold/1000000", 2.0});
+static int incremental_ratio = registerratio({"BM_SearchFold/1000000", "BM_IncrementalFold/1000000", 1.2});
+// Before the block scans the replace took 6.5 to 7.4 times grep: it may not
+// get slower.
+static int longline_ratio = registerratio({"BM_SearchLongLine/100000", "BM_SearchLongLine/1000000", 20.0});
+static int replace_ratio = registerratio({"BM_GrepWord/1000000", "BM_ReplaceAll/1000000", 7.5});

@@ -1,0 +1,303 @@
+#include "search/scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "core.h"
+#include "search/search.h"
+#include "text/line.h"
+
+namespace {
+
+using CaseTable = std::array<unsigned char, 256>;
+
+constexpr CaseTable maketable(bool exact) {
+    CaseTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = static_cast<unsigned char>(exact ? c : upperc(c));
+    return t;
+}
+
+constexpr CaseTable EXACT_TABLE = maketable(true);
+constexpr CaseTable FOLD_TABLE = maketable(false);
+
+unsigned char byteof(char c) { return static_cast<unsigned char>(c); }
+
+bool isbreak(char pc, const unsigned char* table) { return table[byteof(pc)] == table['\n']; }
+
+// Whether n text bytes equal n pattern bytes under the table.
+bool samebytes(const char* text, const char* p, size_t n, const unsigned char* table) {
+    if (table == EXACT_TABLE.data())
+        return std::memcmp(text, p, n) == 0;
+    for (size_t i = 0; i < n; ++i)
+        if (table[byteof(text[i])] != table[byteof(p[i])])
+            return false;
+    return true;
+}
+
+// The same with the text read backward from `end`: p[0] against end[-1].
+bool samebackward(const char* end, const char* p, size_t n, const unsigned char* table) {
+    for (size_t i = 0; i < n; ++i)
+        if (table[byteof(*(end - 1 - i))] != table[byteof(p[i])])
+            return false;
+    return true;
+}
+
+// The bytes that compare as c under the table: c alone, or the two cases of
+// a letter, which differ in bit 0x20 only.
+ByteRule byterule(unsigned char c, const unsigned char* table) {
+    unsigned char mask = table[c ^ 0x20] == table[c] ? 0x20 : 0;
+    return {mask, static_cast<unsigned char>(c | mask)};
+}
+
+bool fits(char c, ByteRule r) { return (byteof(c) | r.mask) == r.want; }
+
+bool allows(const BytePair& p, const char* text, int s) {
+    return fits(text[s], p.first) && fits(text[s + p.gap], p.second);
+}
+
+// The bytes a start is tried on: the first and the last of the lead's bytes
+// (in scan order) before its first line break, or the line break itself when
+// the lead begins with one. A match needs all of them in one line.
+BytePair textpair(std::string_view text, int direct, const unsigned char* table) {
+    size_t n = std::max<size_t>(std::min(text.find('\n'), text.size()), 1);
+    ByteRule first = byterule(byteof(text[0]), table), last = byterule(byteof(text[n - 1]), table);
+    int gap = static_cast<int>(n) - 1;
+    return direct == SCAN_FORWARD ? BytePair{first, last, gap} : BytePair{last, first, gap};
+}
+
+// Starts are tried 16 at a time; a line too short for that is tried start
+// by start.
+constexpr int BLOCK = 16;
+
+// The bytes of the 16 at p that fit the rule, one bit each, the first byte
+// in the lowest bit.
+unsigned blockfits(const char* p, ByteRule r) {
+#ifdef __SSE2__
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    b = _mm_or_si128(b, _mm_set1_epi8(static_cast<char>(r.mask)));
+    b = _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(r.want)));
+    return static_cast<unsigned>(_mm_movemask_epi8(b));
+#else
+    unsigned bits = 0;
+    for (int j = 0; j < BLOCK; ++j)
+        bits |= static_cast<unsigned>(fits(p[j], r)) << j;
+    return bits;
+#endif
+}
+
+// The 16 starts from s that the pair allows, as bits; s + gap + 16 <= used.
+unsigned blockstarts(const char* text, int s, const BytePair& p) {
+    return blockfits(text + s, p.first) & blockfits(text + s + p.gap, p.second);
+}
+
+// The first start in [from, last] that the pair allows, where last is
+// used - gap - 1; `used` when none does.
+int pairforward(const char* text, int used, int from, const BytePair& p) {
+    int last = used - p.gap - 1;
+    int lastblock = last - (BLOCK - 1);  // the last start of a block that stays in the line
+    if (lastblock < 0) {
+        for (; from <= last; ++from)
+            if (allows(p, text, from))
+                return from;
+        return used;
+    }
+    for (int s = from; s <= last; s += BLOCK) {
+        int start = std::min(s, lastblock);
+        unsigned bits = blockstarts(text, start, p) >> (s - start);
+        if (bits != 0)
+            return s + __builtin_ctz(bits);
+    }
+    return used;
+}
+
+// The last start whose pair lies before `to` that the pair allows, as the
+// position after its pair (start + gap + 1); 0 when none does.
+int pairreverse(const char* text, int used, int to, const BytePair& p) {
+    int last = to - p.gap - 1;
+    if (used - p.gap < BLOCK) {
+        for (; last >= 0; --last)
+            if (allows(p, text, last))
+                return last + p.gap + 1;
+        return 0;
+    }
+    for (int s = last; s >= 0; s -= BLOCK) {
+        int start = std::max(s - (BLOCK - 1), 0);
+        unsigned bits = blockstarts(text, start, p) & ((2u << (s - start)) - 1);
+        if (bits != 0)
+            return start + 31 - __builtin_clz(bits) + p.gap + 1;
+    }
+    return 0;
+}
+
+// Whether the text read backward from `from` begins with `p` (in scan
+// order); on success *past is the position reached.
+bool readsbackward(TextPos from, std::string_view p, const unsigned char* table, TextPos* past) {
+    Line* lp = from.line;
+    size_t off = static_cast<size_t>(from.off), i = 0;
+    for (;;) {
+        size_t n = std::min(p.size() - i, off);
+        if (!samebackward(lp->text + off, p.data() + i, n, table))
+            return false;
+        i += n;
+        off -= n;
+        if (i == p.size()) {
+            *past = {lp, static_cast<int>(off)};
+            return true;
+        }
+        if (!isbreak(p[i], table))
+            return false;
+        ++i;
+        lp = lp->prev;
+        off = static_cast<size_t>(lp->used);
+    }
+}
+
+}  // namespace
+
+const unsigned char* casetable(bool exact) { return exact ? EXACT_TABLE.data() : FOLD_TABLE.data(); }
+
+bool readsforward(TextPos from, std::string_view p, const unsigned char* table, const Line* stop, TextPos* past) {
+    Line* lp = from.line;
+    size_t off = static_cast<size_t>(from.off), i = 0;
+    for (;;) {
+        size_t n = std::min(p.size() - i, static_cast<size_t>(lp->used) - off);
+        if (!samebytes(lp->text + off, p.data() + i, n, table))
+            return false;
+        i += n;
+        off += n;
+        if (i == p.size()) {
+            *past = {lp, static_cast<int>(off)};
+            return true;
+        }
+        if (!isbreak(p[i], table) || lp->next == stop)
+            return false;
+        ++i;
+        lp = lp->next;
+        off = 0;
+    }
+}
+
+LeadScan::LeadScan(const ScanLead& lead, int direct, const unsigned char* table, TextPos from)
+    : lead_(lead), direct_(direct), table_(table), line_(from.line), off_(from.off) {
+    kind_ = lead.anchor ? BY_ANCHOR : !lead.text.empty() ? BY_TEXT : lead.first ? BY_FIRST : EVERY;
+    if (kind_ == BY_TEXT)
+        pair_ = textpair(lead.text, direct, table);
+}
+
+bool LeadScan::next() { return direct_ == SCAN_FORWARD ? nextforward() : nextreverse(); }
+
+// Forward, the positions of a line are its offsets up to its end, where the
+// line break is read.
+bool LeadScan::nextforward() {
+    while (!done_) {
+        Line* lp = line_;
+        for (int i = findforward(off_); i < lp->used; i = findforward(i + 1))
+            if (accept({lp, i})) {
+                off_ = i + 1;
+                return true;
+            }
+        if (boundry(lp, lp->used, SCAN_FORWARD)) {
+            done_ = true;
+            break;
+        }
+        line_ = lp->next;
+        off_ = 0;
+        if (breakstarts(lp) && accept({lp, lp->used}))
+            return true;
+    }
+    return false;
+}
+
+// In reverse a position reads the byte before it; at offset 0 it reads the
+// line break before the line.
+bool LeadScan::nextreverse() {
+    while (!done_) {
+        Line* lp = line_;
+        for (int e = findreverse(off_); e > 0; e = findreverse(e - 1))
+            if (accept({lp, e})) {
+                off_ = e - 1;
+                return true;
+            }
+        if (boundry(lp, 0, SCAN_REVERSE)) {
+            done_ = true;
+            break;
+        }
+        line_ = lp->prev;
+        off_ = line_->used;
+        if (breakstarts(lp) && accept({lp, 0}))
+            return true;
+    }
+    return false;
+}
+
+// The first offset from `from` on in the line whose byte may begin a match;
+// the line's length when none does.
+int LeadScan::findforward(int from) {
+    const Line* lp = line_;
+    switch (kind_) {
+    case BY_TEXT:
+        return pairforward(lp->text, lp->used, from, pair_);
+    case BY_FIRST:
+        while (from < lp->used && (*lead_.first)[byteof(lp->text[from])] == lead_.invert)
+            ++from;
+        return from;
+    case BY_ANCHOR:
+        return from == 0 && lp->used > 0 && anchorok(lp, 0) ? 0 : lp->used;
+    case EVERY:
+        break;
+    }
+    return from;
+}
+
+// The last position up to `to` in the line whose byte before it may begin a
+// match; 0 when none does.
+int LeadScan::findreverse(int to) {
+    const Line* lp = line_;
+    switch (kind_) {
+    case BY_TEXT:
+        return pairreverse(lp->text, lp->used, to, pair_);
+    case BY_FIRST:
+        while (to > 0 && (*lead_.first)[byteof(lp->text[to - 1])] == lead_.invert)
+            --to;
+        return to;
+    case BY_ANCHOR:
+        return to == lp->used && to > 0 && anchorok(lp, to) ? to : 0;
+    case EVERY:
+        break;
+    }
+    return to;
+}
+
+bool LeadScan::anchorok(const Line* lp, int off) const {
+    return (!(lead_.anchor & AT_LINE_START) || off == 0) && (!(lead_.anchor & AT_LINE_END) || off == lp->used);
+}
+
+// Whether the line break read at the line's break position (its end
+// forward, its start in reverse) may begin a match.
+bool LeadScan::breakstarts(const Line* lp) const {
+    switch (kind_) {
+    case BY_TEXT:
+        return isbreak(lead_.text[0], table_);
+    case BY_FIRST:
+        return (*lead_.first)['\n'] != lead_.invert;
+    case BY_ANCHOR:
+        return anchorok(lp, direct_ == SCAN_FORWARD ? lp->used : 0);
+    case EVERY:
+        break;
+    }
+    return true;
+}
+
+bool LeadScan::accept(TextPos p) {
+    at_ = past_ = p;
+    if (kind_ != BY_TEXT)
+        return true;
+    if (direct_ == SCAN_FORWARD)
+        return readsforward(p, lead_.text, table_, nullptr, &past_);
+    return readsbackward(p, lead_.text, table_, &past_);
+}
