@@ -22,8 +22,10 @@ constexpr long MATCHES = LINES / 10;  // the lines whose number ends in 0 hold "
 constexpr long PATTERN_BYTES = 3;     // "0: " and "0= "
 constexpr long COST_PER_MATCH = 16;   // history bytes a match may take besides its text
 
-// Every "0: " becomes "0= " (`forth`) or back, from the top.
+// Every "0: " becomes "0= " (`forth`) or back, from the top, as one
+// command: one step of the history.
 int replaceall(bool forth) {
+    undostep();
     gotobob(STATUS_FALSE, 1);
     return docmd(forth ? "replace-string \"0: \" \"0= \"" : "replace-string \"0= \" \"0: \"");
 }

@@ -153,7 +153,7 @@ int ifile(const std::string& fname) {
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
-    undoinserted(spot, linestext(before->next, at), false);
+    undoinserted(spot, linestext(before->next, at), count, false);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;

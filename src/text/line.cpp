@@ -189,7 +189,7 @@ static int linsertfill(long n, F fill) {
     if (gap == nullptr)
         return STATUS_FALSE;
     fill(gap);
-    undoinserted(at, std::string_view(gap, n), newline);
+    undoinserted(at, std::string_view(gap, n), 0, newline);
     return STATUS_TRUE;
 }
 
@@ -239,7 +239,7 @@ int lnewline() {
                 wp->mark_offset -= doto;
         }
     }
-    undoinserted(at, "\n", false);
+    undoinserted(at, "\n", 1, false);
     return STATUS_TRUE;
 }
 
@@ -268,7 +268,7 @@ int ldelete(long n, bool kflag) {
             for (long i = 0; i < chunk; ++i)
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
-        undodeleted(undospot(lp, doto), std::string_view(lp->text + doto, chunk), lp);
+        undodeleted(undospot(lp, doto), std::string_view(lp->text + doto, chunk), 0, lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
@@ -297,7 +297,7 @@ int ldelnewline() {
         if (lp->used == 0) {
             UndoSpot at = undospot(lp, 0);
             lfree(lp);
-            undodeleted(at, "\n", curbp->header);
+            undodeleted(at, "\n", 1, curbp->header);
         }
         return STATUS_TRUE;
     }
@@ -320,7 +320,7 @@ int ldelnewline() {
         lp->next = mp->next;
         mp->next->prev = lp;
         lrelease(mp);
-        undodeleted(at, "\n", lp);
+        undodeleted(at, "\n", 1, lp);
         return STATUS_TRUE;
     }
     Line* jp = lalloc(static_cast<long>(lp->used) + mp->used);
@@ -350,7 +350,7 @@ int ldelnewline() {
     }
     lrelease(lp);
     lrelease(mp);
-    undodeleted(at, "\n", jp);
+    undodeleted(at, "\n", 1, jp);
     return STATUS_TRUE;
 }
 

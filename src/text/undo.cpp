@@ -25,7 +25,92 @@ namespace {
 // theirs from the bottom.
 constexpr int FROM_TOP = 0;
 constexpr int FROM_BOTTOM = 1;
-constexpr size_t STEP_COST = sizeof(std::string);  // what a step costs besides its records
+
+// Copies n bytes. The few that typing and replacing bring at a time are
+// copied without a call.
+static void copybytes(char* to, const char* from, size_t n) {
+    if (n > 8) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+        to[i] = from[i];
+}
+
+// A growable run of bytes. Appends write in place; growing reallocates,
+// which moves a large block without copying it. The operations that grow
+// it return false, leaving it as it was, when memory runs out.
+class Bytes {
+public:
+    Bytes() = default;
+    Bytes(Bytes&& other) noexcept { swap(other); }
+    Bytes& operator=(Bytes&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes() { std::free(data_); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return {data_, size_}; }
+    void clear() { size_ = 0; }
+    void truncate(size_t n) { size_ = n; }
+    // Room for n more bytes at the end, which then count as held; null when
+    // memory runs out.
+    char* extend(size_t n) {
+        if (n > capacity_ - size_ && !grow(size_ + n))
+            return nullptr;
+        char* at = data_ + size_;
+        size_ += n;
+        return at;
+    }
+    bool append(std::string_view bytes) {
+        if (bytes.empty())
+            return true;
+        char* at = extend(bytes.size());
+        if (at != nullptr)
+            copybytes(at, bytes.data(), bytes.size());
+        return at != nullptr;
+    }
+    bool insert(size_t pos, std::string_view bytes) {
+        size_t tail = size_ - pos;
+        if (bytes.empty() || extend(bytes.size()) == nullptr)
+            return bytes.empty();
+        std::memmove(data_ + pos + bytes.size(), data_ + pos, tail);
+        copybytes(data_ + pos, bytes.data(), bytes.size());
+        return true;
+    }
+    void erase(size_t pos, size_t n) {
+        if (n == 0)
+            return;
+        std::memmove(data_ + pos, data_ + pos + n, size_ - pos - n);
+        size_ -= n;
+    }
+
+private:
+    void swap(Bytes& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+    bool grow(size_t need) {
+        size_t capacity = std::max({need, 2 * capacity_, size_t{64}});
+        void* p = std::realloc(data_, capacity);
+        if (p == nullptr)
+            return false;
+        data_ = static_cast<char*>(p);
+        capacity_ = capacity;
+        return true;
+    }
+
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+constexpr size_t STEP_COST = sizeof(Bytes);  // what a step costs besides its records
 
 // A line of the current text whose number is known: where the last
 // recorded or replayed change left dot.
@@ -36,21 +121,23 @@ struct Known {
     long number = 0;
 };
 
-// One change: at its place, `removed` went and `inserted` came.
+// The newest change of the step being recorded: at its place, `removed`
+// bytes went and `inserted` came. The removed bytes are the step's last
+// bytes already; the rest of the record follows them when it is closed.
 struct Change {
     int ref = FROM_TOP;
     long number = 0;       // the place's line, in the text before the change
     int offset = 0;        // the place's offset in that line
     bool inplace = false;  // bytes overwritten where they stood
-    std::string removed;
-    std::string inserted;
+    size_t removed = 0;
+    Bytes inserted;
     size_t cursor = 0;     // where in `inserted` the last edit left dot
 };
 
 // Whether dot was left before the last line break that a change inserted,
 // as typing at the end of the buffer leaves it.
 static bool beforebreak(const Change& c) {
-    return !c.inserted.empty() && c.inserted.back() == '\n' && c.cursor + 1 == c.inserted.size();
+    return !c.inserted.empty() && c.inserted.view().back() == '\n' && c.cursor + 1 == c.inserted.size();
 }
 
 // A change as a step stores it.
@@ -69,7 +156,8 @@ bool replaying = false;  // undo or redo is at work: nothing is recorded
 }  // namespace
 
 struct History {
-    std::deque<std::string> steps;  // each step's records, oldest step first
+    std::deque<Bytes> steps;        // each step's records, oldest step first
+    Bytes spare;                    // the storage of the step dropped last, for the next step
     long dropped = 0;               // steps dropped from the front so far
     size_t applied = 0;             // steps in the text; the ones after them can be redone
     long saved = 0;                 // dropped + applied when the text was what the file holds; -1: never again
@@ -83,25 +171,33 @@ struct History {
 
 void HistoryFree::operator()(History* h) const { delete h; }
 
-// Records are numbers in 7-bit groups, low group first, then the bytes
-// removed and inserted: a header (line number, then one bit each for dot
-// before the last line break, the end counted from and in place), the
-// offset, the two lengths.
+// A record is the bytes removed, the bytes inserted, then four numbers:
+// the offset, the two lengths and a header (line number, then one bit
+// each for dot before the last line break, the end counted from and in
+// place). The numbers are read from the record's end back, so each is
+// written in 7-bit groups with the low group last.
 constexpr size_t NUMBER_MAX = 10;                // bytes of the longest number
-constexpr size_t HEADER_MAX = 4 * NUMBER_MAX;    // bytes of a record before its text
+constexpr size_t TRAILER_MAX = 4 * NUMBER_MAX;   // bytes of a record after its text
 
-// Writes a number at `out`; returns the byte after it.
+// Writes a number at `out`, its low group last; returns the byte after it.
 static char* putnumber(char* out, uint64_t v) {
-    for (; v >= 0x80; v >>= 7)
-        *out++ = static_cast<char>(v | 0x80);
-    *out++ = static_cast<char>(v);
-    return out;
+    if (v < 0x80) {
+        *out = static_cast<char>(v);
+        return out + 1;
+    }
+    int groups = (64 - __builtin_clzll(v) + 6) / 7;
+    char* end = out + groups;
+    for (char* p = end; --p != out; v >>= 7)
+        *p = static_cast<char>((v & 0x7F) | 0x80);
+    *out = static_cast<char>(v);
+    return end;
 }
 
+// Reads the number that ends at `pos`, which moves to where it begins.
 static uint64_t getnumber(std::string_view s, size_t& pos) {
     uint64_t v = 0;
     for (int shift = 0;; shift += 7) {
-        auto b = static_cast<unsigned char>(s[pos++]);
+        auto b = static_cast<unsigned char>(s[--pos]);
         v |= static_cast<uint64_t>(b & 0x7F) << shift;
         if (b < 0x80)
             return v;
@@ -113,26 +209,29 @@ static uint64_t header(const Change& c) {
            (c.inplace ? 1 : 0);
 }
 
-constexpr size_t SMALL_TEXT = 32;  // changes with this much text or less are written in one piece
+static char* putbytes(char* out, std::string_view bytes) {
+    copybytes(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
 
-// Appends the change to a step; returns the bytes it takes there.
-static size_t encode(std::string& out, const Change& c) {
-    char record[HEADER_MAX + SMALL_TEXT];
-    char* end = putnumber(record, header(c));
+// Completes the change's record at the end of its step, after its removed
+// bytes; returns the bytes added, 0 when memory runs out.
+static size_t encode(Bytes& out, const Change& c) {
+    size_t start = out.size();
+    char* at = out.extend(c.inserted.size() + TRAILER_MAX);
+    if (at == nullptr)
+        return 0;
+    char* end = putbytes(at, c.inserted.view());
     end = putnumber(end, static_cast<uint64_t>(c.offset));
-    end = putnumber(end, c.removed.size());
     end = putnumber(end, c.inserted.size());
-    size_t size = static_cast<size_t>(end - record) + c.removed.size() + c.inserted.size();
-    if (c.removed.size() + c.inserted.size() > SMALL_TEXT) {
-        out.append(record, end).append(c.removed).append(c.inserted);
-        return size;
-    }
-    end = std::copy(c.removed.begin(), c.removed.end(), end);
-    end = std::copy(c.inserted.begin(), c.inserted.end(), end);
-    out.append(record, end);
+    end = putnumber(end, c.removed);
+    end = putnumber(end, header(c));
+    size_t size = static_cast<size_t>(end - at);
+    out.truncate(start + size);
     return size;
 }
 
+// The record that ends at `pos`, which moves to where it begins.
 static Record decode(std::string_view step, size_t& pos) {
     Record r;
     uint64_t head = getnumber(step, pos);
@@ -140,43 +239,66 @@ static Record decode(std::string_view step, size_t& pos) {
     r.ref = static_cast<int>((head >> 1) & 1);
     r.beforebreak = (head & 4) != 0;
     r.number = static_cast<long>(head >> 3);
-    r.offset = static_cast<int>(getnumber(step, pos));
     size_t removed = getnumber(step, pos);
     size_t inserted = getnumber(step, pos);
+    r.offset = static_cast<int>(getnumber(step, pos));
+    pos -= removed + inserted;
     r.removed = step.substr(pos, removed);
     r.inserted = step.substr(pos + removed, inserted);
-    pos += removed + inserted;
     return r;
 }
 
 static long newlines(std::string_view s) { return static_cast<long>(std::count(s.begin(), s.end(), '\n')); }
 
+constexpr long UP_FIRST = 32;  // lines looked at above a line before walking both ways
+
 // The number of a line of the current buffer, from the known line or from
-// an end, whichever is nearest: the walk goes both ways at once, so it is
-// as long as the distance to the nearest of the three.
+// an end, whichever is nearest. Changes mostly come after the last one, so
+// the lines just above are looked at first; then the walk goes both ways
+// at once, so it is as long as the distance to the nearest of the three.
 [[gnu::noinline]] static void numberline(const History& h, Line* lp, int& ref, long& number) {
     const Known& k = h.known;
     Line* const known = k.line;
     Line* const head = curbp->header;
+    ref = FROM_BOTTOM;
+    number = 0;
+    if (lp == head)
+        return;
     Line* up = lp;
-    Line* down = lp;
-    for (long d = 1;; ++d) {
-        if (up->prev == head) {
+    for (long d = 1; d <= UP_FIRST; ++d) {
+        up = up->prev;
+        if (up == head) {  // the header above the first line, not the one below the last
             ref = FROM_TOP;
             number = d - 1;
             return;
         }
-        if (down == head) {
-            ref = FROM_BOTTOM;
-            number = d - 1;
+        if (up == known) {
+            ref = k.ref;
+            number = k.number + (k.ref == FROM_TOP ? d : -d);
             return;
         }
+    }
+    Line* down = lp;
+    for (long d = 1;; ++d) {
         up = up->prev;
         down = down->next;
-        if (up == known || down == known) {
-            bool grows = (up == known) == (k.ref == FROM_TOP);  // the number grows from there to lp
+        if (up == head) {
+            ref = FROM_TOP;
+            number = UP_FIRST + d - 1;
+            return;
+        }
+        if (up == known) {
             ref = k.ref;
-            number = k.number + (grows ? d : -d);
+            number = k.number + (k.ref == FROM_TOP ? UP_FIRST + d : -(UP_FIRST + d));
+            return;
+        }
+        if (down == known) {
+            ref = k.ref;
+            number = k.number + (k.ref == FROM_TOP ? -d : d);
+            return;
+        }
+        if (down == head) {
+            number = d;
             return;
         }
     }
@@ -221,15 +343,34 @@ static bool skippingnow(const History& h) { return h.skipping && h.serial == ste
 
 // The bytes held, the growing change counted at its longest.
 static size_t heldbytes(const History& h) {
-    return h.bytes + (h.open ? HEADER_MAX + h.change.removed.size() + h.change.inserted.size() : 0);
+    return h.bytes + (h.open ? h.change.inserted.size() + TRAILER_MAX : 0);
 }
 
-// Puts the growing change into its step.
-static void closechange(History& h) {
+// Puts the growing change into its step; false when memory runs out.
+static bool closechange(History& h) {
     if (!h.open)
-        return;
-    h.bytes += encode(h.steps.back(), h.change);
+        return true;
+    size_t size = encode(h.steps.back(), h.change);
+    h.bytes += size;
     h.open = false;
+    return size != 0;
+}
+
+// Memory ran out for the history: it is given up, with the rest of the
+// running command's changes.
+[[gnu::noinline]] static void lose(History& h) {
+    h.dropped += static_cast<long>(h.applied);
+    h.applied = 0;
+    h.steps.clear();
+    h.spare = Bytes{};
+    h.change = Change{};
+    h.bytes = 0;
+    h.open = false;
+    h.saved = -1;
+    h.serial = stepserial;
+    h.skipping = true;
+    h.known.line = nullptr;
+    mlwrite("[Out of memory: the undo history is dropped]");
 }
 
 // Drops the steps that could be redone.
@@ -245,6 +386,7 @@ static void dropredo(History& h) {
 // rest of that step is not kept either.
 static void dropoldest(History& h) {
     h.bytes -= h.steps.front().size() + STEP_COST;
+    h.spare = std::move(h.steps.front());
     h.steps.pop_front();
     --h.applied;
     ++h.dropped;
@@ -273,9 +415,13 @@ static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(
 
 // Opens a step for the command running, dropping what could be redone.
 [[gnu::noinline]] static void openstep(History& h) {
-    closechange(h);
+    if (!closechange(h)) {
+        lose(h);
+        return;
+    }
     dropredo(h);
-    h.steps.emplace_back();
+    h.steps.push_back(std::move(h.spare));
+    h.steps.back().clear();
     h.bytes += STEP_COST;
     ++h.applied;
     h.serial = stepserial;
@@ -285,27 +431,36 @@ static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(
 // Makes the last step the one of the command running; false while the
 // command's step is not kept.
 static bool stepready(History& h) {
-    if (h.serial == stepserial)
-        return !h.skipping;
-    openstep(h);
+    if (h.serial != stepserial)
+        openstep(h);
+    return !h.skipping;
+}
+
+// Adds bytes to what the growing change removed, at the end of its step.
+static bool addremoved(History& h, std::string_view bytes) {
+    if (!h.steps.back().append(bytes))
+        return false;
+    h.change.removed += bytes.size();
+    h.bytes += bytes.size();
     return true;
 }
 
 // Starts a new change at the spot; the one before it goes into the step.
-[[gnu::noinline]] static void beginchange(History& h, const UndoSpot& at, std::string_view removed, std::string_view inserted,
-                        size_t cursor, bool inplace) {
-    closechange(h);
+// False when memory runs out.
+static bool beginchange(History& h, const UndoSpot& at, std::string_view removed,
+                                          std::string_view inserted, size_t cursor, bool inplace) {
+    if (!closechange(h))
+        return false;
     Change& c = h.change;
     c.ref = at.ref;
     c.number = at.number;
     c.offset = at.offset;
     c.inplace = inplace;
-    c.removed.clear();
-    c.removed.append(removed);
+    c.removed = 0;
     c.inserted.clear();
-    c.inserted.append(inserted);
     c.cursor = cursor;
     h.open = true;
+    return addremoved(h, removed) && c.inserted.append(inserted);
 }
 
 // Whether an edit at the spot continues the growing change: it happens
@@ -314,43 +469,21 @@ static bool continues(const History& h, const UndoSpot& at, bool inplace) {
     return h.open && h.change.inplace == inplace && at.line == h.known.line && at.offset == h.known.offset;
 }
 
-// Adds an edit that continues the growing change to it.
-static void extend(Change& c, std::string_view removed, std::string_view inserted, size_t cursor) {
-    if (c.inplace) {
-        c.removed += removed;
-        c.inserted += inserted;
-        c.cursor = c.inserted.size();
-    } else if (removed.empty()) {
-        if (c.cursor == c.inserted.size())
-            c.inserted.append(inserted);
-        else
-            c.inserted.insert(c.cursor, inserted);
-        c.cursor += cursor;
-    } else {
-        // Deleting what the change inserted takes it out again; anything
-        // past it was there before the change.
-        size_t within = std::min(removed.size(), c.inserted.size() - c.cursor);
-        c.inserted.erase(c.cursor, within);
-        c.removed.append(removed.substr(within));
-    }
+// The history an edit at the spot goes into, its command's step ready;
+// null when the edit is not recorded.
+static History* recorder(const UndoSpot& at) {
+    History* h = at.history;
+    return h != nullptr && stepready(*h) ? h : nullptr;
 }
 
-// Records an edit at the spot: `removed` went, `inserted` came, and dot (or
-// the next in-place byte) is now `cursor` bytes into `inserted`, at `after`
-// and `afteroffset`.
-static void record(const UndoSpot& at, std::string_view removed, std::string_view inserted, size_t cursor,
-                   Line* after, int afteroffset, bool inplace) {
-    if (at.line == nullptr)
+// After an edit, stored when `stored`: dot, or the next byte changed in
+// place, stands at `after` and `afteroffset`, a line that `number` counts
+// from the spot's end.
+static void edited(History& h, bool stored, const UndoSpot& at, Line* after, int afteroffset, long number) {
+    if (!stored) {
+        lose(h);
         return;
-    History& h = *curbp->history;
-    if (!stepready(h))
-        return;
-    if (continues(h, at, inplace))
-        extend(h.change, removed, inserted, cursor);
-    else
-        beginchange(h, at, removed, inserted, cursor, inplace);
-    long number = at.ref == FROM_TOP ? at.number + newlines(inserted.substr(0, cursor))
-                                     : at.number - newlines(removed) + newlines(inserted.substr(cursor));
+    }
     h.known = {after, afteroffset, at.ref, number};
     if (!fits(h))
         trim(h);
@@ -379,6 +512,7 @@ UndoSpot undospot(Line* lp, int offset) {
     History& h = historyof(curbp);
     if (skippingnow(h))
         return at;
+    at.history = &h;
     at.line = lp;
     at.offset = offset;
     at.ref = h.known.ref;
@@ -388,24 +522,58 @@ UndoSpot undospot(Line* lp, int offset) {
     return at;
 }
 
-void undoinserted(const UndoSpot& at, std::string_view bytes, bool lineafter) {
-    if (!lineafter) {
-        record(at, {}, bytes, bytes.size(), curwp->dot_line, curwp->dot_offset, false);
+void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter) {
+    History* h = recorder(at);
+    if (h == nullptr)
         return;
+    Change& c = h->change;
+    bool stored;
+    if (continues(*h, at, false)) {
+        stored = c.cursor == c.inserted.size() ? c.inserted.append(bytes) : c.inserted.insert(c.cursor, bytes);
+        c.cursor += bytes.size();
+    } else {
+        stored = beginchange(*h, at, {}, bytes, bytes.size(), false);
     }
-    std::string line(bytes);
-    line += '\n';
-    record(at, {}, line, bytes.size(), curwp->dot_line, curwp->dot_offset, false);
+    if (lineafter)
+        stored = stored && c.inserted.insert(c.cursor, "\n");
+    edited(*h, stored, at, curwp->dot_line, curwp->dot_offset,
+           at.ref == FROM_TOP ? at.number + breaks : at.number + (lineafter ? 1 : 0));
 }
 
-void undodeleted(const UndoSpot& at, std::string_view bytes, Line* now) {
-    record(at, bytes, {}, 0, now, at.offset, false);
+
+void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {
+    History* h = recorder(at);
+    if (h == nullptr)
+        return;
+    Change& c = h->change;
+    bool stored;
+    if (continues(*h, at, false)) {
+        // Deleting what the change inserted takes it out again; anything
+        // past it was there before the change.
+        size_t within = std::min(bytes.size(), c.inserted.size() - c.cursor);
+        c.inserted.erase(c.cursor, within);
+        stored = addremoved(*h, bytes.substr(within));
+    } else {
+        stored = beginchange(*h, at, bytes, {}, 0, false);
+    }
+    edited(*h, stored, at, now, at.offset, at.ref == FROM_TOP ? at.number : at.number - breaks);
 }
 
 void undooverwrote(const UndoSpot& at, int oldc, int newc) {
+    History* h = recorder(at);
+    if (h == nullptr)
+        return;
+    Change& c = h->change;
     char was = static_cast<char>(oldc);
     char now = static_cast<char>(newc);
-    record(at, {&was, 1}, {&now, 1}, 1, at.line, at.offset + 1, true);
+    bool stored;
+    if (continues(*h, at, true)) {
+        stored = addremoved(*h, {&was, 1}) && c.inserted.append({&now, 1});
+        c.cursor = c.inserted.size();
+    } else {
+        stored = beginchange(*h, at, {&was, 1}, {&now, 1}, 1, true);
+    }
+    edited(*h, stored, at, at.line, at.offset + 1, at.number);
 }
 
 void undounchanged() {
@@ -423,7 +591,8 @@ int undorewrite(const std::function<int()>& rewrite) {
     Buffer* bp = curbp;
     if ((bp->flags & BUF_CHANGED) == 0)
         undounchanged();
-    closechange(historyof(bp));
+    if (!closechange(historyof(bp)))
+        lose(*bp->history);
     std::unique_ptr<History, HistoryFree> held = std::move(bp->history);
     std::string before = linestext(bp->header->next, bp->header);
     int status = rewrite();
@@ -433,12 +602,12 @@ int undorewrite(const std::function<int()>& rewrite) {
     std::string after = linestext(bp->header->next, bp->header);
     if (after == before || !stepready(h))
         return status;
-    UndoSpot top{bp->header->next, 0, FROM_TOP, 0};
-    beginchange(h, top, {}, {}, after.size(), false);
-    h.known = {bp->header, 0, FROM_TOP, newlines(after)};
-    h.change.removed = std::move(before);
-    h.change.inserted = std::move(after);
-    trim(h);
+    UndoSpot top{&h, bp->header->next, 0, FROM_TOP, 0};
+    bool stored = beginchange(h, top, before, {}, 0, false);
+    before = std::string();
+    stored = stored && h.change.inserted.append(after);
+    h.change.cursor = after.size();
+    edited(h, stored, top, bp->header, 0, newlines(after));
     return status;
 }
 
@@ -448,7 +617,7 @@ static bool textat(Line* lp, int off, std::string_view want) {
         if (lp == curbp->header)
             return want.empty();
         size_t n = std::min(want.size(), static_cast<size_t>(lp->used - off));
-        if (std::memcmp(lp->text + off, want.data(), n) != 0)
+        if (n > 0 && std::memcmp(lp->text + off, want.data(), n) != 0)
             return false;
         want.remove_prefix(n);
         if (want.empty())
@@ -520,17 +689,13 @@ static bool replay(History& h, const Record& r, bool back) {
 // Takes back the newest step in the text, its changes newest first; dot
 // goes where its first change was.
 static bool undolast(History& h) {
-    std::string_view step = h.steps[h.applied - 1];
-    std::vector<size_t> starts;
-    for (size_t pos = 0; pos < step.size(); decode(step, pos))
-        starts.push_back(pos);
-    for (size_t i = starts.size(); i-- > 0;) {
-        size_t pos = starts[i];
-        if (!replay(h, decode(step, pos), true))
+    std::string_view step = h.steps[h.applied - 1].view();
+    Record first;
+    for (size_t pos = step.size(); pos > 0;) {
+        first = decode(step, pos);
+        if (!replay(h, first, true))
             return false;
     }
-    size_t pos = 0;
-    Record first = decode(step, pos);
     Line* lp = locate(h, first.ref, first.number);
     curwp->dot_line = lp;
     curwp->dot_offset = first.offset;
@@ -542,10 +707,15 @@ static bool undolast(History& h) {
 // Puts the next undone step back, its changes oldest first; dot stays
 // where the last one leaves it.
 static bool redonext(History& h) {
-    std::string_view step = h.steps[h.applied];
-    for (size_t pos = 0; pos < step.size();)
+    std::string_view step = h.steps[h.applied].view();
+    std::vector<size_t> ends;
+    for (size_t pos = step.size(); pos > 0; decode(step, pos))
+        ends.push_back(pos);
+    for (size_t i = ends.size(); i-- > 0;) {
+        size_t pos = ends[i];
         if (!replay(h, decode(step, pos), false))
             return false;
+    }
     ++h.applied;
     return true;
 }
@@ -573,7 +743,8 @@ static int travel(int n, bool back) {
     }
     History* h = curbp->history.get();
     if (h != nullptr) {
-        closechange(*h);
+        if (!closechange(*h))
+            lose(*h);
         h->serial = -1;
         if ((curbp->flags & BUF_CHANGED) == 0)
             h->saved = state(*h);

@@ -27,20 +27,24 @@ void undoforget(Buffer* bp);        // the text was replaced unrecorded: start a
 // The place of a change about to be made in the current buffer, taken
 // before the change, while the lines are still as they were. Made and read
 // by the history only.
+struct History;
 struct UndoSpot {
-    Line* line = nullptr;  // null: the change is not recorded
+    History* history = nullptr;  // the current buffer's; null: the change is not recorded
+    Line* line = nullptr;
     int offset = 0;
-    int ref = 0;           // the end of the buffer that `number` counts from
-    long number = 0;       // the line's distance from that end
+    int ref = 0;                 // the end of the buffer that `number` counts from
+    long number = 0;             // the line's distance from that end
 };
 
 UndoSpot undospot(Line* lp, int offset);
-// After an insertion at the spot; dot stands just after the bytes.
-// `lineafter`: the bytes went into a new last line, made for them.
-void undoinserted(const UndoSpot& at, std::string_view bytes, bool lineafter);
-// Before (within one line) or after (a line break) a deletion at the spot;
-// `now` is the line that holds the spot after it.
-void undodeleted(const UndoSpot& at, std::string_view bytes, Line* now);
+// After an insertion at the spot, of bytes of which `breaks` are line
+// breaks; dot stands just after them. `lineafter`: the bytes went into a
+// new last line, made for them.
+void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter);
+// Before (within one line) or after (a line break) a deletion at the spot,
+// of bytes of which `breaks` are line breaks; `now` is the line that holds
+// the spot after it.
+void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now);
 // A byte changed in place at the spot.
 void undooverwrote(const UndoSpot& at, int oldc, int newc);
 // The current buffer, marked unchanged, is about to change: its text is
