@@ -30,15 +30,20 @@ int replaceall(bool forth) {
     return docmd(forth ? "replace-string \"0: \" \"0= \"" : "replace-string \"0= \" \"0: \"");
 }
 
-// The benchmark file in the current buffer, read once per process.
+// Reads the benchmark file into the current buffer, in no mode, with a
+// history of its own.
 void loadbigfile() {
-    static bool loaded = false;
     benchstart();
-    if (!loaded && readin(bigfile(LINES)) == STATUS_TRUE)
-        loaded = true;
+    curbp->flags &= ~BUF_CHANGED;
+    curbp->modes = 0;
+    readin(bigfile(LINES));
 }
 
-std::string message() { return scripted.cells[scripted.lines - 1].substr(0, 20); }
+// The message line, trailing blanks removed.
+std::string message() {
+    std::string row = scripted.cells[scripted.lines - 1];
+    return row.erase(row.find_last_not_of(' ') + 1);
+}
 
 // One replace-all with a history of its own: the bytes the history holds
 // must stay within the bound.
@@ -61,7 +66,7 @@ void checkhistorysize(benchmark::State& state) {
 
 // With the history on (1) or off (0); runs in pairs, so that the text is
 // the file's again after each pair.
-void BM_ReplaceAll(benchmark::State& state) {
+void BM_HistoryReplaceAll(benchmark::State& state) {
     loadbigfile();
     undosetsize(state.range(0) != 0 ? UNDO_SIZE_DEFAULT : 0);
     bool forth = true;
@@ -76,7 +81,7 @@ void BM_ReplaceAll(benchmark::State& state) {
     undosetsize(UNDO_SIZE_DEFAULT);
 }
 
-void BM_ReplaceAllUndo(benchmark::State& state) {
+void BM_HistoryUndoReplaceAll(benchmark::State& state) {
     loadbigfile();
     undosetsize(UNDO_SIZE_DEFAULT);
     for (auto _ : state) {
@@ -92,8 +97,8 @@ void BM_ReplaceAllUndo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReplaceAllUndo)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HistoryReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HistoryUndoReplaceAll)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-static int recording_ratio = registerratio({"BM_ReplaceAll/0", "BM_ReplaceAll/1", 1.25});
-static int undo_ratio = registerratio({"BM_ReplaceAll/1", "BM_ReplaceAllUndo/1", 1.0});
+static int recording_ratio = registerratio({"BM_HistoryReplaceAll/0", "BM_HistoryReplaceAll/1", 1.25});
+static int undo_ratio = registerratio({"BM_HistoryReplaceAll/1", "BM_HistoryUndoReplaceAll/1", 1.0});
