@@ -3,6 +3,7 @@
 // nothing, the undo of that replace-all, and the bytes its history holds.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "macro/exec.h"
 #include "support.h"
 #include "support/scripted.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
 
@@ -30,13 +32,26 @@ int replaceall(bool forth) {
     return docmd(forth ? "replace-string \"0: \" \"0= \"" : "replace-string \"0= \" \"0: \"");
 }
 
-// Reads the benchmark file into the current buffer, in no mode, with a
-// history of its own.
-void loadbigfile() {
+// There and back: the text is the file's again, and the two patterns,
+// which the scanner may find at different speeds, are both searched.
+void replaceandback() {
+    replaceall(true);
+    replaceall(false);
+}
+
+// Shows the benchmark file, read once into a buffer of its own, so that
+// every benchmark here replaces in the same lines and the others cannot
+// change them; in no mode.
+void usebigfile() {
+    static Buffer* bp = nullptr;
     benchstart();
-    curbp->flags &= ~BUF_CHANGED;
-    curbp->modes = 0;
-    readin(bigfile(LINES));
+    if (bp == nullptr) {
+        bp = bfind("historybench", true, 0);
+        swbuffer(bp);
+        readin(bigfile(LINES));
+    }
+    swbuffer(bp);
+    bp->modes = 0;
 }
 
 // The message line, trailing blanks removed.
@@ -64,31 +79,35 @@ void checkhistorysize(benchmark::State& state) {
     }
 }
 
-// With the history on (1) or off (0); runs in pairs, so that the text is
-// the file's again after each pair.
+// The history off (0) or on (1): each iteration replaces there and back
+// with the history off and then on, and the benchmark times its own half,
+// so that both see the machine alike. Turning the history off drops it, so
+// the recording half starts from an empty history each time.
 void BM_HistoryReplaceAll(benchmark::State& state) {
-    loadbigfile();
-    undosetsize(state.range(0) != 0 ? UNDO_SIZE_DEFAULT : 0);
-    bool forth = true;
+    usebigfile();
+    bool on = state.range(0) != 0;
     for (auto _ : state) {
-        replaceall(forth);
-        forth = !forth;
+        for (bool recording : {false, true}) {
+            undosetsize(recording ? UNDO_SIZE_DEFAULT : 0);
+            auto start = std::chrono::steady_clock::now();
+            replaceandback();
+            if (recording == on)
+                state.SetIterationTime(seconds(start));
+        }
     }
-    if (!forth)
-        replaceall(false);
-    if (state.range(0) != 0)
-        checkhistorysize(state);
     undosetsize(UNDO_SIZE_DEFAULT);
+    if (on)
+        checkhistorysize(state);
 }
 
 void BM_HistoryUndoReplaceAll(benchmark::State& state) {
-    loadbigfile();
+    usebigfile();
     undosetsize(UNDO_SIZE_DEFAULT);
     for (auto _ : state) {
         state.PauseTiming();
-        replaceall(true);
+        replaceandback();
         state.ResumeTiming();
-        if (undo(STATUS_FALSE, 1) != STATUS_TRUE) {
+        if (undo(STATUS_TRUE, 2) != STATUS_TRUE) {
             state.SkipWithError("the undo failed");
             break;
         }
@@ -97,7 +116,7 @@ void BM_HistoryUndoReplaceAll(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HistoryReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HistoryReplaceAll)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HistoryUndoReplaceAll)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static int recording_ratio = registerratio({"BM_HistoryReplaceAll/0", "BM_HistoryReplaceAll/1", 1.25});
