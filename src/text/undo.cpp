@@ -439,58 +439,59 @@ UndoSpot undospot(Line* lp, int offset) {
     return at;
 }
 
-void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter) {
-    History* h = recorder(at);
-    if (h == nullptr)
-        return;
-    Change& c = h->change;
+// Adds an insertion at the spot to the growing change, or begins a change
+// with it; false when memory runs out.
+static bool addinsertion(History& h, const UndoSpot& at, std::string_view bytes, bool lineafter) {
+    Change& c = h.change;
     bool stored;
-    if (continues(*h, at, false)) {
+    if (continues(h, at, false)) {
         stored = c.cursor == c.inserted.size() ? c.inserted.append(bytes) : c.inserted.insert(c.cursor, bytes);
         c.cursor += bytes.size();
     } else {
-        stored = beginchange(*h, at, {}, bytes, bytes.size(), false);
+        stored = beginchange(h, at, {}, bytes, bytes.size(), false);
     }
-    if (lineafter)
-        stored = stored && c.inserted.insert(c.cursor, "\n");
-    edited(*h, stored, at, curwp->dot_line, curwp->dot_offset,
-           at.ref == FROM_TOP ? at.number + breaks : at.number + (lineafter ? 1 : 0));
+    return stored && (!lineafter || c.inserted.insert(c.cursor, "\n"));
 }
 
+// Adds a deletion at the spot to the growing change, or begins a change
+// with it. Deleting what the change inserted takes it out again; anything
+// past it was there before the change.
+static bool adddeletion(History& h, const UndoSpot& at, std::string_view bytes) {
+    if (!continues(h, at, false))
+        return beginchange(h, at, bytes, {}, 0, false);
+    Change& c = h.change;
+    size_t within = std::min(bytes.size(), c.inserted.size() - c.cursor);
+    c.inserted.erase(c.cursor, within);
+    return addremoved(h, bytes.substr(within));
+}
+
+// Adds a byte changed in place to the growing change, or begins a change
+// with it.
+static bool addoverwrite(History& h, const UndoSpot& at, char was, char now) {
+    if (!continues(h, at, true))
+        return beginchange(h, at, {&was, 1}, {&now, 1}, 1, true);
+    Change& c = h.change;
+    bool stored = addremoved(h, {&was, 1}) && c.inserted.append({&now, 1});
+    c.cursor = c.inserted.size();
+    return stored;
+}
+
+void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter) {
+    if (History* h = recorder(at))
+        edited(*h, addinsertion(*h, at, bytes, lineafter), at, curwp->dot_line, curwp->dot_offset,
+               at.ref == FROM_TOP ? at.number + breaks : at.number + (lineafter ? 1 : 0));
+}
 
 void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {
-    History* h = recorder(at);
-    if (h == nullptr)
-        return;
-    Change& c = h->change;
-    bool stored;
-    if (continues(*h, at, false)) {
-        // Deleting what the change inserted takes it out again; anything
-        // past it was there before the change.
-        size_t within = std::min(bytes.size(), c.inserted.size() - c.cursor);
-        c.inserted.erase(c.cursor, within);
-        stored = addremoved(*h, bytes.substr(within));
-    } else {
-        stored = beginchange(*h, at, bytes, {}, 0, false);
-    }
-    edited(*h, stored, at, now, at.offset, at.ref == FROM_TOP ? at.number : at.number - breaks);
+    if (History* h = recorder(at))
+        edited(*h, adddeletion(*h, at, bytes), at, now, at.offset,
+               at.ref == FROM_TOP ? at.number : at.number - breaks);
 }
 
 void undooverwrote(const UndoSpot& at, int oldc, int newc) {
-    History* h = recorder(at);
-    if (h == nullptr)
-        return;
-    Change& c = h->change;
-    char was = static_cast<char>(oldc);
-    char now = static_cast<char>(newc);
-    bool stored;
-    if (continues(*h, at, true)) {
-        stored = addremoved(*h, {&was, 1}) && c.inserted.append({&now, 1});
-        c.cursor = c.inserted.size();
-    } else {
-        stored = beginchange(*h, at, {&was, 1}, {&now, 1}, 1, true);
-    }
-    edited(*h, stored, at, at.line, at.offset + 1, at.number);
+    if (History* h = recorder(at))
+        edited(*h, addoverwrite(*h, at, static_cast<char>(oldc), static_cast<char>(newc)), at, at.line,
+               at.offset + 1, at.number);
 }
 
 void undounchanged() {
