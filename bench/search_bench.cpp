@@ -1,8 +1,12 @@
 // Searching the 1,000,000-line file, read by the editor's own reader, from
 // its top to a needle on its last line, side by side with grep on the same
-// file and pattern (grep timed as a process, its start included).
+// file and pattern (grep timed as a process, its start included). In a
+// UTF-8 locale the same searches cost at most 1.2 times what they cost in
+// the C locale, and a non-ASCII needle in a file of non-ASCII text at most
+// 1.5 times.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "core.h"
@@ -22,22 +26,30 @@ const char FOLDED[] = "needle_found_end";    // the needle in the other case
 const char MAGIC[] = "NEEDLE_[A-Z_]*END";    // matches the needle
 const char WORD[] = "lazy";                  // on about one line in eight
 const char NEEDLE_LINE_START[] = "last: ";   // what comes before the needle in its line
+// The needle of the file of non-ASCII text ("NEEDLE_FOUND_END" in Cyrillic
+// capitals), and a magic pattern that matches it.
+const char WIDE_NEEDLE[] = "\xd0\x98\xd0\x93\xd0\x9e\xd0\x9b\xd0\x9a\xd0\x90_"
+                           "\xd0\x9d\xd0\x90\xd0\x99\xd0\x94\xd0\x95\xd0\x9d\xd0\x90_"
+                           "\xd0\x9a\xd0\x9e\xd0\x9d\xd0\x95\xd0\xa6";
+const char WIDE_MAGIC[] = "\xd0\x98\xd0\x93\xd0\x9e\xd0\x9b\xd0\x9a\xd0\x90_[\xd0\x90-\xd0\xaf_]*\xd0\xa6";
 
 // The benchmark file: LINES - 1 generated lines, then the needle's line.
-const std::string& needlefile() {
-    static std::string path;
+// The wide one has lines of non-ASCII text and the wide needle.
+const std::string& needlefile(bool wide = false) {
+    static std::string paths[2];
+    std::string& path = paths[wide];
     if (path.empty()) {
-        path = tempdir() + "/needle.txt";
-        writefile(path, benchtext(LINES - 1) + NEEDLE_LINE_START + NEEDLE + " here\n");
+        path = tempdir() + (wide ? "/wideneedle.txt" : "/needle.txt");
+        writefile(path, benchtext(LINES - 1, wide) + NEEDLE_LINE_START + (wide ? WIDE_NEEDLE : NEEDLE) + " here\n");
     }
     return path;
 }
 
 // Reads the file into the current buffer once per benchmark.
-void loadfile() {
+void loadfile(bool wide = false) {
     benchstart();
     curbp->flags &= ~BUF_CHANGED;
-    readin(needlefile());
+    readin(needlefile(wide));
 }
 
 void typekeys(const std::string& keys) {
@@ -67,7 +79,9 @@ bool onneedle(size_t off) {
 }
 
 // Whether dot is just past the needle, where a forward search leaves it.
-bool pastneedle() { return onneedle(sizeof NEEDLE_LINE_START - 1 + sizeof NEEDLE - 1); }
+bool pastneedle(bool wide = false) {
+    return onneedle(sizeof NEEDLE_LINE_START - 1 + (wide ? sizeof WIDE_NEEDLE : sizeof NEEDLE) - 1);
+}
 
 // Fails the run (not only this benchmark) when a search went wrong.
 void wrongresult(benchmark::State& state, const char* what) {
@@ -170,6 +184,39 @@ void BM_SearchLongLine(benchmark::State& state) {
     }
 }
 
+// The same forward search from the top in the C locale and C.UTF-8 by
+// turns, the pattern compiled in each; it must end just past the needle.
+void localesearch(benchmark::State& state, const std::string& what, const char* p, int modes) {
+    bool wide = state.range(0) != 0;
+    loadfile(wide);
+    bool wrong = false;
+    localebound(state, what + (wide ? " of non-ASCII text" : ""), wide ? 1.5 : 1.2, [&](bool utf8) {
+        benchstart(utf8);
+        setpattern(p, modes);
+        gotop();
+        auto start = std::chrono::steady_clock::now();
+        int status = forwhunt(false, 1);
+        double took = seconds(start);
+        if ((status != STATUS_TRUE || !pastneedle(wide)) && !wrong) {
+            wrong = true;
+            wrongresult(state, "the search did not end on the needle");
+        }
+        return took;
+    });
+    benchstart();
+}
+
+// Argument 0: the ASCII file and needle; 1: the file of non-ASCII text and its needle.
+void BM_Utf8SearchFold(benchmark::State& state) {
+    localesearch(state, "a folding search", state.range(0) ? WIDE_NEEDLE : FOLDED, 0);
+}
+void BM_Utf8SearchExact(benchmark::State& state) {
+    localesearch(state, "an exact search", state.range(0) ? WIDE_NEEDLE : NEEDLE, MODE_EXACT);
+}
+void BM_Utf8SearchMagic(benchmark::State& state) {
+    localesearch(state, "a magic search", state.range(0) ? WIDE_MAGIC : MAGIC, MODE_MAGIC);
+}
+
 }  // namespace
 
 #define FLOOR(name) BENCHMARK(name)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -185,6 +232,9 @@ SEARCH(BM_SearchMagic);
 SEARCH(BM_SearchBackFold);
 SEARCH(BM_IncrementalFold);
 SEARCH(BM_ReplaceAll);
+BENCHMARK(BM_Utf8SearchFold)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_Utf8SearchExact)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_Utf8SearchMagic)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_SearchLongLine)->Arg(100000)->Arg(1000000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static int fold_ratio = registerratio({"BM_GrepFold/1000000", "BM_SearchFold/1000000", 2.0});

@@ -1,5 +1,11 @@
 #include "support.h"
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -10,19 +16,23 @@
 #include "support/scripted.h"
 #include "text/line.h"
 #include "text/undo.h"
+#include "text/utf8.h"
 
-void benchstart() {
+void benchstart(bool utf8) {
     static bool started = false;
-    if (started)
-        return;
-    started = true;
-    install_scripted(24, 80);
-    vtinit();
-    edinit("main");
-    update(true);
+    if (!started) {
+        started = true;
+        install_scripted(24, 80);
+        vtinit();
+        edinit("main");
+        update(true);
+    }
+    std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
+    charinit();
+    sgarbf = true;
 }
 
-void benchfill(long n) {
+void benchfill(long n, std::string_view line) {
     undoforget(curbp);
     Line* header = curbp->header;
     curwp->top_line = curwp->dot_line = header;
@@ -31,17 +41,61 @@ void benchfill(long n) {
     while (header->next != header)
         lfree(header->next);
     for (long i = 0; i < n; ++i)
-        lappend(header, "The quick brown fox jumps over it.");
+        lappend(header, line);
     benchgoto(1);
 }
 
-const std::string& bigfile(long lines) {
-    static std::string path;
-    if (path.empty()) {
-        path = tempdir() + "/big.txt";
-        writefile(path, benchtext(lines));
+constexpr long WRITE_LINES = 1000000;  // lines generated and written at a time
+constexpr double DISK_MARGIN = 2.0;    // free space wanted, in sizes of a file to write
+
+const std::string& scratchdir() {
+    static const std::string dir = tempdir();
+    return dir;
+}
+
+// Whether the scratch directory's file system has room for a file of
+// `bytes` with a margin; a missing room fails the run.
+static bool diskroom(long bytes) {
+    struct statvfs fs;
+    if (statvfs(scratchdir().c_str(), &fs) != 0) {
+        benchfailure("cannot tell the free disk space for the benchmark files");
+        return false;
     }
-    return path;
+    double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    if (free >= DISK_MARGIN * static_cast<double>(bytes))
+        return true;
+    char what[128];
+    std::snprintf(what, sizeof what, "%.0f MB free on disk, %.0f MB wanted for a benchmark file", free / 1e6,
+                  DISK_MARGIN * static_cast<double>(bytes) / 1e6);
+    benchfailure(what);
+    return false;
+}
+
+bool makefile(const std::string& path, long bytes, long pieces, const std::function<std::string(long)>& piece) {
+    if (!diskroom(bytes))
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    for (long i = 0; i < pieces; ++i) {
+        std::string text = piece(i);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    return static_cast<bool>(out);
+}
+
+const std::string& bigfile(long lines, bool wide) {
+    static std::map<std::pair<long, bool>, std::string> paths;
+    auto [it, fresh] = paths.try_emplace({lines, wide});
+    if (fresh) {
+        // A short name: the mode line shows it.
+        std::string path = scratchdir() + "/" + std::to_string(lines / 1000) + (wide ? "kw" : "k");
+        long pieces = (lines + WRITE_LINES - 1) / WRITE_LINES;
+        auto piece = [lines, wide](long i) {
+            return benchlines(i * WRITE_LINES, std::min(WRITE_LINES, lines - i * WRITE_LINES), wide);
+        };
+        if (makefile(path, lines * 37, pieces, piece))
+            it->second = path;
+    }
+    return it->second;
 }
 
 void benchgoto(long n) {
@@ -54,15 +108,40 @@ void benchgoto(long n) {
     update(true);
 }
 
-std::string benchtext(long n) {
+std::string benchtext(long n, bool wide) { return benchlines(0, n, wide); }
+
+std::string benchlines(long first, long n, bool wide) {
     std::string text;
-    const std::string pattern = "The quick brown fox jumps over the lazy dog; pack my box. ";
-    for (long i = 0; i < n; ++i) {
+    const std::string pattern =
+        wide ? "\xd0\xa1\xd1\x8a\xd0\xb5\xd1\x88\xd1\x8c \xd0\xb6\xd0\xb5 \xd0\xb5\xd1\x89\xd1\x91 "
+               "\xd1\x8d\xd1\x82\xd0\xb8\xd1\x85 \xd0\xbc\xd1\x8f\xd0\xb3\xd0\xba\xd0\xb8\xd1\x85 "
+               "\xd0\xb1\xd1\x83\xd0\xbb\xd0\xbe\xd0\xba. "
+             : "The quick brown fox jumps over the lazy dog; pack my box. ";
+    for (long i = first; i < first + n; ++i) {
         std::string line = std::to_string(i) + ": " + pattern;
         line.resize(20 + (i * 7919) % 31);
+        if ((static_cast<unsigned char>(line.back()) & 0xE0) == 0xC0)
+            line.back() = '.';  // the first byte of a letter cut in two
         text += line + "\n";
     }
     return text;
+}
+
+void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor) {
+    if (ratios.empty()) {
+        benchfailure(what + ": no round was measured");
+        return;
+    }
+    auto middle = ratios.begin() + static_cast<long>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    double ratio = *middle;
+    state.counters["utf8_ratio"] = ratio;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s in C.UTF-8 / in C = %.2f (limit %.1f)", what.c_str(), ratio, factor);
+    if (ratio > factor)
+        benchfailure(line);
+    else
+        std::printf("ok   %s\n", line);
 }
 
 void runcommand(std::initializer_list<const char*> argv) {

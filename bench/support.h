@@ -1,24 +1,50 @@
-// Shared set-up for the benchmarks: an editor on a scripted terminal, and
-// comparisons between the medians of two benchmarks.
+// Shared set-up for the benchmarks: an editor on a scripted terminal,
+// comparisons between the medians of two benchmarks, and the same work
+// timed by turns in the C locale and a UTF-8 one.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-// Starts the editor once per process on a 24x80 scripted terminal.
-void benchstart();
+// Starts the editor once per process on a 24x80 scripted terminal, and
+// gives it the character type of the C locale or of C.UTF-8 (the screen is
+// then redrawn whole).
+void benchstart(bool utf8 = false);
+
+// A line of ASCII text, and one of about as many characters most of whose
+// words hold letters beyond ASCII (Cyrillic, accented Latin, ideographs).
+constexpr std::string_view ASCII_LINE = "The quick brown fox jumps over it.";
+constexpr std::string_view WIDE_LINE = "\xd0\x91\xd1\x8b\xd1\x81\xd1\x82\xd1\x80\xd0\xb0\xd1\x8f "
+                                       "\xd0\xbb\xd0\xb8\xd1\x81\xd0\xb0 \xe6\x97\xa5\xe6\x9c\xac pr\xc3\xbc"
+                                       "ft caf\xc3\xa9 \xc3\xbc" "ber it.";
+
 // Empties the current buffer and fills it with n lines of text.
-void benchfill(long n);
+void benchfill(long n, std::string_view line = ASCII_LINE);
 // Puts dot at the start of line n (1-based) and reframes the window there.
 void benchgoto(long n);
-// A file of benchtext(lines), in a temporary directory; made once and
-// removed at the end.
-const std::string& bigfile(long lines);
+// The directory of the benchmarks' files, removed when the benchmarks end.
+const std::string& scratchdir();
+// Writes a file of `bytes` in `pieces`, piece(i) making each; false, with
+// the run failed, when the disk has not twice that room.
+bool makefile(const std::string& path, long bytes, long pieces, const std::function<std::string(long)>& piece);
+// The generated file of the given number of lines, benchtext(lines, wide),
+// in the scratch directory; made once. Empty when it cannot be made.
+const std::string& bigfile(long lines, bool wide = false);
 
 // The generated benchmark text: n lines of 20 to 50 bytes of text each
-// (36 bytes a line with its newline, on average).
-std::string benchtext(long n);
+// (36 bytes a line with its newline, on average), ASCII or, when `wide`,
+// Cyrillic (two bytes a letter) in every line.
+std::string benchtext(long n, bool wide = false);
+// Lines first .. first + n - 1 of the same text: benchtext(a + b) is
+// benchlines(0, a) + benchlines(a, b).
+std::string benchlines(long first, long n, bool wide = false);
 // Runs a command (program and arguments) to its end, reading its output and
 // discarding it (output to /dev/null would let grep stop at the first match).
 void runcommand(std::initializer_list<const char*> argv);
@@ -37,3 +63,30 @@ int registerratio(RatioCheck check);
 
 // Records a bound that a benchmark itself found missed; the run then fails.
 void benchfailure(const std::string& what);
+
+// Reports the median of the ratios between the times of the same work
+// (named by `what`) in a UTF-8 locale and in the C locale, and fails the
+// run when it is more than `factor`.
+void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor);
+
+// Bounds what the same work costs in a UTF-8 locale against the C locale,
+// measured by turns within one benchmark, so that both meet the machine in
+// the same state: each iteration runs round(false) and round(true), in
+// turns the one or the other first, each returning the seconds its timed
+// part took in that locale (C, or C.UTF-8). The benchmark wants
+// UseManualTime.
+template <typename Round>
+void localebound(benchmark::State& state, const std::string& what, double factor, Round round) {
+    std::vector<double> ratios;
+    bool utf8first = false;
+    for (auto _ : state) {
+        double u = utf8first ? round(true) : 0;
+        double c = round(false);
+        if (!utf8first)
+            u = round(true);
+        ratios.push_back(u / c);
+        state.SetIterationTime(c + u);
+        utf8first = !utf8first;
+    }
+    localereport(state, what, std::move(ratios), factor);
+}

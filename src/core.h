@@ -9,6 +9,31 @@ constexpr int KEY_CTLX = 0x0400;  // typed after the control-X prefix
 constexpr int KEY_FN = 0x0800;    // function key: meta prefix, '[', key
 constexpr int KEY_WRAP_HOOK = KEY_FN | KEY_META | 'W';  // never typed: the word-wrap hook
 
+// A sequence that the key reader does not know, or in a UTF-8 locale bytes
+// that are no character: no final byte is a '?', so no known key has this
+// code, and nothing is bound to it by default.
+constexpr int KEY_UNKNOWN = KEY_FN | '?';
+// A bracketed paste: one key whose text the key reader holds. Bit 30 is
+// no character's and no flag's, and no printed key form names it.
+constexpr int KEY_PASTE = 0x40000000;
+
+// In a UTF-8 locale the key reader reads the bytes of a character from
+// U+0080 up as one key. Above U+00FF its code is (c & 0xFF) | (c >> 8) << 12:
+// its low 8 bits where every character has them, the rest in bits 12 to
+// 24, clear of the four flags (which may still be added) and of KEY_PASTE.
+// U+0080 to U+00FF are c | KEY_LATIN1 (bit 25), so that no such character
+// is taken for the byte of the same value, which is a key of its own in
+// other locales. ASCII characters and bytes keep their own value.
+constexpr int KEY_LATIN1 = 0x02000000;
+constexpr int KEY_CHAR_HIGH = 0x01FFF000;  // a character's bits above its low 8
+constexpr int KEY_CHAR = KEY_LATIN1 | KEY_CHAR_HIGH;
+
+constexpr int charkey(int c) { return c < 0x80 ? c : c <= 0xFF ? c | KEY_LATIN1 : (c & 0xFF) | (c >> 8) << 12; }
+// Whether a key is a character from U+0080 up, with no flag added.
+constexpr bool ischarkey(int key) { return (key & KEY_CHAR) != 0 && (key & ~(KEY_CHAR | 0xFF)) == 0; }
+// The character of a character key; a byte's key gives the byte.
+constexpr int keychar(int key) { return (key & 0xFF) | (key & KEY_CHAR_HIGH) >> 4; }
+
 // A control character and the character shown after '^' for it, each from
 // the other: ctrlchar('G') is the bell the terminal sends for control-G,
 // ctrlchar('?') is DEL, and ctrlchar(0x07) is 'G'.
@@ -31,3 +56,11 @@ constexpr int CMD_KILL = 0x2;         // killed text: the next kill appends
 
 // Every command takes a flag (nonzero when an argument was given) and a count.
 using CommandFn = int (*)(int f, int n);
+
+// Counts lie within -COUNT_MAX..COUNT_MAX, so that any command may negate
+// the count it gets; every place that makes a count passes it through
+// safecount, which holds it there.
+constexpr int COUNT_MAX = 0x7FFFFFFF;
+constexpr int safecount(long long n) {
+    return n > COUNT_MAX ? COUNT_MAX : n < -COUNT_MAX ? -COUNT_MAX : static_cast<int>(n);
+}

@@ -1,5 +1,6 @@
 #include "edit/basic.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -27,7 +28,7 @@ int backchar(int f, int n) {
         return forwchar(f, negcount(n));
     while (n-- > 0) {
         if (curwp->dot_offset > 0) {
-            --curwp->dot_offset;
+            curwp->dot_offset = static_cast<int>(prevchar(ltext(curwp->dot_line), curwp->dot_offset));
             continue;
         }
         Line* prev = curwp->dot_line->prev;
@@ -46,7 +47,7 @@ int forwchar(int f, int n) {
     while (n-- > 0) {
         Line* lp = curwp->dot_line;
         if (curwp->dot_offset < lp->used) {
-            ++curwp->dot_offset;
+            curwp->dot_offset = static_cast<int>(nextchar(ltext(lp), curwp->dot_offset));
             continue;
         }
         if (lp == curbp->header)
@@ -186,26 +187,14 @@ int swapmark(int, int) {
 }
 
 int getccol(int bflg) {
-    int col = 0;
     std::string_view text = ltext(curwp->dot_line);
-    for (int i = 0; i < curwp->dot_offset; ++i) {
-        if (bflg && !iswhite(text[i]))
-            break;
-        col = nextcol(text, i, col);
-    }
-    return col;
+    size_t end = curwp->dot_offset;
+    if (bflg)
+        end = std::min(end, text.find_first_not_of(" \t"));
+    return linecol(text, end);
 }
 
-int getgoal(const Line* lp) {
-    int col = 0;
-    std::string_view text = ltext(lp);
-    for (int off = 0; off < lp->used; ++off) {
-        col = nextcol(text, off, col);
-        if (col > curgoal)
-            return off;
-    }
-    return lp->used;
-}
+int getgoal(const Line* lp) { return static_cast<int>(colcut(ltext(lp), curgoal)); }
 
 int getcline() {
     int n = 1;
@@ -217,12 +206,12 @@ int getcline() {
 int setccol(int pos) {
     std::string_view text = ltext(curwp->dot_line);
     int col = 0;
-    int off = 0;
-    while (off < static_cast<int>(text.size()) && col < pos)
-        col = nextcol(text, off++, col);
+    size_t off = 0;
+    for (; off < text.size() && col < pos; off = nextchar(text, off))
+        col = nextcol(text, off, col);
     if (col < pos)
         return STATUS_FALSE;
-    curwp->dot_offset = off;
+    curwp->dot_offset = static_cast<int>(off);
     return STATUS_TRUE;
 }
 

@@ -1,10 +1,14 @@
 #include "edit/random.h"
 
+#include <algorithm>
 #include <string>
 
 #include "edit/basic.h"
+#include "edit/paste.h"
 #include "input/input.h"
+#include "input/keyread.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/column.h"
@@ -37,7 +41,7 @@ static bool blanksbefore() {
 // Splits the line at dot n times.
 static int newlines(int n) {
     while (n-- > 0) {
-        int s = lnewline();
+        int s = interrupted() ? ctrlg(false, 0) : lnewline();
         if (s != STATUS_TRUE)
             return s;
     }
@@ -51,31 +55,47 @@ static int instab() {
     return linsert(tabsize - getccol(false) % tabsize, ' ');
 }
 
+// Exchanges the character before dot with the one at dot, or at the end of
+// a line the two before dot. Dot stays before the second of the two (at
+// the end of the line, at the end).
 int twiddle(int, int) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     Line* lp = curwp->dot_line;
-    int off = curwp->dot_offset;
-    if (off == lp->used)
-        --off;
-    if (off - 1 < 0)
+    std::string_view text = ltext(lp);
+    size_t mid = curwp->dot_offset;
+    bool atend = mid == text.size();
+    if (atend && mid > 0)
+        mid = prevchar(text, mid);
+    if (mid == 0)
         return STATUS_FALSE;
-    int before = lgetc(lp, off - 1);
+    size_t first = prevchar(text, mid);
+    size_t last = nextchar(text, mid);
     lchange(WIN_EDIT);
-    lputc(lp, off - 1, lgetc(lp, off));
-    lputc(lp, off, before);
+    std::string swapped(text.substr(mid, last - mid));
+    swapped.append(text.substr(first, mid - first));
+    loverwrite(lp, static_cast<int>(first), swapped);
+    if (!atend)
+        curwp->dot_offset = static_cast<int>(first + (last - mid));
     return STATUS_TRUE;
 }
 
+// A special key is no character to insert; a paste goes in as a paste.
 int quote(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     int c = tgetc();
+    if (c == KEY_PASTE)
+        return insertpaste(pastetext());
+    if (c > 0xFF && !ischarkey(c)) {
+        term.beep();
+        return STATUS_FALSE;
+    }
     if (n <= 0)
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
     if (c == '\n')
         return newlines(n);
-    return linsert(n, c);
+    return linsertchars(n, keytext(c));
 }
 
 int tab(int, int n) {
@@ -164,10 +184,7 @@ int deblank(int, int) {
 // The display width of a line's leading spaces and tabs.
 static int indentwidth(const Line* lp) {
     std::string_view text = ltext(lp);
-    int width = 0;
-    for (size_t i = 0; i < text.size() && iswhite(text[i]); ++i)
-        width = nextcol(text, i, width);
-    return width;
+    return linecol(text, std::min(text.size(), text.find_first_not_of(" \t")));
 }
 
 int indent(int, int n) {
@@ -176,6 +193,8 @@ int indent(int, int n) {
     if (n < 0)
         return STATUS_FALSE;
     while (n-- > 0) {
+        if (interrupted())
+            return ctrlg(false, 0);
         int width = indentwidth(curwp->dot_line);
         if (lnewline() != STATUS_TRUE)
             return STATUS_FALSE;
@@ -187,6 +206,27 @@ int indent(int, int n) {
     return STATUS_TRUE;
 }
 
+// Bytes of the n characters after dot, a line break counting one; those
+// past the end of the buffer count one each (the deletion fails there).
+static long charbytes(int n) {
+    Line* lp = curwp->dot_line;
+    size_t off = curwp->dot_offset;
+    long bytes = 0;
+    for (; n > 0 && lp != curbp->header; --n) {
+        std::string_view text = ltext(lp);
+        if (off < text.size()) {
+            size_t next = nextchar(text, off);
+            bytes += static_cast<long>(next - off);
+            off = next;
+        } else {
+            lp = lp->next;
+            off = 0;
+            ++bytes;
+        }
+    }
+    return bytes + n;
+}
+
 int forwdel(int f, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
@@ -194,7 +234,7 @@ int forwdel(int f, int n) {
         return backdel(f, negcount(n));
     if (f)
         kbegin();
-    return ldelete(n, f != 0);
+    return ldelete(charbytes(n), f != 0);
 }
 
 int backdel(int f, int n) {
@@ -207,7 +247,7 @@ int backdel(int f, int n) {
     int s = backchar(f, n);
     if (s != STATUS_TRUE)
         return s;
-    return ldelete(n, f != 0);
+    return ldelete(charbytes(n), f != 0);
 }
 
 // Bytes from dot to the end of its line plus the n - 1 lines after it, line
@@ -252,10 +292,13 @@ int istring(int, int n) {
     int s = mlreplyt("String to insert<META>: ", reply, STRING_SIZE, metac);
     if (s != STATUS_TRUE)
         return s;
-    for (int count = n < 0 ? negcount(n) : n; count > 0; --count)
+    for (int count = n < 0 ? negcount(n) : n; count > 0; --count) {
+        if (interrupted())
+            return ctrlg(false, 0);
         for (char c : reply)
             if ((s = linsertc(static_cast<unsigned char>(c))) != STATUS_TRUE)
                 return s;
+    }
     return STATUS_TRUE;
 }
 
@@ -284,7 +327,7 @@ int showcpos(int, int) {
             linesbefore = lines;
             charsbefore = chars + curwp->dot_offset;
             if (curwp->dot_offset < lp->used)
-                c = lgetc(lp, curwp->dot_offset);
+                c = charat(ltext(lp), curwp->dot_offset).code;
         }
         ++lines;
         chars += lp->used + 1;
@@ -339,13 +382,7 @@ int writemsg(int, int) {
     int s = mlreply("Message to write: ", reply, STRING_SIZE - 1);
     if (s != STATUS_TRUE)
         return s;
-    std::string text;
-    for (char c : reply) {
-        text += c;
-        if (c == '%')
-            text += '%';
-    }
-    mlwrite(text);
+    mlwrite("%s", reply);  // shown exactly as typed, control characters as ^X
     return STATUS_TRUE;
 }
 

@@ -1,9 +1,12 @@
 #include "edit/region.h"
 
+#include <cstring>
+
 #include "core.h"
 #include "edit/random.h"
 #include "screen/display.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 // Fills the region that starts at a position.
 static int setregion(Region* rp, Line* lp, int offset, long size) {
@@ -102,19 +105,29 @@ int copyregion(int, int) {
     return STATUS_TRUE;
 }
 
-// Converts every byte of the region with `conv`, in place.
-static int caseregion(int (*conv)(int)) {
+// Converts every character of the region to upper or lower case, in place.
+static int caseregion(bool upper) {
     Region r;
     int s = changeregion(&r);
     if (s != STATUS_TRUE)
         return s;
     lchange(WIN_HARD);
-    return regionwalk(r, [conv](Line* lp, int off) {
-        if (off < lp->used)
-            lputc(lp, off, conv(lgetc(lp, off)));
+    const Line* at = nullptr;  // the line being walked
+    size_t next = 0;           // where its next character starts
+    return regionwalk(r, [upper, &at, &next](Line* lp, int off) {
+        std::string_view text = ltext(lp);
+        if (lp != at) {
+            at = lp;
+            next = off;
+        }
+        if (static_cast<size_t>(off) == next && next < text.size()) {
+            next = nextchar(text, off);
+            char bytes[4];
+            loverwrite(lp, off, {bytes, static_cast<size_t>(recase(text, off, upper, bytes))});
+        }
         return STATUS_TRUE;
     });
 }
 
-int lowerregion(int, int) { return caseregion(lowerc); }
-int upperregion(int, int) { return caseregion(upperc); }
+int lowerregion(int, int) { return caseregion(false); }
+int upperregion(int, int) { return caseregion(true); }

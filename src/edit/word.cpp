@@ -1,27 +1,42 @@
 #include "edit/word.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "core.h"
 #include "edit/basic.h"
 #include "edit/random.h"
 #include "screen/display.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 // A word character: a letter, a digit, '$' or '_'.
-bool wordchar(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
-}
+bool wordchar(TextChar ch) { return isalnumchar(ch) || ch.code == '$' || ch.code == '_'; }
 
 // Whether dot is on a word character.
-bool inword() { return wordchar(dotchar()); }
+bool inword() {
+    Line* lp = curwp->dot_line;
+    return curwp->dot_offset < lp->used && wordchar(charat(ltext(lp), curwp->dot_offset));
+}
 
-// Steps one character at a time while inword() is `inside`, adding each
-// step to `size`; false when a step fails at either end of the buffer.
+// One step of dot by a single-step motion, adding the bytes it passed
+// over (a line break counts one) to `size`.
+static int stepcounted(CommandFn step, long& size) {
+    Line* lp = curwp->dot_line;
+    int off = curwp->dot_offset;
+    int s = step(false, 1);
+    if (s == STATUS_TRUE)
+        size += curwp->dot_line == lp ? std::abs(curwp->dot_offset - off) : 1;
+    return s;
+}
+
+// Steps one character at a time while inword() is `inside`, adding the
+// bytes stepped over to `size`; false when a step fails at either end of
+// the buffer.
 static bool skipwhile(bool inside, CommandFn step, long& size) {
-    while (inword() == inside) {
-        if (step(false, 1) != STATUS_TRUE)
+    while (inword() == inside)
+        if (stepcounted(step, size) != STATUS_TRUE)
             return false;
-        ++size;
-    }
     return true;
 }
 
@@ -56,16 +71,16 @@ int backword(int f, int n) {
     return forwchar(false, 1);
 }
 
-// Sets the case of the byte at dot, recording the change only when the
-// byte really changes.
+// Sets the case of the character at dot, recording the change only when
+// the character really changes.
 static void setcase(bool upper) {
     Line* lp = curwp->dot_line;
-    int c = lgetc(lp, curwp->dot_offset);
-    int d = upper ? upperc(c) : lowerc(c);
-    if (d == c)
+    char bytes[4];
+    int n = recase(ltext(lp), curwp->dot_offset, upper, bytes);
+    if (n == 0)
         return;
     lchange(WIN_HARD);
-    lputc(lp, curwp->dot_offset, d);
+    loverwrite(lp, curwp->dot_offset, {bytes, static_cast<size_t>(n)});
 }
 
 // Changes the case of the next n words: the first letter of each word to
@@ -102,17 +117,12 @@ int delfword(int, int n) {
     int startoff = curwp->dot_offset;
     long size = 0;
     while (n-- > 0) {
-        if (dotchar() < 0) {
-            if (forwchar(false, 1) != STATUS_TRUE)
-                return STATUS_FALSE;
-            ++size;
-        }
+        if (dotchar() < 0 && stepcounted(forwchar, size) != STATUS_TRUE)
+            return STATUS_FALSE;
         if (!skipwhile(true, forwchar, size))
             return STATUS_FALSE;
-        while (!inword() && dotchar() >= 0) {
-            ++curwp->dot_offset;
-            ++size;
-        }
+        while (!inword() && dotchar() >= 0)
+            stepcounted(forwchar, size);
     }
     curwp->dot_line = startline;
     curwp->dot_offset = startoff;

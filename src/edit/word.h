@@ -2,7 +2,9 @@
 // column.
 #pragma once
 
-bool wordchar(int c);
+struct TextChar;
+
+bool wordchar(TextChar ch);
 bool inword();
 
 int forwword(int f, int n);

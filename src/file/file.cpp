@@ -5,24 +5,19 @@
 #include "file/fileio.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
-
-constexpr int SAVE_TRIES = 1000;  // emergency file names tried per base name
+#include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
     size_t slash = fname.rfind('/');
     std::string_view last = slash == std::string_view::npos ? fname : fname.substr(slash + 1);
-    std::string bname;
-    for (char c : last) {
-        if (c == ';' || bname.size() == BUFFER_NAME_MAX)
-            break;
-        bname += c;
-    }
-    return bname;
+    last = last.substr(0, last.find(';'));
+    return std::string(last.substr(0, charcut(last, BUFFER_NAME_MAX)));
 }
 
 // Opens a file to read, saying why when it cannot: `missing` when there is
@@ -36,21 +31,23 @@ static int openforread(const std::string& fname, const char* missing) {
     return s;
 }
 
+constexpr int READ_ABORTED = -1;  // readlines: the abort key or a signal stopped it
+
 // Reads the open file's lines into new lines linked before `before`.
-// Returns FF_EOF or FF_FUNNY_LINE after the last line, or FF_ERROR.
+// Returns FF_EOF or FF_FUNNY_LINE after the last line, FF_ERROR, or
+// READ_ABORTED when the abort key stopped a long read.
 static int readlines(Line* before, long& count) {
     count = 0;
-    std::string_view text;
     for (;;) {
-        int s = ffgetline(text);
+        if (interrupted()) {
+            ctrlg(false, 0);
+            return READ_ABORTED;
+        }
+        Line* lp;
+        int s = ffgetline(lp);
         if (s != FF_OK && s != FF_FUNNY_LINE)
             return s;
-        if (text.size() > LINE_MAX_BYTES) {
-            mlwrite("File has a line too long to hold");
-            return FF_ERROR;
-        }
-        if (lappendfit(before, text) == nullptr)
-            return FF_ERROR;
+        llinkbefore(lp, before);
         ++count;
         if (s == FF_FUNNY_LINE)
             return s;
@@ -112,11 +109,14 @@ int getfile(const std::string& fname) {
     return readin(fname);
 }
 
+// A file that could not be read whole (unreadable, not a plain file, a read
+// error or no memory partway) leaves its buffer marked, so that a save does
+// not silently put the part over the whole.
 int readin(std::string fname) {
     int s = bclear(curbp);
     if (s != STATUS_TRUE)
         return s;
-    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED);
+    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL);
     curbp->file_name = fname;
     term.kclose();
     int result = openforread(fname, "[New file]");
@@ -125,11 +125,15 @@ int readin(std::string fname) {
         long count;
         result = readlines(curbp->header, count);
         ffclose();
-        if (result != FF_ERROR)
+        if (result != FF_ERROR && result != READ_ABORTED)
             readsummary("Read", result, count);
     }
     term.kopen();
+    if (result == FF_ERROR || result == READ_ABORTED)
+        curbp->flags |= BUF_PARTIAL;
     topwindows(curbp);
+    if (result == READ_ABORTED)
+        return STATUS_ABORT;
     return result == FF_ERROR || result == FF_NOT_FOUND ? STATUS_FALSE : STATUS_TRUE;
 }
 
@@ -147,7 +151,7 @@ int ifile(const std::string& fname) {
     long count;
     int result = readlines(at, count);
     ffclose();
-    if (result != FF_ERROR)
+    if (result != FF_ERROR && result != READ_ABORTED)
         readsummary("Inserted", result, count);
     curwp->mark_line = before->next;
     curwp->mark_offset = 0;
@@ -159,6 +163,8 @@ int ifile(const std::string& fname) {
     curbp->dot_offset = 0;
     curbp->mark_line = curwp->mark_line;
     curbp->mark_offset = 0;
+    if (result == READ_ABORTED)
+        return STATUS_ABORT;
     return result == FF_ERROR ? STATUS_FALSE : STATUS_TRUE;
 }
 
@@ -176,7 +182,7 @@ static int putlines(const Buffer* bp, long& count) {
 
 int writeout(const std::string& fname) {
     term.kclose();
-    if (ffwopen(fname) != FF_OK) {
+    if (ffwopen(fname, buffersize(curbp)) != FF_OK) {
         term.kopen();
         return STATUS_FALSE;
     }
@@ -272,6 +278,24 @@ int viewfile(int, int) {
     return s;
 }
 
+// Writes the current buffer to a file that then becomes its file. Over
+// the buffer's own file, when that was not read whole, only if the user
+// agrees.
+static int saveto(const std::string& fname) {
+    if ((curbp->flags & BUF_PARTIAL) && fname == curbp->file_name) {
+        int s = mlyesno("File was not read whole; overwrite it");
+        if (s != STATUS_TRUE)
+            return s;
+    }
+    int s = writeout(fname);
+    if (s == STATUS_TRUE) {
+        curbp->file_name = fname;
+        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL);
+        modeshown(curbp);
+    }
+    return s;
+}
+
 int filesave(int, int) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
@@ -281,26 +305,13 @@ int filesave(int, int) {
         mlwrite("No file name");
         return STATUS_FALSE;
     }
-    int s = writeout(curbp->file_name);
-    if (s == STATUS_TRUE) {
-        curbp->flags &= ~BUF_CHANGED;
-        modeshown(curbp);
-    }
-    return s;
+    return saveto(curbp->file_name);
 }
 
 int filewrite(int, int) {
     std::string fname;
     int s = askfile("Write file: ", fname);
-    if (s != STATUS_TRUE)
-        return s;
-    s = writeout(fname);
-    if (s == STATUS_TRUE) {
-        curbp->file_name = fname;
-        curbp->flags &= ~BUF_CHANGED;
-        modeshown(curbp);
-    }
-    return s;
+    return s == STATUS_TRUE ? saveto(fname) : s;
 }
 
 // An empty reply clears the file name.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 constexpr int FILE_NAME_MAX = 4095;  // longest file name a prompt takes
+constexpr int SAVE_TRIES = 1000;     // emergency file names tried per base name
 
 std::string makename(std::string_view fname);
 int getfile(const std::string& fname);

@@ -1,19 +1,25 @@
 #include "file/fileio.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "screen/display.h"
+#include "text/line.h"
 
 int fferr = 0;
 
 constexpr size_t BLOCK = 64 * 1024;  // bytes read or written per system call
 constexpr int MAX_LINK_HOPS = 40;     // symbolic links followed to find a save's target
+constexpr int NOT_REGULAR = -1;       // fferr for a file that is neither a plain file nor a directory
 
 enum class Mode { CLOSED, READING, WRITING };
 
@@ -22,12 +28,14 @@ static int ffd = -1;                // its descriptor
 static std::vector<char> ffblock;   // the read or write block
 static size_t ffpos = 0;            // reading: next unread byte of the block
 static size_t fflen = 0;            // bytes in the block
-static std::string ffspan;          // reading: a line that crosses blocks
 static bool ffailed = false;        // writing: a write has failed
 static std::string fftarget;        // writing: the file that receives the text
 static std::string fftemp;          // writing: the temporary file, empty when in place
+static std::string ffbackup;        // writing in place: a whole copy of the old file, or empty
+static bool ffcut = false;          // writing in place: cut the file to the text written
+static struct sigaction ffxfsz;     // writing: the file-size signal's action before
 
-const char* ffreason() { return std::strerror(fferr); }
+const char* ffreason() { return fferr == NOT_REGULAR ? "Not a regular file" : std::strerror(fferr); }
 
 // Records the current error number and returns FF_ERROR.
 static int failure() {
@@ -35,16 +43,20 @@ static int failure() {
     return FF_ERROR;
 }
 
+// Only plain files are read: a FIFO, a device or a socket may never end or
+// never answer. The open does not wait, so a FIFO without a writer cannot
+// hold the editor.
 int ffropen(const std::string& fname) {
-    int fd = open(fname.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(fname.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         fferr = errno;
         return fferr == ENOENT || fferr == ENOTDIR ? FF_NOT_FOUND : FF_ERROR;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        fferr = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR;
         close(fd);
-        fferr = EISDIR;
         return FF_ERROR;
     }
     ffd = fd;
@@ -66,33 +78,86 @@ static ssize_t readblock() {
     }
 }
 
-int ffgetline(std::string_view& line) {
-    ffspan.clear();
+// Gives up the line being collected, if any.
+static int dropline(Line* lp) {
+    if (lp != nullptr)
+        lrelease(lp);
+    return FF_ERROR;
+}
+
+// The same for want of memory, which the line layer has reported.
+static int nomemory(Line* lp) {
+    fferr = ENOMEM;
+    return dropline(lp);
+}
+
+// Adds n bytes to the line collected across blocks, of which `filled`
+// bytes are text: its text area doubles as it fills (counted in whole
+// records, a block's size at least, which the line pool takes from the
+// heap: collecting leaves no holes among the records of the lines read),
+// to be cut to the text's length at the end. False, with a message and the
+// line released, when it cannot grow.
+static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
+    long needed = filled + static_cast<long>(n);
+    if (needed > LINE_MAX_BYTES) {
+        mlwrite("File has a line too long to hold");
+        dropline(lp);
+        return false;
+    }
+    if (lp == nullptr || needed > lp->used) {
+        long record = static_cast<long>(std::max(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)), BLOCK));
+        long room = std::min(record - static_cast<long>(sizeof(Line)), LINE_MAX_BYTES);
+        Line* grown = lp == nullptr ? lallocfit(room) : lresizefit(lp, room);
+        if (grown == nullptr) {
+            nomemory(lp);
+            return false;
+        }
+        lp = grown;
+    }
+    std::memcpy(lp->text + filled, p, n);
+    filled = needed;
+    return true;
+}
+
+// Cuts a collected line to its text and hands it out with status s.
+static int endline(Line* lp, long filled, Line*& line, int s) {
+    line = lresizefit(lp, filled);
+    return line != nullptr ? s : nomemory(lp);
+}
+
+// A line within the block is copied from it into a record of its size;
+// one that crosses blocks is collected straight into its record.
+int ffgetline(Line*& line) {
+    Line* lp = nullptr;  // the line when it crosses blocks
+    long filled = 0;     // bytes of text in it
     for (;;) {
         const char* start = ffblock.data() + ffpos;
         size_t avail = fflen - ffpos;
-        if (const void* nl = std::memchr(start, '\n', avail)) {
-            size_t n = static_cast<size_t>(static_cast<const char*>(nl) - start);
+        const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
+        size_t n = nl != nullptr ? static_cast<size_t>(nl - start) : avail;
+        if (lp == nullptr && nl != nullptr) {
             ffpos += n + 1;
-            if (ffspan.empty()) {
-                line = std::string_view(start, n);
-            } else {
-                ffspan.append(start, n);
-                line = ffspan;
-            }
+            line = lallocfit(static_cast<long>(n));
+            if (line == nullptr)
+                return nomemory(nullptr);
+            std::memcpy(line->text, start, n);
             return FF_OK;
         }
-        ffspan.append(start, avail);
-        ssize_t n = readblock();
-        if (n < 0) {
+        if (n > 0 && !collect(lp, filled, start, n))
+            return FF_ERROR;
+        ffpos += n;
+        if (nl != nullptr) {
+            ++ffpos;
+            return endline(lp, filled, line, FF_OK);
+        }
+        ssize_t got = readblock();
+        if (got < 0) {
             failure();
             mlwrite("File read error: %s", ffreason());
-            return FF_ERROR;
+            return dropline(lp);
         }
-        if (n == 0) {
-            line = ffspan;
-            return ffspan.empty() ? FF_EOF : FF_FUNNY_LINE;
-        }
+        if (got == 0)
+            return lp == nullptr ? FF_EOF : endline(lp, filled, line, FF_FUNNY_LINE);
     }
 }
 
@@ -129,6 +194,17 @@ static mode_t newfilemode() {
     return 0666 & ~mask;
 }
 
+// While a file is written, a write past the file-size limit fails with
+// EFBIG instead of ending the editor; the old action comes back after.
+static void holdxfsz() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &ffxfsz);
+}
+
+static void releasexfsz() { sigaction(SIGXFSZ, &ffxfsz, nullptr); }
+
 static void startwriting(int fd) {
     ffd = fd;
     ffmode = Mode::WRITING;
@@ -137,8 +213,15 @@ static void startwriting(int fd) {
     ffailed = false;
 }
 
-// Makes a temporary file beside the target, with the target's permissions
-// (and owner, where allowed). Returns its descriptor, or -1 with errno set.
+// Gives a new file the old one's owner and group, or the group alone, as
+// far as the process may.
+static void keepowner(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
+// Makes a temporary file beside the target, with the target's permissions,
+// owner and group. Returns its descriptor, or -1 with errno set.
 static int opentemp(const struct stat* old) {
     std::string dir = dirof(fftarget);
     fftemp = (dir == "/" ? "" : dir) + "/.vedraXXXXXX";
@@ -147,27 +230,133 @@ static int opentemp(const struct stat* old) {
         fftemp.clear();
         return -1;
     }
-    if (old != nullptr && (old->st_uid != geteuid() || old->st_gid != getegid()))
-        (void)!fchown(fd, old->st_uid, old->st_gid);
+    if (old != nullptr)
+        keepowner(fd, *old);
     fchmod(fd, old != nullptr ? old->st_mode & 07777 : newfilemode());
     return fd;
 }
 
-// A save writes a temporary file and renames it over the target, so that a
-// failure leaves the old file whole. A file with other hard links, or one
-// that is not a plain file, is written in place, as is any file in a
-// directory that refuses new files.
-int ffwopen(const std::string& fname) {
+// Copies the old file whole to a new file beside it, or in the working
+// directory when its own refuses new files. Returns the copy's name, or
+// an empty one with errno set.
+static std::string backupof(const std::string& path, off_t size) {
+    int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return "";
+    size_t slash = path.rfind('/');
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".backupXXXXXX";
+    std::string name = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + base;
+    int out = mkostemp(name.data(), O_CLOEXEC);
+    if (out < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        name = base;
+        out = mkostemp(name.data(), O_CLOEXEC);
+    }
+    bool ok = out >= 0;
+    for (off_t done = 0; ok && done < size;) {
+        ssize_t n = sendfile(out, in, nullptr, static_cast<size_t>(size - done));
+        ok = n > 0 || (n < 0 && errno == EINTR);
+        if (n == 0)
+            errno = EIO;
+        done += n > 0 ? n : 0;
+    }
+    ok = ok && fsync(out) == 0;
+    int err = errno;
+    close(in);
+    if (out >= 0 && close(out) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (!ok && out >= 0)
+        unlink(name.c_str());
+    errno = err;
+    return ok ? name : "";
+}
+
+// Whether a failed reservation means the system cannot reserve room at
+// all, rather than that the room is not there.
+static bool cannotreserve(int err) {
+    return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL || err == ENODEV || err == EBADF;
+}
+
+// Makes the file ready to take `size` bytes where it stands without its
+// old text being at risk: room for all of them is reserved first, so that
+// a full disk or a size limit refuses the save before a byte changes;
+// where the system cannot reserve room, the old text is first copied whole
+// to a backup. False (errno set, the file as it was) when neither works.
+static bool readyinplace(int fd, const struct stat& old, long size) {
+    int err = 0;
+    while (size > 0 && (err = posix_fallocate(fd, 0, size)) == EINTR) {
+    }
+    if (err == 0)
+        return true;
+    struct stat now;
+    if (fstat(fd, &now) == 0 && now.st_size != old.st_size)
+        (void)!ftruncate(fd, old.st_size);
+    if (!cannotreserve(err)) {
+        errno = err;
+        return false;
+    }
+    ffbackup = backupof(fftarget, old.st_size);
+    return !ffbackup.empty();
+}
+
+// Opens an existing file to be overwritten where it stands. Opening does
+// not wait (a FIFO without a reader refuses at once); a plain file is made
+// ready by readyinplace and cut to the new text's length at the close.
+static int openinplace(const struct stat& old, long size) {
+    int fd = open(fftarget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ffcut = S_ISREG(old.st_mode);
+    if (ffcut && !readyinplace(fd, old, size)) {
+        int err = errno;
+        close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+// Opens the target for a save, or returns -1 with errno set. A save writes
+// a temporary file and renames it over the target, so that a failure
+// leaves the old file whole. A file with other hard links, or one that is
+// not a plain file, is written in place, as is any file in a directory
+// that refuses new files. A file the user may not write is never replaced.
+static int opentarget(long size) {
+    struct stat st;
+    if (stat(fftarget.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return -1;
+        int fd = opentemp(nullptr);
+        if (fd < 0 && (errno == EACCES || errno == EPERM))
+            fd = open(fftarget.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    if (faccessat(AT_FDCWD, fftarget.c_str(), W_OK, AT_EACCESS) != 0)
+        return -1;
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        int fd = opentemp(&st);
+        if (fd >= 0 || (errno != EACCES && errno != EPERM))
+            return fd;
+    }
+    return openinplace(st, size);
+}
+
+int ffwopen(const std::string& fname, long size) {
     fftarget = linktarget(fname);
     fftemp.clear();
-    struct stat st;
-    bool exists = stat(fftarget.c_str(), &st) == 0;
-    bool viatemp = !exists || (S_ISREG(st.st_mode) && st.st_nlink == 1);
-    int fd = viatemp ? opentemp(exists ? &st : nullptr) : -1;
-    if (fd < 0 && (!viatemp || errno == EACCES || errno == EPERM))
-        fd = open(fftarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ffbackup.clear();
+    ffcut = false;
+    holdxfsz();
+    int fd = opentarget(size);
     if (fd < 0) {
         failure();
+        releasexfsz();
         mlwrite("Cannot open file for writing: %s", ffreason());
         return FF_ERROR;
     }
@@ -179,8 +368,11 @@ int ffwcreate(const std::string& fname) {
     int fd = open(fname.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return failure();
+    holdxfsz();
     fftarget = fname;
     fftemp.clear();
+    ffbackup.clear();
+    ffcut = false;
     startwriting(fd);
     return FF_OK;
 }
@@ -217,23 +409,39 @@ static bool putbytes(const char* p, size_t n) {
     return true;
 }
 
+// Says why a write failed and, when the old text was put in a backup,
+// where it is.
+static void writefailed(const char* what) {
+    if (ffbackup.empty())
+        mlwrite("%s: %s", what, ffreason());
+    else
+        mlwrite("%s: %s; the old text is kept in %s", what, ffreason(), ffbackup);
+}
+
 int ffputline(std::string_view text) {
     if (ffailed)
         return FF_ERROR;
     if (!putbytes(text.data(), text.size()) || !putbytes("\n", 1)) {
         failure();
         ffailed = true;
-        mlwrite("Write I/O error: %s", ffreason());
+        writefailed("Write I/O error");
         return FF_ERROR;
     }
     return FF_OK;
 }
 
+// Cuts a file written in place to the text just written.
+static bool cuttoend() {
+    off_t end = lseek(ffd, 0, SEEK_CUR);
+    return end >= 0 && ftruncate(ffd, end) == 0;
+}
+
 // Finishes a write: the text reaches the disk before the temporary file
-// takes the target's place; on any failure the temporary file goes.
+// takes the target's place; on any failure the temporary file goes. A
+// backup is only kept when the save failed.
 static int finishwrite() {
     bool ok = !ffailed;
-    if (ok && (!flushblock() || (fsync(ffd) != 0 && errno != EINVAL))) {
+    if (ok && (!flushblock() || (ffcut && !cuttoend()) || (fsync(ffd) != 0 && errno != EINVAL))) {
         failure();
         ok = false;
     }
@@ -248,7 +456,10 @@ static int finishwrite() {
     if (!ok && !fftemp.empty())
         unlink(fftemp.c_str());
     if (!ok && !ffailed)
-        mlwrite("Error closing file: %s", ffreason());
+        writefailed("Error closing file");
+    if (ok && !ffbackup.empty())
+        unlink(ffbackup.c_str());
+    releasexfsz();
     return ok ? FF_OK : FF_ERROR;
 }
 
@@ -257,7 +468,7 @@ int ffclose() {
     ffmode = Mode::CLOSED;
     if (mode == Mode::WRITING)
         return finishwrite();
-    if (mode == Mode::READING && close(ffd) != 0)
-        return failure();
-    return FF_OK;
+    if (mode != Mode::READING)
+        return FF_OK;
+    return close(ffd) != 0 ? failure() : FF_OK;
 }

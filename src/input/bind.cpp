@@ -7,6 +7,7 @@
 #include "file/file.h"
 #include "file/fileio.h"
 #include "input/input.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
@@ -17,6 +18,8 @@
 #include "text/window.h"
 
 std::string cmdstr(int c) {
+    if (c == KEY_PASTE)
+        return "PASTE";
     std::string s;
     if (c & KEY_META)
         s += "M-";
@@ -26,7 +29,7 @@ std::string cmdstr(int c) {
         s += "FN";
     if (c & KEY_CTRL)
         s += '^';
-    s += static_cast<char>(c & 0xFF);
+    s += keytext(c & (KEY_CHAR | 0xFF));
     return s;
 }
 
@@ -49,8 +52,10 @@ static int stock(std::string_view k) {
         c |= KEY_CTRL;
         k.remove_prefix(1);
     }
-    if (!k.empty())
-        c |= static_cast<unsigned char>(k[0]);
+    if (!k.empty()) {
+        int len;
+        c |= textkey(k, 0, &len);
+    }
     return c;
 }
 

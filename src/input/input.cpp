@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/column.h"
-
-void outstring(std::string_view s) {
-    for (unsigned char c : s)
-        term.putchar(c);
-}
+#include "text/utf8.h"
 
 int mlyesno(std::string_view question) {
     constexpr std::string_view ask = " [y/n]? ";
@@ -30,49 +27,64 @@ int mlyesno(std::string_view question) {
     }
 }
 
-// How a reply character is echoed: a newline as <NL>, other control
-// characters as ^ and a letter.
-static std::string echoform(int c) {
+// How a reply character (its bytes) is echoed: a newline as <NL>, other
+// control characters as ^ and a letter.
+static std::string echoform(std::string_view ch) {
+    int c = static_cast<unsigned char>(ch[0]);
     if (c == '\n')
         return "<NL>";
     if (iscontrol(c))
         return {'^', static_cast<char>(ctrlchar(c))};
-    return std::string(1, static_cast<char>(c));
+    return std::string(ch);
 }
 
-// The echo of a reply on the message line. `end` is the column the echo
-// would reach on a line without end; the message line shows it only up to
-// mlend(), so erasing takes back just the columns that were written, and
-// ttcol stays where the cursor is.
-class ReplyEcho {
-public:
-    void put(std::string_view shown) {
-        mlputs(shown);
-        end_ += static_cast<int>(shown.size());
-    }
-    void erase(int width) {
-        end_ -= width;
-        for (int shown = std::min(end_, mlend()); ttcol > shown; --ttcol)
-            outstring("\b \b");
-    }
-
-private:
-    int end_ = ttcol;
-};
-
-// Removes the last character of a reply and its echo.
-static void unechoreplychar(std::string& buf, ReplyEcho& echo) {
-    echo.erase(static_cast<int>(echoform(static_cast<unsigned char>(buf.back())).size()));
-    buf.pop_back();
+// Removes the last character of a reply (all its bytes) and its echo; the
+// message line takes back the columns of the echo, as far as it showed
+// them.
+static void unechoreplychar(std::string& buf) {
+    size_t last = prevchar(buf, buf.size());
+    mlunputc(textcols(echoform(std::string_view(buf).substr(last))));
+    buf.resize(last);
 }
 
+// Appends a character (its bytes) to a reply and echoes it; one that does
+// not fit whole is dropped, and the result is false.
+static bool addreplychar(std::string& buf, int size, std::string_view ch) {
+    if (buf.size() + ch.size() >= static_cast<size_t>(size))
+        return false;
+    buf += ch;
+    mlputs(echoform(ch));
+    return true;
+}
+
+// Adds the characters of a paste to a reply, as far as they fit.
+static void addreplytext(std::string& buf, int size, std::string_view text) {
+    for (size_t off = 0, next; off < text.size(); off = next) {
+        next = nextchar(text, off);
+        if (!addreplychar(buf, size, text.substr(off, next - off)))
+            return;
+    }
+}
+
+// A paste goes into the reply as it stands, up to the reply's size; a
+// special key has no place in it.
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) {
     mlwrite(prompt);
     buf.clear();
-    ReplyEcho echo;
     bool quoted = false;
     for (;;) {
         int key = get1key();
+        if (key == KEY_PASTE) {
+            addreplytext(buf, size, pastetext());
+            term.flush();
+            quoted = false;
+            continue;
+        }
+        if (key & KEY_FN) {
+            term.beep();
+            term.flush();
+            continue;
+        }
         if (key == (KEY_CTRL | 'M'))
             key = KEY_CTRL | 'J';
         if (key == eolchar && !quoted) {
@@ -89,13 +101,13 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
             }
             if (c == ctrlchar('?') || c == ctrlchar('H')) {
                 if (!buf.empty())
-                    unechoreplychar(buf, echo);
+                    unechoreplychar(buf);
                 term.flush();
                 continue;
             }
             if (c == ctrlchar('U')) {
                 while (!buf.empty())
-                    unechoreplychar(buf, echo);
+                    unechoreplychar(buf);
                 term.flush();
                 continue;
             }
@@ -105,11 +117,8 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
             }
         }
         quoted = false;
-        if (static_cast<int>(buf.size()) < size - 1) {
-            buf += static_cast<char>(c);
-            echo.put(echoform(c));
-            term.flush();
-        }
+        addreplychar(buf, size, keytext(c));
+        term.flush();
     }
 }
 
@@ -127,7 +136,7 @@ static bool startswith(std::string_view name, std::string_view prefix) {
 
 // Completes a typed command name on a space. Returns the command when the
 // name became unique, else null (the name may have been extended).
-static CommandFn complete(std::string& name, ReplyEcho& echo) {
+static CommandFn complete(std::string& name) {
     const CommandName* found = names;
     while (found->name != nullptr && !startswith(found->name, name))
         ++found;
@@ -137,7 +146,7 @@ static CommandFn complete(std::string& name, ReplyEcho& echo) {
     }
     const CommandName* after = found + 1;
     if (after->name == nullptr || !startswith(after->name, name)) {
-        echo.put(found->name + name.size());
+        mlputs(found->name + name.size());
         return found->function;
     }
     const CommandName* last = after;
@@ -149,7 +158,7 @@ static CommandFn complete(std::string& name, ReplyEcho& echo) {
             if (std::string_view(cp->name).size() <= pos || cp->name[pos] != full[pos])
                 return nullptr;
         name += full[pos];
-        echo.put(full.substr(pos, 1));
+        mlputs(full.substr(pos, 1));
     }
     return nullptr;
 }
@@ -158,7 +167,6 @@ CommandFn getname() {
     std::string name;
     if (clexec)
         return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
-    ReplyEcho echo;
     for (;;) {
         int c = tgetc();
         if (c == ctrlchar('M'))
@@ -172,20 +180,16 @@ CommandFn getname() {
             do {
                 if (name.empty())
                     break;
-                name.pop_back();
-                echo.erase(1);
+                unechoreplychar(name);
             } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {
-            CommandFn fn = complete(name, echo);
+            CommandFn fn = complete(name);
             term.flush();
             if (fn != nullptr)
                 return fn;
-        } else if (c > ' ') {
-            if (name.size() < STRING_SIZE - 1) {
-                name += static_cast<char>(c);
-                echo.put(name.substr(name.size() - 1));
-            }
+        } else if (c > ' ' && (c <= 0xFF || ischarkey(c))) {
+            addreplychar(name, STRING_SIZE, keytext(c));
             term.flush();
         }
     }

@@ -14,4 +14,3 @@ int mlreply(std::string_view prompt, std::string& buf, int size);
 int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar);
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar);
 CommandFn getname();
-void outstring(std::string_view s);

@@ -2,21 +2,27 @@
 // arguments, and the small commands of the loop itself.
 #include "input/main.h"
 
-#include <climits>
-#include <csignal>
+#include <algorithm>
+#include <bitset>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "edit/basic.h"
+#include "edit/paste.h"
 #include "edit/random.h"
 #include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
 #include "input/input.h"
+#include "input/keyread.h"
+#include "input/keyseq.h"
 #include "input/names.h"
+#include "input/signals.h"
 #include "macro/eval.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
@@ -25,6 +31,7 @@
 #include "text/column.h"
 #include "text/line.h"
 #include "text/undo.h"
+#include "text/utf8.h"
 
 int thisflag = 0, lastflag = 0;
 int restflag = 0;
@@ -53,6 +60,8 @@ int kbdptr = 0;
 int kbdend = 0;
 int kbdmode = KBD_STOP;
 int kbdrep = 0;
+static std::vector<std::string> kbdpastes;  // the text of each paste key of the macro, in order
+static size_t kbdpasteno = 0;               // playing: the paste key that comes next
 
 static int eaten_char = -1;  // the key pushed back, read before any other; -1 for none
 
@@ -63,10 +72,39 @@ void pushkey(int c) {
 
 bool keypushed() { return eaten_char != -1; }
 
-// Reads one raw character: from the keyboard macro while one plays, else
-// from the terminal, recording it while a macro is being recorded. A key
-// that was pushed back comes first, and is not recorded again: a macro
-// being recorded already holds it once.
+// The next key of the macro being played; a paste key brings its text.
+// The abort key typed meanwhile stops the playing and is the key.
+static int playkey() {
+    if (interrupted()) {
+        kbdmode = KBD_STOP;
+        return ectoc(abortc);
+    }
+    if (kbdptr == 0)
+        kbdpasteno = 0;
+    int c = kbdm[kbdptr++];
+    if (c == KEY_PASTE && kbdpasteno < kbdpastes.size())
+        setpastetext(kbdpastes[kbdpasteno++]);
+    return c;
+}
+
+// Stores a key read while a macro is being recorded: a paste is one key,
+// its text kept beside the macro.
+static void recordkey(int c) {
+    kbdm[kbdptr++] = c;
+    kbdend = kbdptr;
+    if (c == KEY_PASTE)
+        kbdpastes.push_back(pastetext());
+    if (kbdptr == KBD_MAX) {
+        kbdmode = KBD_STOP;
+        term.beep();
+    }
+}
+
+// Reads one key, a character or a key that the terminal sent as a
+// sequence: from the keyboard macro while one plays, else from the
+// terminal, recording it while a macro is being recorded. A key that was
+// pushed back comes first, and is not recorded again: a macro being
+// recorded already holds it once.
 int tgetc() {
     if (eaten_char != -1) {
         int c = eaten_char;
@@ -75,23 +113,17 @@ int tgetc() {
     }
     if (kbdmode == KBD_PLAY) {
         if (kbdptr < kbdend)
-            return kbdm[kbdptr++];
+            return playkey();
         if (--kbdrep >= 1 && kbdend > 0) {
             kbdptr = 0;
-            return kbdm[kbdptr++];
+            return playkey();
         }
         kbdmode = KBD_STOP;
         update(false);
     }
-    int c = term.getchar();
-    if (kbdmode == KBD_RECORD) {
-        kbdm[kbdptr++] = c;
-        kbdend = kbdptr;
-        if (kbdptr == KBD_MAX) {
-            kbdmode = KBD_STOP;
-            term.beep();
-        }
-    }
+    int c = readkey();
+    if (kbdmode == KBD_RECORD)
+        recordkey(c);
     return c;
 }
 
@@ -102,6 +134,7 @@ int ctlxlp(int, int) {
     }
     mlwrite("[Start macro]");
     kbdptr = kbdend = 0;
+    kbdpastes.clear();
     kbdmode = KBD_RECORD;
     return STATUS_TRUE;
 }
@@ -133,43 +166,64 @@ int ctlxe(int, int n) {
 
 int get1key() { return ctoec(tgetc()); }
 
+static int nextkey() { return get1key(); }
+
+// The meta prefix and '[' or 'O' typed as keys of their own (the prefix
+// bound elsewhere than escape, or escape typed alone first) start a key
+// sequence too. A paste typed after a prefix is a paste still.
 int getcmd() {
     int c = get1key();
     if (c == metac) {
         c = get1key();
-        if (c == '[')
-            return KEY_FN | upperc(get1key());
-        return KEY_META | upperc(c);
+        if (c == '[' || c == 'O') {
+            int key = readseq(c, nextkey, pushkey);
+            return key == KEY_PASTE ? KEY_UNKNOWN : key;
+        }
+        return c == KEY_PASTE ? c : KEY_META | upperc(c);
     }
-    if (c == ctlxc)
-        return KEY_CTLX | upperc(get1key());
+    if (c == ctlxc) {
+        c = get1key();
+        return c == KEY_PASTE ? c : KEY_CTLX | upperc(c);
+    }
     return c;
 }
 
-static bool selfinserting(int c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE); }
+// The printable ASCII characters, the bytes 0xA0 to 0xFE, and in a UTF-8
+// locale the characters from U+00A0 up (U+0080 to U+009F are controls, as
+// the bytes 0x80 to 0x9F are).
+static bool selfinserting(int c) {
+    return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE) || (ischarkey(c) && keychar(c) >= 0xA0);
+}
 
 constexpr int TYPING_STEP_MAX = 20;  // characters one step of typing holds at most
 
-// Marks where a step begins, before a command read from the keyboard. A
-// typed character joins the step of the characters typed just before it,
-// until the step holds TYPING_STEP_MAX characters or a word begins after
-// other characters; every other command begins a step of its own.
+static int steptyped = -1;       // characters in the step of typing being recorded; -1: none
+static bool stepinword = false;  // the last of them was a word character
+
+// Whether an undo step begins before a character typed n times: it joins
+// the step of the characters typed just before it, until the step holds
+// TYPING_STEP_MAX characters or a word begins after other characters.
+static bool typedstepbegins(bool word, int n) {
+    int count = std::max(n, 0);
+    bool begins = steptyped < 0 || steptyped + count > TYPING_STEP_MAX || (word && !stepinword);
+    if (begins)
+        steptyped = 0;
+    steptyped += count;
+    stepinword = word;
+    return begins;
+}
+
+// Any command but a typed character begins a step of its own.
+static bool commandstepbegins() {
+    steptyped = -1;
+    return true;
+}
+
+// Marks where an undo step begins, before a command read from the keyboard.
 static void markstep(int c, int n) {
-    static int typed = -1;        // characters in the current step of typing; -1: none
-    static bool inword = false;   // the last of them was a word character
-    if (getbind(c) != nullptr || !selfinserting(c)) {
-        typed = -1;
+    bool typed = getbind(c) == nullptr && selfinserting(c);
+    if (typed ? typedstepbegins(wordchar(charat(keytext(c), 0)), n) : commandstepbegins())
         undostep();
-        return;
-    }
-    int count = n > 0 ? n : 0;
-    bool word = wordchar(c);
-    if (typed < 0 || typed + count > TYPING_STEP_MAX || (word && !inword)) {
-        typed = 0;
-        undostep();
-    }
-    typed += count;
-    inword = word;
 }
 
 // Whether typing a space now must first run the word-wrap hook.
@@ -177,16 +231,16 @@ static bool wrapdue(int c, int n) {
     return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
-// In OVER mode the character under dot goes first. A tab goes only when
-// dot's byte offset (not its column) is 7, 15, 23, ...; elsewhere the typed
-// character goes in before the tab.
+// In OVER mode the character under dot (all its bytes) goes first. A tab
+// goes only when dot's byte offset (not its column) is 7, 15, 23, ...;
+// elsewhere the typed character goes in before the tab.
 static void overwrite() {
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
     if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
         return;
     if (lgetc(lp, doto) != '\t' || doto % TAB_STOP == TAB_STOP - 1)
-        ldelete(1, false);
+        ldelete(static_cast<long>(nextchar(ltext(lp), doto) - doto), false);
 }
 
 // Inserts a typed character n times; in C mode a closing brace is outdented
@@ -198,10 +252,14 @@ static int selfinsert(int c, int n) {
         if (c == '#')
             return inspound();
     }
-    return linsert(n, c);
+    return linsertchars(n, keytext(c));
 }
 
 int execute(int c, int f, int n) {
+    if (c == KEY_PASTE) {
+        lastflag = 0;
+        return insertpaste(pastetext());
+    }
     if (CommandFn fn = getbind(c)) {
         thisflag = 0;
         int status = fn(f, n);
@@ -267,32 +325,26 @@ int meta(int, int) { return STATUS_TRUE; }
 int cex(int, int) { return STATUS_TRUE; }
 int unarg(int, int) { return STATUS_TRUE; }
 
-// The terminal is gone or the editor was told to end: the changed text
-// goes to emergency files first, and the report follows once the terminal
-// is back in its normal modes.
-static void lostterminal() {
+void lostterminal() {
+    static bool ending = false;  // already ending: a signal that comes during the save changes nothing
+    if (ending)
+        return;
+    ending = true;
     std::string report = emergencysave();
-    term.close();
+    vtgive();
     std::fputs(report.c_str(), stderr);
     std::exit(1);
 }
 
-// Hangup and termination only set a flag, which the terminal read acts on;
-// no restart, so that a read in progress returns at once.
-static void catchsignals() {
-    struct sigaction sa {};
-    sa.sa_handler = onterminate;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGHUP, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
-
-// A keyboard macro that plays feeds keys the screen need not show.
 static bool macroplaying() { return kbdmode == KBD_PLAY; }
+
+// Keys read ahead of the screen: a key pushed back, bytes the key reader
+// holds.
+static bool keysahead() { return keypushed() || keyswaiting(); }
 
 void edinit(const char* bname) {
     setlostterminal(lostterminal);
-    setkeysqueued(macroplaying);
+    setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);
     blistp = bfind("[List]", true, BUF_TEMP);
     Window* wp = new (std::nothrow) Window;
@@ -314,7 +366,11 @@ static int appenddigit(int n, int c) {
     return static_cast<int>(static_cast<unsigned>(n) * 10u + static_cast<unsigned>(c - '0'));
 }
 
+// -n in the same arithmetic.
+static int wrapneg(int n) { return static_cast<int>(0u - static_cast<unsigned>(n)); }
+
 // Digits typed after the meta prefix: escape 1 2 gives 12, escape - gives 0.
+// What is shown is the count the command gets.
 static int metadigits(int& c) {
     int sign = 1;
     int n = 0;
@@ -330,16 +386,18 @@ static int metadigits(int& c) {
         if (n == 0 && sign == -1)
             mlwrite("Arg:");
         else
-            mlwrite("Arg: %d", sign * n);
+            mlwrite("Arg: %d", safecount(sign < 0 ? wrapneg(n) : n));
         c = getcmd();
     }
-    return sign * n;
+    return safecount(sign < 0 ? wrapneg(n) : n);
 }
 
 // The universal argument: powers of four, digits, and a leading minus.
+// What is shown is the count the command would get.
 static int universal(int& c) {
     enum { UNSET, PLUS, MINUS } state = UNSET;
     int n = 4;
+    auto count = [&] { return safecount(state != MINUS ? n : n != 0 ? wrapneg(n) : -1); };
     mlwrite("Arg: 4");
     c = getcmd();
     while (isdigitkey(c) || c == reptc || c == '-') {
@@ -358,15 +416,79 @@ static int universal(int& c) {
             }
             n = appenddigit(n, c);
         }
-        mlwrite("Arg: %d", state == MINUS ? (n != 0 ? -n : -1) : n);
+        mlwrite("Arg: %d", count());
         c = getcmd();
     }
-    if (state == MINUS) {
-        if (n == 0)
-            n = 1;
-        n = -n;
+    return count();
+}
+
+// Whether a key, as the key reader gives it, is one of the prefixes.
+static bool isprefixkey(int c) {
+    for (int prefix : {metac, ctlxc, reptc, abortc})
+        if (ectoc(prefix) == c)
+            return true;
+    return false;
+}
+
+// What may join a run of typed text: the self-inserting characters that
+// no key binding or prefix takes, and the Return key while it runs
+// newline, which then only breaks the line.
+struct RunKeys {
+    std::bitset<256> bytes;   // the bytes (in a UTF-8 locale, those below 0x80)
+    bool charsbound = false;  // a character key from U+0080 up is bound: each must be looked up
+};
+
+static RunKeys runkeys() {
+    RunKeys keys;
+    for (int c = 0; c < 256; ++c)
+        keys.bytes[c] = selfinserting(c) && !isprefixkey(c);
+    keys.bytes['\r'] = getbind(ctoec('\r')) == newline;
+    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+        if (kp->code >= 0 && kp->code < 256)
+            keys.bytes[kp->code] = false;
+        keys.charsbound |= ischarkey(kp->code);
     }
-    return n;
+    return keys;
+}
+
+// Inserts typed text in the undo steps its keys make typed one by one: a
+// line break is the newline command, a step of its own. The first key was
+// marked by the command loop.
+static void insertrun(std::string_view run) {
+    size_t start = 0;
+    for (size_t pos = nextchar(run, 0); pos < run.size(); pos = nextchar(run, pos)) {
+        bool begins = run[pos] == '\n' ? commandstepbegins() : typedstepbegins(wordchar(charat(run, pos)), 1);
+        if (!begins)
+            continue;
+        if (linsertstr(run.substr(start, pos - start)) != STATUS_TRUE)
+            return;
+        undostep();
+        start = pos;
+    }
+    linsertstr(run.substr(start));
+}
+
+// Plain characters and line breaks typed faster than the screen is drawn
+// (a paste where the terminal does not mark pastes) go in as one block:
+// the text the keys would make one by one, where typing does nothing else
+// (no word wrap, C mode or overwriting, no keyboard macro to record them).
+static bool typedrun(int c) {
+    constexpr int TYPING_MODES = MODE_WRAP | MODE_CMODE | MODE_OVER | MODE_VIEW;
+    if (!selfinserting(c) || kbdmode != KBD_STOP || keypushed() || (curbp->modes & TYPING_MODES) || !keyswaiting())
+        return false;
+    RunKeys keys = runkeys();
+    auto charjoins = [&keys](int key) {
+        return selfinserting(key) && !isprefixkey(key) && (!keys.charsbound || getbind(key) == nullptr);
+    };
+    if (ischarkey(c) ? !charjoins(c) : !keys.bytes[c])
+        return false;
+    std::string run = keytext(c);
+    takerun(run, keys.bytes, charjoins);
+    std::replace(run.begin(), run.end(), '\r', '\n');
+    thisflag = 0;
+    insertrun(run);
+    lastflag = 0;
+    return true;
 }
 
 void editstep() {
@@ -389,15 +511,15 @@ void editstep() {
     }
     if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
         markstep(c, n);
+    if (!f && typedrun(c))
+        return;
     execute(c, f, n);
+    curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that
-// is no number, held within the range of an int.
-static int gotoarg(const char* text) {
-    long n = std::strtol(text, nullptr, 10);
-    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
-}
+// is no number, held within the range of a count.
+static int gotoarg(const char* text) { return safecount(std::strtoll(text, nullptr, 10)); }
 
 // A buffer name that no buffer but `self` has, made from `bname` by
 // adding "<2>", "<3>", ... when needed.
@@ -410,7 +532,7 @@ static std::string unusedname(const std::string& bname, const Buffer* self) {
         std::string tag = "<";
         tag += std::to_string(i);
         tag += '>';
-        name = bname.substr(0, BUFFER_NAME_MAX - tag.size()) + tag;
+        name = bname.substr(0, charcut(bname, BUFFER_NAME_MAX - tag.size())) + tag;
     }
 }
 
@@ -452,7 +574,8 @@ void startargs(int argc, char** argv) {
                 break;
             case 's': case 'S':
                 searchflag = true;
-                pat = std::string(arg + 2).substr(0, PATTERN_MAX);
+                pat = arg + 2;
+                pat.resize(charcut(pat, PATTERN_MAX));
                 break;
             case 'r': case 'R': restflag = 1; break;
             case 'v': case 'V': viewflag = true; break;
@@ -525,6 +648,8 @@ static bool longoption(int argc, char** argv) {
 int vedramain(int argc, char** argv) {
     if (longoption(argc, argv))
         return 0;
+    std::setlocale(LC_CTYPE, "");  // text goes by UTF-8 character when the locale's character set says so
+    charinit();
     vtinit();
     edinit("main");
     varinit();

@@ -8,14 +8,15 @@ extern int restflag;            // restricted mode
 extern int metac, ctlxc, reptc, abortc;  // prefix and abort key codes
 extern int quotec;                       // quote character of string prompts
 
-// Keyboard macro: the recorded characters and the recorder's state.
+// Keyboard macro: the recorded keys and the recorder's state. A paste is
+// one key; its text is kept beside the macro.
 constexpr int KBD_STOP = 0;
 constexpr int KBD_PLAY = 1;
 constexpr int KBD_RECORD = 2;
-constexpr int KBD_MAX = 255;  // characters a macro holds at most
-extern int kbdm[KBD_MAX + 1];   // the recorded characters
-extern int kbdptr;              // where the next character is recorded or played from
-extern int kbdend;              // one past the last recorded character
+constexpr int KBD_MAX = 255;  // keys a macro holds at most
+extern int kbdm[KBD_MAX + 1];   // the recorded keys
+extern int kbdptr;              // where the next key is recorded or played from
+extern int kbdend;              // one past the last recorded key
 extern int kbdmode;             // KBD_STOP, KBD_PLAY or KBD_RECORD
 extern int kbdrep;              // passes still to play, the current one included
 
@@ -37,6 +38,11 @@ void edinit(const char* bname);
 void editstep();
 void startargs(int argc, char** argv);
 int vedramain(int argc, char** argv);
+
+// The terminal is gone or the editor was told to end: the changed text
+// goes to emergency files, the terminal is handed back, the report follows
+// on standard error and the editor exits with status 1.
+void lostterminal();
 
 int quit(int f, int n);
 int quickexit(int f, int n);

@@ -14,6 +14,7 @@
 #include "text/line.h"
 #include "text/linepool.h"
 #include "text/undo.h"
+#include "text/utf8.h"
 #include "text/window.h"
 
 const char* const truem = "TRUE";
@@ -135,7 +136,9 @@ std::string gtusr(std::string_view name) {
 static std::string truth(bool b) { return ltos(b); }
 
 // The editor variables: each reads its value and takes a new one. Setting
-// one without a setter ($ram) changes nothing.
+// one without a setter ($ram) changes nothing. The variables that commands
+// set give them their values as counts. The file name cannot be set in
+// restricted mode: a save would then write wherever it names.
 struct EnvVar {
     const char* name;                      // the name without its "$"
     std::string (*get)();                  // the value
@@ -146,24 +149,26 @@ static const EnvVar envars[] = {
     {"fillcol", [] { return inttostr(fillcol); },
      [](const std::string& v) { fillcol = strtoint(v); return STATUS_TRUE; }},
     {"pagelen", [] { return inttostr(term.rows + 1); },
-     [](const std::string& v) { return newsize(true, strtoint(v)); }},
+     [](const std::string& v) { return newsize(true, safecount(strtoint(v))); }},
     {"curcol", [] { return inttostr(getccol(false)); },
      [](const std::string& v) { return setccol(strtoint(v)); }},
     {"curline", [] { return inttostr(getcline()); },
-     [](const std::string& v) { return gotoline(true, strtoint(v)); }},
+     [](const std::string& v) { return gotoline(true, safecount(strtoint(v))); }},
     {"ram", [] { return inttostr(static_cast<long>(poolinuse() / 1024)); }, nullptr},
     {"flicker", [] { return truth(flickcode); },
      [](const std::string& v) { flickcode = stobool(v); return STATUS_TRUE; }},
     {"curwidth", [] { return inttostr(term.cols); },
-     [](const std::string& v) { return newwidth(true, strtoint(v)); }},
+     [](const std::string& v) { return newwidth(true, safecount(strtoint(v))); }},
     {"cbufname", [] { return curbp->name; },
      [](const std::string& v) {
-         curbp->name = v.substr(0, BUFFER_NAME_MAX);
+         curbp->name = v.substr(0, charcut(v, BUFFER_NAME_MAX));
          curwp->flags |= WIN_MODE;
          return STATUS_TRUE;
      }},
     {"cfname", [] { return curbp->file_name; },
      [](const std::string& v) {
+         if (restflag)
+             return resterr();
          curbp->file_name = v;
          curwp->flags |= WIN_MODE;
          return STATUS_TRUE;

@@ -8,11 +8,14 @@
 #include "file/file.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "input/names.h"
 #include "macro/eval.h"
 #include "screen/display.h"
 #include "text/buffer.h"
 #include "text/line.h"
+
+constexpr int EXEC_DEPTH_MAX = 250;  // buffers, macros and files run inside one another
 
 int clexec = 0;
 const char* execstr = nullptr;
@@ -20,6 +23,7 @@ int execlevel = 0;
 std::string golabel;
 int mstore = 0;
 Buffer* bstore = nullptr;
+static int execdepth = 0;  // buffer runs under way, one inside the other
 
 // The character that "~" followed by c stands for.
 static char tildechar(char c) {
@@ -160,7 +164,7 @@ static int commandline(bool force) {
         return status;
     if (gettyp(tkn) != TOKEN_COMMAND) {
         f = true;
-        n = strtoint(getval(tkn));
+        n = safecount(strtoint(getval(tkn)));
         status = macarg(tkn);
         if (status != STATUS_TRUE)
             return status;
@@ -232,7 +236,7 @@ static void markfailure(Buffer* bp, long index) {
 
 // Runs the lines of a buffer. They are copied first, so commands that edit
 // the buffer being run cannot pull lines from under the run.
-int dobuf(Buffer* bp) {
+static int runlines(Buffer* bp) {
     std::vector<std::string> lines;
     for (Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
         lines.emplace_back(lp->text, static_cast<size_t>(lp->used));
@@ -241,7 +245,7 @@ int dobuf(Buffer* bp) {
         size_t start = lines[i].find_first_not_of(" \t");
         if (start == std::string::npos || lines[i][start] == ';')
             continue;
-        int status = docmd(lines[i].substr(start));
+        int status = interrupted() ? ctrlg(false, 0) : docmd(lines[i].substr(start));
         if (status == STATUS_GOTO) {
             long target = findlabel(lines);
             if (target < 0) {
@@ -263,8 +267,26 @@ int dobuf(Buffer* bp) {
     return STATUS_TRUE;
 }
 
+// A macro or a file that runs itself, directly or through others, stops at
+// a depth the stack can hold. The buffer cannot be deleted while it runs.
+int dobuf(Buffer* bp) {
+    if (execdepth >= EXEC_DEPTH_MAX) {
+        mlwrite("%%Execution nested too deeply");
+        return STATUS_FALSE;
+    }
+    int running = bp->flags & BUF_RUNNING;
+    bp->flags |= BUF_RUNNING;
+    ++execdepth;
+    int status = runlines(bp);
+    --execdepth;
+    bp->flags = (bp->flags & ~BUF_RUNNING) | running;
+    return status;
+}
+
+// The file is read into a buffer of its own, outside the buffer list, so
+// that no buffer of the user's is touched; it goes when the run ends.
 int dofile(const std::string& fname) {
-    Buffer* bp = bfind(makename(fname), true, 0);
+    Buffer* bp = bmake(makename(fname), 0);
     if (bp == nullptr)
         return STATUS_FALSE;
     bp->modes = MODE_VIEW;
@@ -272,21 +294,17 @@ int dofile(const std::string& fname) {
     curbp = bp;
     int status = readin(fname);
     curbp = cb;
-    if (status != STATUS_TRUE)
-        return status;
-    status = dobuf(bp);
-    if (status != STATUS_TRUE)
-        return status;
-    if (bp->window_count == 0)
-        zotbuf(bp);
-    return STATUS_TRUE;
+    if (status == STATUS_TRUE)
+        status = dobuf(bp);
+    bfree(bp);
+    return status;
 }
 
-// Runs `run` n times, stopping at the first failure.
+// Runs `run` n times, stopping at the first failure or the abort key.
 template <typename F>
 static int repeat(int n, F run) {
     while (n-- > 0) {
-        int status = run();
+        int status = interrupted() ? ctrlg(false, 0) : run();
         if (status != STATUS_TRUE)
             return status;
     }
@@ -360,7 +378,11 @@ int cbuf(int, int n, int bufnum) {
     return repeat(n, [bp] { return dobuf(bp); });
 }
 
+// Refused in restricted mode, whatever runs it: only the start-up file is
+// read then.
 int execfile(int, int n) {
+    if (restflag)
+        return resterr();
     std::string fname;
     int status = mlreply("File to execute: ", fname, STRING_SIZE - 1);
     if (status != STATUS_TRUE)

@@ -20,22 +20,69 @@ int mpresf = 0;
 
 const char* const VERSION = VEDRA_VERSION;
 
+static constexpr Cell BLANK = cellof(' ');
+static constexpr Cell RIGHT_HALF{};  // the second column of a wide character
+
+// The message line as if it had no end, a cell a column as in the screen
+// images (a wide character and its right half, a combining mark in its
+// character's cell): the terminal shows the columns before mlend(). A
+// repaint writes it again at the width then, and taking back a character
+// takes back the columns it has.
+static std::vector<Cell> mlshown;
+static int mlvcol = 0;  // the column of that line where the next character goes
+
+// The message line is empty, its cursor at its start.
+static void mlforget() {
+    mlshown.clear();
+    mlvcol = 0;
+}
+
+static void mlreplay(const std::vector<Cell>& cells);
+
+void vtalloc(int rows, int cols) {
+    ScreenRow blank;
+    blank.text.assign(cols, BLANK);
+    vscreen.assign(rows, blank);
+    pscreen.assign(rows, blank);
+    sgarbf = true;
+}
+
 void vtinit() {
     term.open();
     term.kopen();
     term.rev(0);
-    ScreenRow blank;
-    blank.text.assign(term.max_cols, ' ');
-    vscreen.assign(term.rows, blank);
-    pscreen.assign(term.rows, blank);
+    term.screen(true);
+    vtalloc(term.max_rows, term.max_cols);
 }
 
 void vttidy() {
     mlerase();
+    vtgive();
+    term.kclose();
+}
+
+void vtgive() {
     movecursor(term.rows, 0);
     term.flush();
+    term.screen(false);
     term.close();
-    term.kclose();
+}
+
+void vtreopen() {
+    TerminalDriver before = term;
+    term.open();
+    term.rows = before.rows;
+    term.max_rows = before.max_rows;
+    term.cols = before.cols;
+    term.max_cols = before.max_cols;
+    term.margin = before.margin;
+    term.scroll_size = before.scroll_size;
+}
+
+void vtretake() {
+    vtreopen();
+    term.screen(true);
+    sgarbf = true;
 }
 
 void vtmove(int row, int col) {
@@ -43,38 +90,125 @@ void vtmove(int row, int col) {
     vtcol = col;
 }
 
+// Puts the '$' of a row that goes on past an edge in column col; a wide
+// character of which it covers one half loses the other half too.
+static void markcell(ScreenRow& vp, int col) {
+    if (vp.text[col].len == 0 && col > 0)
+        vp.text[col - 1] = BLANK;
+    else if (col + 1 < term.cols && vp.text[col + 1].len == 0)
+        vp.text[col + 1] = BLANK;
+    vp.text[col] = cellof('$');
+}
+
 // Writes one cell at the virtual cursor and steps past it; a cell past the
 // last column marks the row's last cell with '$' instead.
-static void vtcell(int c) {
+static void vtcell(const Cell& c) {
     ScreenRow& vp = vscreen[vtrow];
     if (vtcol >= term.cols)
-        vp.text[term.cols - 1] = '$';
+        markcell(vp, term.cols - 1);
     else if (vtcol >= 0)
-        vp.text[vtcol] = static_cast<unsigned char>(c);
+        vp.text[vtcol] = c;
     ++vtcol;
 }
 
-// A tab shows as spaces to its tab stop, counted in the line's own columns
-// (taboff of them lie left of the screen), a control character as '^' and
-// a letter.
-void vtputc(std::string_view text, size_t off) {
-    int c = static_cast<unsigned char>(text[off]);
-    if (c == '\t') {
-        for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
-            vtcell(' ');
-    } else if (iscontrol(c)) {
-        vtcell('^');
-        vtcell(ctrlchar(c));
-    } else {
+// Writes a character two columns wide. One that would cross the right
+// edge is not split: the row ends with '$' there. One whose left half
+// falls off the left edge leaves a blank.
+static void vtwide(const Cell& c) {
+    ScreenRow& vp = vscreen[vtrow];
+    if (vtcol >= term.cols - 1) {
+        markcell(vp, term.cols - 1);
+    } else if (vtcol == -1) {
+        vp.text[0] = BLANK;
+    } else if (vtcol >= 0) {
+        vp.text[vtcol] = c;
+        vp.text[vtcol + 1] = RIGHT_HALF;
+    }
+    vtcol += 2;
+}
+
+// Adds bytes to a cell, as far as it has room.
+static void cellappend(Cell& c, std::string_view bytes) {
+    size_t n = std::min(bytes.size(), static_cast<size_t>(Cell::MAX_BYTES - c.len));
+    std::memcpy(c.bytes + c.len, bytes.data(), n);
+    c.len = static_cast<unsigned char>(c.len + n);
+}
+
+// Draws a combining mark with the character in the cell before the
+// virtual cursor; a mark whose character is off the screen is dropped.
+static void vtmark(std::string_view bytes) {
+    int col = vtcol - 1;
+    if (col < 0 || col >= term.cols)
+        return;
+    ScreenRow& vp = vscreen[vtrow];
+    if (vp.text[col].len == 0 && col > 0)
+        --col;
+    cellappend(vp.text[col], bytes);
+}
+
+// Shows a character from 0x80 up by its shape.
+static void vtshape(std::string_view text, size_t off, const CharShape& sh) {
+    std::string_view bytes = text.substr(off, sh.len);
+    Cell c;
+    switch (sh.form) {
+    case FORM_ESCAPED:
+        for (unsigned char b : bytes) {
+            char shown[ESCAPE_COLS];
+            escapebyte(b, shown);
+            for (char e : shown)
+                vtcell(cellof(e));
+        }
+        return;
+    case FORM_MARK:
+        vtmark(bytes);
+        return;
+    case FORM_ALONE:
+        c = BLANK;
+        cellappend(c, bytes);
         vtcell(c);
+        return;
+    case FORM_GLYPH:
+        cellappend(c, bytes);
+        if (sh.cols == 2)
+            vtwide(c);
+        else
+            vtcell(c);
+        return;
     }
 }
+
+// Renders the character at text[off] and returns the offset after it. A
+// tab shows as spaces to its tab stop, counted in the line's own columns
+// (taboff of them lie left of the screen), where `tabstops`, and else as
+// a control character: '^' and a letter.
+static size_t vtputchar(std::string_view text, size_t off, bool tabstops) {
+    int c = static_cast<unsigned char>(text[off]);
+    if (plainbyte(c)) {
+        vtcell(cellof(static_cast<char>(c)));
+        return off + 1;
+    }
+    if (c >= 0x80) {
+        CharShape sh = charshape(text, off);
+        vtshape(text, off, sh);
+        return off + sh.len;
+    }
+    if (c == '\t' && tabstops) {
+        for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
+            vtcell(BLANK);
+    } else {
+        vtcell(cellof('^'));
+        vtcell(cellof(static_cast<char>(ctrlchar(c))));
+    }
+    return off + 1;
+}
+
+size_t vtputc(std::string_view text, size_t off) { return vtputchar(text, off, true); }
 
 void vteeol() {
     ScreenRow& vp = vscreen[vtrow];
     while (vtcol < term.cols) {
         if (vtcol >= 0)
-            vp.text[vtcol] = ' ';
+            vp.text[vtcol] = BLANK;
         ++vtcol;
     }
 }
@@ -85,8 +219,8 @@ void vteeol() {
 static void vtline(int row, int col, const Line* lp) {
     vtmove(row, col);
     std::string_view text = ltext(lp);
-    for (size_t i = 0; i < text.size() && vtcol <= term.cols; ++i)
-        vtputc(text, i);
+    for (size_t i = 0; i < text.size() && vtcol <= term.cols;)
+        i = vtputc(text, i);
     vteeol();
 }
 
@@ -158,7 +292,19 @@ static void updext() {
     taboff = lbound;
     vtline(currow, -lbound, curwp->dot_line);
     taboff = 0;
-    vscreen[currow].text[0] = '$';
+    markcell(vscreen[currow], 0);
+}
+
+static bool dotshifted = false;  // the dot line is to show scrolled sideways
+
+// Whether the cursor needs the dot line scrolled sideways: dot on or past
+// the last column, or on a wide character that the '$' of a longer line
+// leaves no room for.
+static bool dotbeyond(std::string_view text, size_t off) {
+    if (curcol >= term.cols - 1)
+        return true;
+    return curcol == term.cols - 2 && off < text.size() && charcols(text, off, curcol) == 2 &&
+           nextchar(text, off) < text.size();
 }
 
 // Finds the dot's screen row and column, and scrolls its line if needed.
@@ -166,11 +312,11 @@ static void updpos() {
     currow = curwp->top_row;
     for (Line* lp = curwp->top_line; lp != curwp->dot_line; lp = lp->next)
         ++currow;
-    curcol = 0;
     std::string_view text = ltext(curwp->dot_line);
-    for (int i = 0; i < curwp->dot_offset; ++i)
-        curcol = nextcol(text, i, curcol);
-    if (curcol >= term.cols - 1) {
+    size_t dot = static_cast<size_t>(curwp->dot_offset);
+    curcol = linecol(text, dot);
+    dotshifted = dotbeyond(text, dot);
+    if (dotshifted) {
         vscreen[currow].flags |= ROW_EXTENDED | ROW_CHANGED;
         updext();
     } else {
@@ -178,13 +324,16 @@ static void updpos() {
     }
 }
 
-// Undoes the sideways scroll of rows that no longer need it.
+// Undoes the sideways scroll of rows that no longer need it; the windows'
+// lines are walked only when a row is scrolled.
 static void upddex() {
+    if (std::none_of(vscreen.begin(), vscreen.end(), [](const ScreenRow& vp) { return vp.flags & ROW_EXTENDED; }))
+        return;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         Line* lp = wp->top_line;
         for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
             ScreenRow& vp = vscreen[row];
-            bool isdot = wp == curwp && lp == wp->dot_line && curcol >= term.cols - 1;
+            bool isdot = wp == curwp && lp == wp->dot_line && dotshifted;
             if ((vp.flags & ROW_EXTENDED) && !isdot) {
                 if (lp != wp->buffer->header) {
                     vtline(row, 0, lp);
@@ -206,37 +355,47 @@ static void updgar() {
     for (int i = 0; i < term.rows; ++i) {
         vscreen[i].flags |= ROW_CHANGED;
         vscreen[i].flags &= ~ROW_REVERSED;
-        for (int j = 0; j < term.cols; ++j)
-            pscreen[i].text[j] = ' ';
+        std::fill(pscreen[i].text.begin(), pscreen[i].text.begin() + term.cols, BLANK);
     }
     movecursor(0, 0);
     term.eeop();
     sgarbf = false;
     mpresf = 0;
+    mlforget();
 }
 
+// Sends one cell (the right half of a wide character sends nothing: its
+// left half moved the cursor past it) and notes it on the physical row.
 static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
-    term.putchar(v.text[col]);
+    const Cell& c = v.text[col];
+    for (int i = 0; i < c.len; ++i)
+        term.putchar(static_cast<unsigned char>(c.bytes[i]));
     ++ttcol;
-    p.text[col] = v.text[col];
+    p.text[col] = c;
 }
 
+// A stretch never starts or ends between the halves of a wide character:
+// the character is sent whole when either half changed.
 RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed) {
     int first = 0;
     while (first < term.cols && v.text[first] == p.text[first])
         ++first;
     if (first == term.cols)
         return {first, first, first};
+    if (first > 0 && (v.text[first].len == 0 || p.text[first].len == 0))
+        --first;
     int end = term.cols;
     bool tailblank = true;
     while (end > 0 && v.text[end - 1] == p.text[end - 1]) {
-        if (v.text[end - 1] != ' ')
+        if (v.text[end - 1] != BLANK)
             tailblank = false;
         --end;
     }
+    if (end < term.cols && v.text[end].len == 0)
+        ++end;
     int stop = end;
     if (tailblank && eolexist && !reversed) {
-        while (stop > first && v.text[stop - 1] == ' ')
+        while (stop > first && v.text[stop - 1] == BLANK)
             --stop;
         if (end - stop <= 3)
             stop = end;
@@ -290,23 +449,47 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     v.flags &= ~ROW_CHANGED;
 }
 
+static bool behind = false;  // an update left rows unsent for keys typed ahead
+
 static void updupd(bool force) {
     for (int row = 0; row < term.rows; ++row) {
         if ((vscreen[row].flags & ROW_CHANGED) == 0)
             continue;
-        if (!force && typahead())
+        if (!force && typahead()) {
+            behind = true;
             return;
+        }
         updateline(row, vscreen[row], pscreen[row]);
     }
 }
 
-static bool (*keysqueued)() = nullptr;  // the key reader's: keys come that need no screen
+static bool (*keysplaying)() = nullptr;  // the key reader's: a keyboard macro plays
+static bool (*keysahead)() = nullptr;    // the key reader's: keys read ahead wait
 
-void setkeysqueued(bool (*queued)()) { keysqueued = queued; }
+void setkeysqueued(bool (*playing)(), bool (*ahead)()) {
+    keysplaying = playing;
+    keysahead = ahead;
+}
+
+static bool macroplays() { return keysplaying != nullptr && keysplaying(); }
+
+// Keys were typed faster than the screen is drawn: drawing waits for the
+// burst to end. A screen to be repainted whole is repainted first, so that
+// a message the next keys write is not cleared with it.
+static bool keysfaster() { return !sgarbf && ((keysahead != nullptr && keysahead()) || typahead()); }
+
+// The cursor to dot's place on the screen. On a screen too narrow for the
+// sideways-scroll margins the column is held within the screen.
+static void dotcursor() { movecursor(currow, std::clamp(curcol - lbound, 0, term.cols - 1)); }
 
 int update(bool force) {
-    if (!force && (typahead() || (keysqueued != nullptr && keysqueued())))
+    if (!force && macroplays())
         return STATUS_TRUE;
+    if (!force && keysfaster()) {
+        behind = true;
+        return STATUS_TRUE;
+    }
+    behind = false;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
             continue;
@@ -327,9 +510,43 @@ int update(bool force) {
     else
         shiftrows();
     updupd(force);
-    movecursor(currow, curcol - lbound);
+    dotcursor();
     term.flush();
     return STATUS_TRUE;
+}
+
+// Brings the screen up to date while a prompt may be showing: a repaint
+// that clears the terminal writes the message line again, and a cursor
+// that was on the message line (a prompt being answered) goes back there.
+static void drawkeeping(bool onml) {
+    std::vector<Cell> message = mlshown;
+    int col = mlvcol;
+    int shown = mpresf;
+    bool whole = sgarbf;
+    update(true);
+    if (whole) {
+        movecursor(term.rows, 0);
+        mlreplay(message);
+        mpresf = shown;
+    }
+    if (onml)
+        mlat(col);
+    else
+        dotcursor();
+    term.flush();
+}
+
+void vtrepaint(bool onml) {
+    sgarbf = true;
+    drawkeeping(onml);
+}
+
+// A screen marked as garbage while the key reader waits shows something
+// else on purpose (a shell command's output): it is left to the next
+// update.
+void vtcatchup() {
+    if (behind && !sgarbf)
+        drawkeeping(ttrow == term.rows);
 }
 
 int upscreen(int, int) { return update(true); }
@@ -347,12 +564,11 @@ void upmode() {
         wp->flags |= WIN_MODE;
 }
 
-// Puts a text on the mode line being composed, counting its columns.
-static void modeputs(std::string_view s, int& n) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        vtputc(s, i);
-        ++n;
-    }
+// Puts a text on the mode line being composed; a tab or other control
+// character in a name shows as '^' and a letter.
+static void modeputs(std::string_view s) {
+    for (size_t i = 0; i < s.size();)
+        i = vtputchar(s, i, false);
 }
 
 void modeline(Window* wp) {
@@ -362,9 +578,8 @@ void modeline(Window* wp) {
     int lchar = wp == curwp ? '=' : revexist ? ' ' : '-';
     Buffer* bp = wp->buffer;
     std::string fill(1, static_cast<char>(lchar));
-    int n = 0;
-    modeputs(fill, n);
-    modeputs((bp->flags & BUF_CHANGED) ? "*" : fill, n);
+    modeputs(fill);
+    modeputs((bp->flags & BUF_CHANGED) ? "*" : fill);
     std::string text = " VedraWrite ";
     text += VERSION;
     text += " (";
@@ -378,12 +593,12 @@ void modeline(Window* wp) {
         firstmode = false;
     }
     text += ") ";
-    modeputs(text, n);
-    modeputs(fill + fill + " " + bp->name + " " + fill + fill, n);
+    modeputs(text);
+    modeputs(fill + fill + " " + bp->name + " " + fill + fill);
     if (!bp->file_name.empty())
-        modeputs(" File: " + bp->file_name + " ", n);
-    while (n < term.cols)
-        modeputs(fill, n);
+        modeputs(" File: " + bp->file_name + " ");
+    while (vtcol < term.cols)
+        modeputs(fill);
 }
 
 int rdonly() {
@@ -410,20 +625,148 @@ void mlerase() {
     }
     term.flush();
     mpresf = 0;
+    mlforget();
 }
 
 int mlend() { return term.cols - 1; }
 
-void mlputc(int c) {
-    if (ttrow == term.rows && ttcol >= mlend())
+// Makes column col of the message line's model hold cell c; a wide
+// character of which it takes one half loses the other half too.
+static void mlsetcell(int col, const Cell& c) {
+    if (static_cast<int>(mlshown.size()) <= col)
+        mlshown.resize(col + 1, BLANK);
+    if (mlshown[col].len == 0 && col > 0)
+        mlshown[col - 1] = BLANK;
+    else if (col + 1 < static_cast<int>(mlshown.size()) && mlshown[col + 1].len == 0)
+        mlshown[col + 1] = BLANK;
+    mlshown[col] = c;
+}
+
+static void sendcell(const Cell& c) {
+    for (int i = 0; i < c.len; ++i)
+        term.putchar(static_cast<unsigned char>(c.bytes[i]));
+}
+
+// Writes a character of one or two columns at the cursor. On the message
+// line it is kept in the model and sent only when all its columns fit
+// before mlend(): a wide character that does not leaves a blank that
+// fills the line.
+static void mlputcell(const Cell& c, int cols) {
+    if (ttrow != term.rows) {
+        sendcell(c);
+        ttcol += cols;
         return;
-    term.putchar(c);
-    ++ttcol;
+    }
+    mlsetcell(mlvcol, c);
+    if (cols == 2)
+        mlsetcell(mlvcol + 1, RIGHT_HALF);
+    if (mlvcol + cols <= mlend()) {
+        sendcell(c);
+        ttcol += cols;
+    } else if (mlvcol < mlend()) {
+        term.putchar(' ');
+        ++ttcol;
+    }
+    mlvcol += cols;
+}
+
+void mlputc(int c) { mlputcell(cellof(static_cast<char>(c)), 1); }
+
+// Writes a combining mark: on the message line it joins the cell of the
+// character before it and is sent when that character was.
+static void mlputmark(std::string_view bytes) {
+    int col = mlvcol - 1;
+    if (ttrow == term.rows) {
+        if (col < 0 || col >= static_cast<int>(mlshown.size()))
+            return;
+        if (mlshown[col].len == 0 && col > 0)
+            --col;
+        cellappend(mlshown[col], bytes);
+        if (mlvcol > mlend())
+            return;
+    }
+    for (unsigned char b : bytes)
+        term.putchar(b);
+}
+
+void mlunputc(int cols) {
+    int to = std::max(mlvcol - cols, 0);
+    if (to > 0 && to < static_cast<int>(mlshown.size()) && mlshown[to].len == 0)
+        --to;  // the whole of a wide character
+    int shown = std::min(mlvcol, mlend()) - std::min(to, mlend());
+    std::string back(static_cast<size_t>(shown), '\b');
+    for (char c : back + std::string(back.size(), ' ') + back)
+        term.putchar(c);
+    ttcol -= shown;
+    mlshown.resize(std::min(mlshown.size(), static_cast<size_t>(to)));
+    mlvcol = to;
+}
+
+void mlat(int col) {
+    mlvcol = col;
+    movecursor(term.rows, std::min(col, mlend()));
+}
+
+// Writes a message line's model again from its start, as it was written.
+static void mlreplay(const std::vector<Cell>& cells) {
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].len != 0)
+            mlputcell(cells[i], i + 1 < cells.size() && cells[i + 1].len == 0 ? 2 : 1);
+}
+
+// Writes a character from 0x80 up that shows as itself (a mark with
+// nothing to go with on a blank of its own).
+static void mlputglyph(std::string_view bytes, const CharShape& sh) {
+    if (sh.form == FORM_MARK) {
+        mlputmark(bytes);
+        return;
+    }
+    Cell c = sh.form == FORM_ALONE ? BLANK : Cell{};
+    cellappend(c, bytes);
+    mlputcell(c, sh.cols);
+}
+
+// Writes the character at s[off] as the screen shows it, a tab as a
+// control character; returns the offset after it.
+static size_t mlputchar(std::string_view s, size_t off) {
+    int c = static_cast<unsigned char>(s[off]);
+    if (plainbyte(c)) {
+        mlputc(c);
+        return off + 1;
+    }
+    if (c < 0x80) {
+        mlputc('^');
+        mlputc(ctrlchar(c));
+        return off + 1;
+    }
+    CharShape sh = charshape(s, off);
+    std::string_view bytes = s.substr(off, sh.len);
+    if (sh.form != FORM_ESCAPED) {
+        mlputglyph(bytes, sh);
+        return off + sh.len;
+    }
+    for (unsigned char b : bytes) {
+        char shown[ESCAPE_COLS];
+        escapebyte(b, shown);
+        for (char e : shown)
+            mlputc(e);
+    }
+    return off + sh.len;
 }
 
 void mlputs(std::string_view s) {
-    for (unsigned char c : s)
-        mlputc(c);
+    for (size_t off = 0; off < s.size();)
+        off = mlputchar(s, off);
+}
+
+// Writes the plain text of a format: its newline bytes go out as they are
+// (a message may end its line), the rest as mlputs shows it.
+static void mlputplain(std::string_view text) {
+    for (size_t nl; (nl = text.find('\n')) != std::string_view::npos; text.remove_prefix(nl + 1)) {
+        mlputs(text.substr(0, nl));
+        mlputc('\n');
+    }
+    mlputs(text);
 }
 
 // Writes the digits of |i| in the given base, most significant first.
@@ -471,26 +814,27 @@ void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args) {
         term.flush();
     }
     movecursor(term.rows, 0);
+    mlforget();
     const MsgArg* next = args.begin();
-    for (size_t i = 0; i < fmt.size(); ++i) {
-        int c = static_cast<unsigned char>(fmt[i]);
-        if (c != '%') {
-            mlputc(c);
-            continue;
-        }
-        if (++i == fmt.size())
+    size_t plain = 0;  // where the plain text not yet written starts
+    size_t from = 0;   // where the next conversion is looked for
+    for (size_t pct; (pct = fmt.find('%', from)) != fmt.npos;) {
+        mlputplain(fmt.substr(plain, pct - plain));
+        plain = pct + 1;
+        if (plain == fmt.size())
             break;
-        c = static_cast<unsigned char>(fmt[i]);
-        switch (c) {
+        from = pct + 2;
+        switch (int c = fmt[plain]) {
         case 'd': case 'o': case 'x': case 'D': case 's': case 'f':
             if (next != args.end())
                 mlputarg(c, *next++);
+            plain = from;
             break;
-        default:
-            mlputc(c);
+        default:  // the character after '%' is written as plain text
             break;
         }
     }
+    mlputplain(fmt.substr(plain));
     if (eolexist)
         term.eeol();
     term.flush();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core.h"
@@ -33,17 +34,23 @@ struct Block {
     std::vector<long> blank;     // bytes each row costs to send onto a blank row
 };
 
+// Hashes the cells of a row, each as the two words it is made of.
 uint64_t rowhash(const ScreenRow& r) {
+    static_assert(sizeof(Cell) == 2 * sizeof(uint64_t));
     uint64_t h = 1469598103934665603ull;
-    for (int c = 0; c < term.cols; ++c)
-        h = (h ^ r.text[c]) * 1099511628211ull;
+    for (int c = 0; c < term.cols; ++c) {
+        uint64_t w[2];
+        std::memcpy(w, &r.text[c], sizeof w);
+        h = (h ^ w[0]) * 1099511628211ull;
+        h = (h ^ w[1]) * 1099511628211ull;
+    }
     return h;
 }
 
 const ScreenRow& blankrow() {
     static ScreenRow blank;
     if (static_cast<int>(blank.text.size()) < term.cols)
-        blank.text.assign(term.cols, ' ');
+        blank.text.assign(term.cols, cellof(' '));
     return blank;
 }
 
@@ -151,7 +158,7 @@ void shiftimage(int top, int bottom, int n) {
     std::rotate(first, n > 0 ? first + m : last - m, last);
     auto fresh = n > 0 ? last - m : first;
     for (auto r = fresh; r != fresh + m; ++r)
-        std::fill(r->text.begin(), r->text.end(), ' ');
+        std::fill(r->text.begin(), r->text.end(), cellof(' '));
     for (int row = top; row <= bottom; ++row)
         vscreen[row].flags |= ROW_CHANGED;
 }

@@ -3,11 +3,12 @@
 #include "screen/tcap.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
-#include <sys/ioctl.h>
+#include <string_view>
 #include <termcap.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ TerminalDriver term = {
     .close = ttclose,
     .kopen = tcapkopen,
     .kclose = [] {},  // the keyboard needs nothing undone
-    .getchar = ttgetc,
+    .getblock = ttgetblock,
     .putchar = ttputc,
     .flush = ttflush,
     .move = tcapmove,
@@ -28,7 +29,16 @@ TerminalDriver term = {
     .beep = tcapbeep,
     .rev = tcaprev,
     .rez = tcapcres,
+    .ready = ttready,
+    .screen = tcapscreen,
+    .size = ttsize,
 };
+
+void setcols(int n) {
+    term.cols = n;
+    term.margin = n / 10;
+    term.scroll_size = n - 2 * (n / 10);
+}
 
 int eolexist = 1;
 int revexist = 0;
@@ -56,6 +66,17 @@ struct RowCaps {
     std::string ch, cv;                // to a column, to a row of the same column
 };
 static RowCaps caps;
+
+// Entering and leaving the editor's screen: empty strings where the
+// terminal lacks the capability.
+struct ScreenCaps {
+    std::string ti, te;        // enter and exit cursor-addressing mode
+    std::string paston, pastoff;  // bracketed paste on and off
+};
+static ScreenCaps screencaps;
+static char leavebytes[256];  // te and pastoff as sent, for a crash
+static size_t leavelen = 0;
+static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
 static int revshown = -1;  // the video last set by tcapsetrev; -1 before the first
 
 // A start-up failure: the terminal is still in its normal modes.
@@ -115,6 +136,46 @@ static void loadrowcaps() {
     revshown = -1;
 }
 
+// The standard bracketed-paste sequences, which the key reader knows.
+constexpr const char* PASTE_ON = "\x1b[?2004h";
+constexpr const char* PASTE_OFF = "\x1b[?2004l";
+constexpr const char* PASTE_START = "\x1b[200~";
+constexpr const char* PASTE_END = "\x1b[201~";
+
+// Terminals that take bracketed paste without saying so in their entry.
+static bool pastefamily(std::string_view name) {
+    for (std::string_view family : {"xterm", "tmux", "screen"})
+        if (name.substr(0, family.size()) == family)
+            return true;
+    return false;
+}
+
+// The entry's BE and BD turn bracketed paste on and off when it has them
+// (and its PS and PE, if given, are the markers the key reader knows);
+// otherwise the terminals known to take it get the standard sequences.
+static void loadscreencaps(const char* name) {
+    screencaps.ti = optcap("ti");
+    screencaps.te = optcap("te");
+    std::string be = optcap("BE"), bd = optcap("BD"), ps = optcap("PS"), pe = optcap("PE");
+    bool markers = (ps.empty() || ps == PASTE_START) && (pe.empty() || pe == PASTE_END);
+    if (!be.empty() && !bd.empty()) {
+        screencaps.paston = markers ? be : "";
+        screencaps.pastoff = markers ? bd : "";
+    } else {
+        bool known = pastefamily(name);
+        screencaps.paston = known ? PASTE_ON : "";
+        screencaps.pastoff = known ? PASTE_OFF : "";
+    }
+    leavelen = 0;
+    auto keep = [](int c) {
+        if (leavelen < sizeof leavebytes)
+            leavebytes[leavelen++] = static_cast<char>(c);
+        return c;
+    };
+    for (const std::string* s : {&screencaps.pastoff, &screencaps.te})
+        tputs(s->c_str(), 1, +keep);
+}
+
 // The screen size is the window's, from the terminal itself; the
 // description's "li" and "co" serve when the terminal reports none.
 void tcapopen() {
@@ -125,15 +186,16 @@ void tcapopen() {
     char entry[1024];
     if (tgetent(entry, tv) != 1)
         openfail("Unknown terminal type %s!", tv);
-    winsize ws{};
-    bool sized = ioctl(1, TIOCGWINSZ, &ws) == 0;
-    term.rows = (sized && ws.ws_row > 0 ? ws.ws_row : tgetnum("li")) - 1;
+    int lines = 0, cols = 0;
+    bool sized = ttsize(&lines, &cols);
+    term.rows = (sized ? lines : tgetnum("li")) - 1;
     if (term.rows <= 0)
         openfail("termcap entry incomplete (lines)");
     term.max_rows = term.rows;
-    term.cols = sized && ws.ws_col > 0 ? ws.ws_col : tgetnum("co");
-    if (term.cols < 0)
+    cols = sized ? cols : tgetnum("co");
+    if (cols < 0)
         openfail("Termcap entry incomplete (columns)");
+    setcols(cols);
     term.max_cols = term.cols;
     tcapused = 0;
     char* pc = nullptr;
@@ -149,7 +211,25 @@ void tcapopen() {
         openfail("Incomplete termcap entry\n");
     eolexist = CE != nullptr;
     loadrowcaps();
+    loadscreencaps(tv);
     ttopen();
+}
+
+void tcapscreen(bool on) {
+    if (on) {
+        putpad(screencaps.ti.c_str());
+        putpad(screencaps.paston.c_str());
+    } else {
+        putpad(screencaps.pastoff.c_str());
+        putpad(screencaps.te.c_str());
+    }
+    ttflush();
+    screenon = on;
+}
+
+void tcapcrashleave() {
+    if (screenon && leavelen > 0)
+        (void)!write(1, leavebytes, leavelen);
 }
 
 void tcapkopen() { sres = "NORMAL"; }

@@ -2,7 +2,6 @@
 // part reaches it through the operation table `term`.
 #pragma once
 
-#include <csignal>
 #include <string>
 
 struct TerminalDriver {
@@ -17,7 +16,7 @@ struct TerminalDriver {
     void (*close)();        // restore the saved terminal modes
     void (*kopen)();        // keyboard open hook
     void (*kclose)();       // keyboard close hook
-    int (*getchar)();       // read one character
+    int (*getblock)(unsigned char* buf, int max);  // read the characters that wait, at least one, all 8 bits
     void (*putchar)(int c); // write one character (buffered)
     void (*flush)();        // send buffered output
     void (*move)(int row, int col);
@@ -26,6 +25,9 @@ struct TerminalDriver {
     void (*beep)();
     void (*rev)(int on);    // start or end reverse video
     int (*rez)(const char* resolution);
+    bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once)
+    void (*screen)(bool on);             // enter or leave the editor's screen (below)
+    bool (*size)(int* lines, int* cols); // the terminal's size now; false when it tells none
     // Optional row operations, null when the terminal cannot do them.
     // Rows top to bottom move up by n rows (down for a negative n), the rows
     // they leave blank; done only when it takes at most `budget` bytes.
@@ -37,6 +39,11 @@ struct TerminalDriver {
 };
 
 extern TerminalDriver term;
+
+// Puts n columns in use, with the sideways-scroll margin and step that fit
+// them: a tenth of the width, and the width less two margins (8 and 64 for
+// 80 columns).
+void setcols(int n);
 
 extern int eolexist;      // 1 when the terminal can erase to end of line
 extern int revexist;      // 1 when the terminal has reverse video
@@ -54,19 +61,31 @@ void tcaprev(int on);
 void tcapsetrev(int on);  // tcaprev, sent only when the video changes
 int tcapcres(const char* resolution);
 void putpad(const char* str);
+// The editor's screen: cursor-addressing mode (the alternate screen of an
+// xterm) and bracketed paste, where the terminal has them; on from start
+// to exit, off while a shell command or a suspended editor has the terminal.
+void tcapscreen(bool on);
+// For a crash: leaves the editor's screen with one write(2) of bytes made
+// ready beforehand, so it is safe in a signal handler.
+void tcapcrashleave();
 bool tcapscroll(int top, int bottom, int n, long budget);
 void tcapstep(int fromrow, int fromcol, int row, int col);
 
 // termio: raw mode and buffered byte I/O on descriptors 0 and 1.
 void ttopen();
 void ttclose();
-int ttgetc();
+void ttcrashmodes();  // restores the saved modes; safe in a signal handler
+int ttgetblock(unsigned char* buf, int max);
+bool ttready(int ms);
+bool ttsize(int* lines, int* cols);
 void ttputc(int c);
 void ttflush();
-int typahead();
+int typahead();  // input waits on the terminal: term.ready(0)
 
-extern volatile std::sig_atomic_t sigterminate;  // hangup or termination arrived
-void onterminate(int);                            // the signal handler: sets sigterminate
-// Registers what the terminal reader runs when the terminal is gone or a
-// terminating signal arrived; the hook does not return.
+// Registers what the terminal reader runs when the terminal is gone; the
+// hook does not return.
 void setlostterminal(void (*hook)());
+// Registers what the terminal reader runs before each wait for input, and
+// a descriptor that ends such a wait when it becomes readable (the input
+// layer's news of a signal); the hook takes that news.
+void setwakeup(int fd, void (*hook)());

@@ -1,25 +1,28 @@
 // Raw terminal modes and buffered byte I/O on standard input and output.
 #include <cerrno>
 #include <cstdlib>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "screen/tcap.h"
 
-volatile std::sig_atomic_t sigterminate = 0;
-
 static void (*lostterminal)() = nullptr;  // what the main program does when input ends
 
 void setlostterminal(void (*hook)()) { lostterminal = hook; }
 
-void onterminate(int) { sigterminate = 1; }
+static int wakefd = -1;              // readable when the input layer has news to act on
+static void (*wakehook)() = nullptr;  // acts on it
+
+void setwakeup(int fd, void (*hook)()) {
+    wakefd = fd;
+    wakehook = hook;
+}
 
 static termios otermio;  // modes found at open
 static termios ntermio;  // raw modes set by open
 static bool saved = false;
-
-static unsigned char inbuf[256];
-static ssize_t inlen = 0, inpos = 0;
 
 static unsigned char outbuf[16384];
 static size_t outlen = 0;
@@ -46,8 +49,13 @@ void ttclose() {
         tcsetattr(0, TCSADRAIN, &otermio);
 }
 
-// The terminal is gone or the editor was told to end: the main program's
-// hook saves and exits; without one, the editor just ends.
+void ttcrashmodes() {
+    if (saved)
+        tcsetattr(0, TCSANOW, &otermio);
+}
+
+// The terminal is gone: the main program's hook saves and exits; without
+// one, the editor just ends.
 static void endinput() {
     if (lostterminal != nullptr)
         lostterminal();
@@ -55,25 +63,45 @@ static void endinput() {
     std::_Exit(1);
 }
 
-// Reads a block of whatever keys are waiting; the terminal's end of input
-// or a read error ends the editor rather than feeding it phantom keys, as
-// does a hangup or termination signal (which interrupts the read).
-int ttgetc() {
-    while (inpos >= inlen) {
+// Waits for the terminal's input and reads a block of whatever keys wait,
+// all 8 bits of each. The terminal's end of input or a read error ends the
+// editor rather than feeding it phantom keys. Before each wait the input
+// layer acts on what arrived (signals); its wake-up descriptor ends a wait
+// that began just before a signal came.
+int ttgetblock(unsigned char* buf, int max) {
+    for (;;) {
         ttflush();
-        if (sigterminate)
-            endinput();
-        ssize_t n = read(0, inbuf, sizeof inbuf);
-        if (n > 0) {
-            inlen = n;
-            inpos = 0;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
+        if (wakehook != nullptr)
+            wakehook();
+        pollfd fds[2] = {{0, POLLIN, 0}, {wakefd, POLLIN, 0}};
+        if (poll(fds, wakefd >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
             endinput();
         }
+        if (fds[0].revents == 0)
+            continue;
+        ssize_t n = read(0, buf, static_cast<size_t>(max));
+        if (n > 0)
+            return static_cast<int>(n);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        endinput();
     }
-    return inbuf[inpos++] & 0x7F;
+}
+
+bool ttready(int ms) {
+    pollfd fd{0, POLLIN, 0};
+    return poll(&fd, 1, ms) > 0;
+}
+
+bool ttsize(int* lines, int* cols) {
+    winsize ws{};
+    if (ioctl(1, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0)
+        return false;
+    *lines = ws.ws_row;
+    *cols = ws.ws_col;
+    return true;
 }
 
 void ttputc(int c) {
@@ -95,4 +123,4 @@ void ttflush() {
     outlen = 0;
 }
 
-int typahead() { return 0; }
+int typahead() { return term.ready(0); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "edit/basic.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -25,6 +26,29 @@ static void ringbell() {
     term.flush();
 }
 
+static std::string pasted;    // a paste's characters still to be taken as typed
+static size_t pastedpos = 0;  // the next of them
+
+// The next key typed, or the key of the next character of a paste, which
+// is typed into the pattern: its text, tabs and line breaks, other control
+// characters left out.
+static int typedkey() {
+    for (;;) {
+        while (pastedpos < pasted.size()) {
+            int len;
+            int c = textkey(pasted, pastedpos, &len);
+            pastedpos += static_cast<size_t>(len);
+            if (!iscontrol(c) || c == '\t' || c == '\n')
+                return ctoec(c);
+        }
+        int c = get1key();
+        if (c != KEY_PASTE)
+            return c;
+        pasted = pastetext();
+        pastedpos = 0;
+    }
+}
+
 int get_char() {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
@@ -38,7 +62,7 @@ int get_char() {
         promptshown = false;
         return metac;
     }
-    int c = get1key();
+    int c = typedkey();
     cmd_buff[cmd_offset++] = c;
     cmd_buff[cmd_offset] = 0;
     return c;
@@ -51,13 +75,15 @@ int promptpattern(const char* prompt) {
     if (!clexec)
         mlwrite(tpat);
     promptshown = true;
-    return static_cast<int>(tpat.size());
+    return textcols(tpat);
 }
 
-// The echo column runs on past the message line's end; the cursor stops
-// there, and the message line writes nothing further.
-int echochar(int c, int col) {
-    movecursor(term.rows, std::min(col, mlend()));
+// Echoes one character of the pattern (its bytes). The echo column runs
+// on past the message line's end; the cursor stops there, and the message
+// line writes nothing further.
+int echochar(std::string_view ch, int col) {
+    mlat(col);
+    int c = static_cast<unsigned char>(ch[0]);
     std::string shown;
     if (c == '\n') {
         shown = "<NL>";
@@ -66,24 +92,11 @@ int echochar(int c, int col) {
     } else if (iscontrol(c)) {
         shown = {'^', static_cast<char>(ctrlchar(c))};
     } else {
-        shown = std::string(1, static_cast<char>(c));
+        shown = ch;
     }
     mlputs(shown);
     term.flush();
-    return col + static_cast<int>(shown.size());
-}
-
-// The text character at (lp, off), stepping past it; a line end reads as
-// a newline. False at the end of the buffer.
-static bool stepchar(Line*& lp, int& off, int* c) {
-    if (off < lp->used) {
-        *c = lgetc(lp, off++);
-        return true;
-    }
-    lp = lp->next;
-    off = 0;
-    *c = '\n';
-    return lp != curbp->header;
+    return col + textcols(shown);
 }
 
 bool match_pat(const std::string& patrn) {
@@ -91,16 +104,14 @@ bool match_pat(const std::string& patrn) {
     return readsforward({curwp->dot_line, curwp->dot_offset}, patrn, searchcase(), curbp->header, &past);
 }
 
-bool checknext(int chr, const std::string& patrn, int dir) {
+bool checknext(std::string_view ch, const std::string& patrn, int dir) {
     if (dir <= 0)
         return match_pat(patrn);
-    Line* lp = curwp->dot_line;
-    int off = curwp->dot_offset;
-    int c;
-    if (!stepchar(lp, off, &c) || !eq(c, chr))
+    TextPos past;
+    if (!readsforward({curwp->dot_line, curwp->dot_offset}, ch, searchcase(), curbp->header, &past))
         return false;
-    curwp->dot_line = lp;
-    curwp->dot_offset = off;
+    curwp->dot_line = past.line;
+    curwp->dot_offset = past.off;
     curwp->flags |= WIN_MOVE;
     return true;
 }
@@ -121,6 +132,7 @@ bool scanmore(const std::string& patrn, int dir) {
 static bool isrepeat(int e) { return e == ctrlchar('S') || e == ctrlchar('X') || e == ctrlchar('R'); }
 
 int isearch(int, int n) {
+    pasted.clear();
     cmd_reexecute = -1;
     cmd_offset = 0;
     cmd_buff[0] = 0;
@@ -131,13 +143,15 @@ int isearch(int, int n) {
     int dir = n;
     for (;;) {  // each pass is a fresh start, replaying the recorded keys
         int col = promptpattern("ISearch: ");
-        size_t len = 0;  // characters of pat typed in this search
+        size_t len = 0;  // bytes of pat typed in this search
         bool status = true;
         int c = get_char();
         int e = ectoc(c);
         if (isrepeat(e)) {
-            for (unsigned char pc : pat)
-                col = echochar(pc, col);
+            for (size_t i = 0, next; i < pat.size(); i = next) {
+                next = nextchar(pat, i);
+                col = echochar(std::string_view(pat).substr(i, next - i), col);
+            }
             len = pat.size();
             if (e == ctrlchar('R')) {
                 dir = -1;
@@ -153,6 +167,10 @@ int isearch(int, int n) {
         while (!restart) {
             if (c == metac)
                 return STATUS_TRUE;
+            if (c & KEY_FN) {  // a special key ends the search and runs
+                pushkey(c);
+                return STATUS_TRUE;
+            }
             if (e == ctrlchar('G'))
                 return STATUS_FALSE;
             if (isrepeat(e)) {
@@ -184,16 +202,18 @@ int isearch(int, int n) {
                 pushkey(e);
                 return STATUS_TRUE;
             }
-            if (len >= PATTERN_MAX) {
+            std::string ch = keytext(e);
+            if (len + ch.size() > PATTERN_MAX) {
                 mlwrite("? Search string too long");
                 promptshown = false;
                 return STATUS_TRUE;
             }
-            pat.resize(len++);
-            pat += static_cast<char>(e);
-            col = echochar(e, col);
+            pat.resize(len);
+            pat += ch;
+            len += ch.size();
+            col = echochar(ch, col);
             if (status) {
-                status = checknext(e, pat, dir);
+                status = checknext(ch, pat, dir);
                 if (!status)
                     status = scanmore(pat, dir);
             } else {

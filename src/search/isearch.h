@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 extern int cmd_buff[];     // keys read by the current search, ended by 0
 extern int cmd_offset;     // keys stored in cmd_buff
@@ -10,9 +11,9 @@ extern int cmd_reexecute;  // next key to replay, or -1
 int fisearch(int f, int n);
 int risearch(int f, int n);
 int isearch(int f, int n);
-bool checknext(int chr, const std::string& patrn, int dir);
+bool checknext(std::string_view ch, const std::string& patrn, int dir);  // ch: the bytes of the character added
 bool scanmore(const std::string& patrn, int dir);
 bool match_pat(const std::string& patrn);
 int promptpattern(const char* prompt);
-int echochar(int c, int col);
+int echochar(std::string_view ch, int col);
 int get_char();

@@ -1,15 +1,19 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "edit/basic.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "search/charclass.h"
 #include "search/scan.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 std::string pat;
 std::string tap;
@@ -58,7 +62,9 @@ std::string rvstrcpy(const std::string& src) { return std::string(src.rbegin(), 
 
 bool expandp(const std::string& src, std::string& out, int budget) {
     out.clear();
-    for (unsigned char c : src) {
+    for (size_t i = 0, next; i < src.size(); i = next) {
+        next = nextchar(src, i);
+        unsigned char c = static_cast<unsigned char>(src[i]);
         if (c == '\n') {
             out += "<NL>";
             budget -= 4;
@@ -69,9 +75,12 @@ bool expandp(const std::string& src, std::string& out, int budget) {
         } else if (c == '%') {
             out += "%%";
             budget -= 2;
-        } else {
+        } else if (singlebyte(c)) {
             out += static_cast<char>(c);
             budget -= 1;
+        } else {
+            out.append(src, i, next - i);  // a character beyond ASCII, in the columns it takes
+            budget -= charwidth(src, i);
         }
         if (budget < 4) {
             out += '$';
@@ -111,38 +120,76 @@ int scanner(const std::string& patrn, int direct, int beg_or_end) {
 
 // Magic patterns.
 
-// The members of a class under the current case rule.
-static const std::bitset<256>& members(const PatternElement& pe) { return exactmode() ? *pe.bits : *pe.folded; }
+// The character read from a position in a direction, the position moving
+// past it, as nextch reads a byte: a line end reads as a newline.
+static TextChar readchar(Line** lp, int* off, int direct) {
+    Line* line = *lp;
+    if (direct == SCAN_FORWARD) {
+        if (*off == line->used) {
+            *lp = line->next;
+            *off = 0;
+            return {'\n', 1};
+        }
+        TextChar ch = charat(ltext(line), static_cast<size_t>(*off));
+        *off += ch.len;
+        return ch;
+    }
+    if (*off == 0) {
+        *lp = line->prev;
+        *off = (*lp)->used;
+        return {'\n', 1};
+    }
+    *off = static_cast<int>(prevchar(ltext(line), static_cast<size_t>(*off)));
+    return charat(ltext(line), static_cast<size_t>(*off));
+}
 
-static bool mceq(int c, const PatternElement& pe) {
+// The members of a class under the current case rule.
+static const CharClass& members(const PatternElement& pe) { return exactmode() ? *pe.members : *pe.folded; }
+
+// Whether a character is the element's character: a byte under eq, a
+// longer character itself or, folding case, its upper or lower case.
+static bool samechar(TextChar c, const PatternElement& pe) {
+    if (c.len != pe.len)
+        return false;
+    if (c.len == 1)
+        return eq(c.code, pe.value);
+    return c.code == pe.value || (!exactmode() && (c.code == pe.upper || c.code == pe.lower));
+}
+
+static bool mceq(TextChar c, const PatternElement& pe) {
     switch (pe.kind & ~PE_REPEAT) {
     case PE_CHAR:
-        return eq(c, pe.value);
+        return samechar(c, pe);
     case PE_ANY:
-        return c != '\n';
+        return c.code != '\n';
     case PE_CLASS:
-        return members(pe)[static_cast<size_t>(c)];
+        return inclass(members(pe), c);
     case PE_NOT_CLASS:
-        return !members(pe)[static_cast<size_t>(c)];
+        return !inclass(members(pe), c);
     default:
         mlwrite("mceq: what is %d?", pe.kind);
         return false;
     }
 }
 
-// The class with each letter's other case added, for searches that fold case.
-static std::shared_ptr<const std::bitset<256>> withothercase(const std::bitset<256>& bits) {
-    const unsigned char* fold = casetable(false);
-    auto folded = std::make_shared<std::bitset<256>>(bits);
-    for (size_t c = 0; c < 256; ++c)
-        if (bits[c] && fold[c ^ 0x20] == fold[c])
-            folded->set(c ^ 0x20);
-    return folded;
+// The element for the character at text[i].
+static PatternElement charelement(std::string_view text, size_t i) {
+    TextChar ch = charat(text, i);
+    PatternElement pe;
+    pe.kind = PE_CHAR;
+    pe.value = ch.code;
+    pe.len = ch.len;
+    if (ch.len > 1) {
+        pe.upper = casecode(text, i, true);
+        pe.lower = casecode(text, i, false);
+    }
+    return pe;
 }
 
 // Builds a class from the text at pat[*pos] == '['; leaves *pos on the ']'.
+// Its members are characters (bytes outside UTF-8 mode).
 static bool cclmake(size_t* pos, PatternElement* pe) {
-    auto bits = std::make_shared<std::bitset<256>>();
+    auto cls = std::make_shared<CharClass>();
     size_t i = *pos + 1;
     pe->kind = PE_CLASS;
     if (i < pat.size() && pat[i] == '^') {
@@ -153,36 +200,35 @@ static bool cclmake(size_t* pos, PatternElement* pe) {
         mlwrite("%%No characters in character class");
         return false;
     }
-    auto byteat = [](size_t k) { return static_cast<unsigned char>(pat[k]); };
-    int prev = -1;
+    TextChar prev{-1, 1};
     bool first = true;
     while (i < pat.size() && (first || pat[i] != ']')) {
-        int c = byteat(i);
-        if (c == '\\' && i + 1 < pat.size()) {
-            c = byteat(++i);
-        } else if (c == '\\') {
+        TextChar c = charat(pat, i);
+        if (c.code == '\\' && i + 1 < pat.size()) {
+            c = charat(pat, ++i);
+        } else if (c.code == '\\') {
             break;
-        } else if (!first && c == '-' && i + 1 < pat.size() && pat[i + 1] != ']') {
-            int hi = byteat(++i);
-            for (int m = prev + 1; m <= hi; ++m)
-                bits->set(static_cast<size_t>(m));
+        } else if (!first && c.code == '-' && i + 1 < pat.size() && pat[i + 1] != ']') {
+            TextChar hi = charat(pat, ++i);
+            addrange(*cls, prev, hi);
             prev = hi;
-            ++i;
+            i += static_cast<size_t>(hi.len);
             continue;
-        } else if (!first && c == '-' && i + 1 >= pat.size()) {
+        } else if (!first && c.code == '-' && i + 1 >= pat.size()) {
             break;
         }
-        bits->set(static_cast<size_t>(c));
+        addmember(*cls, c);
         prev = c;
         first = false;
-        ++i;
+        i += static_cast<size_t>(c.len);
     }
     if (i >= pat.size() || pat[i] != ']') {
         mlwrite("%%Character class not ended");
         return false;
     }
-    pe->folded = withothercase(*bits);
-    pe->bits = std::move(bits);
+    sortranges(*cls);
+    pe->folded = std::make_shared<const CharClass>(withothercase(*cls));
+    pe->members = std::move(cls);
     *pos = i;
     return true;
 }
@@ -191,7 +237,7 @@ int mcstr() {
     magical = 0;
     mcpat.clear();
     bool mayrepeat = false;
-    for (size_t i = 0; i < pat.size(); ++i) {
+    for (size_t i = 0; i < pat.size(); i = nextchar(pat, i)) {
         int c = static_cast<unsigned char>(pat[i]);
         PatternElement pe;
         if (c == '^' && i == 0) {
@@ -221,12 +267,11 @@ int mcstr() {
             continue;
         } else {
             if (c == '\\' && i + 1 < pat.size()) {
-                c = static_cast<unsigned char>(pat[++i]);
+                ++i;
                 magical = 1;
             }
-            pe.kind = PE_CHAR;
-            pe.value = c;
-            mayrepeat = c != '\n';
+            pe = charelement(pat, i);
+            mayrepeat = pe.value != '\n';
         }
         mcpat.push_back(std::move(pe));
     }
@@ -250,19 +295,20 @@ bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
         ++pe;
     }
     for (; pe->kind != PE_END; ++pe) {
-        int c = nextch(&curline, &curoff, direct);
+        TextChar c = readchar(&curline, &curoff, direct);
         if (pe->kind & PE_REPEAT) {
-            long k = 0;
-            while (c != '\n' && mceq(c, *pe)) {
+            long k = 0, bytes = 0;  // the characters of the run, and their bytes
+            while (c.code != '\n' && mceq(c, *pe)) {
                 ++k;
-                c = nextch(&curline, &curoff, direct);
+                bytes += c.len;
+                c = readchar(&curline, &curoff, direct);
             }
             int back = direct == SCAN_FORWARD ? SCAN_REVERSE : SCAN_FORWARD;
+            readchar(&curline, &curoff, back);  // back over the character that ended the run
             for (;;) {
-                nextch(&curline, &curoff, back);
                 long saved = mclen;
                 if (amatch(pe + 1, direct, &curline, &curoff)) {
-                    mclen += k;
+                    mclen += bytes;
                     *pcwline = curline;
                     *pcwoff = curoff;
                     return true;
@@ -270,6 +316,7 @@ bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
                 mclen = saved;
                 if (k-- == 0)
                     return false;
+                bytes -= readchar(&curline, &curoff, back).len;
             }
         }
         if (pe->kind == PE_LINE_START) {
@@ -286,18 +333,33 @@ bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
         }
         if (!mceq(c, *pe))
             return false;
-        ++mclen;
+        mclen += c.len;
     }
     *pcwline = curline;
     *pcwoff = curoff;
     return true;
 }
 
+// Appends the bytes of a character element to a lead's text, in scan order.
+static void appendchar(std::string& text, const PatternElement& pe, int direct) {
+    char bytes[4] = {static_cast<char>(pe.value)};
+    int n = pe.len == 1 ? 1 : utf8encode(pe.value, bytes);
+    if (direct == SCAN_REVERSE)
+        std::reverse(bytes, bytes + n);
+    text.append(bytes, static_cast<size_t>(n));
+}
+
+// What a scan's lead points into.
+struct LeadStore {
+    std::string text;        // the lead's text
+    std::bitset<256> first;  // the bytes that may (or may not) begin a match
+};
+
 // What the text at the start of a match of the elements must hold, so that
 // the scan tries amatch only where it can succeed: the offset a leading
-// anchor names, else the leading run of plain characters (kept in `text`),
-// else the members of a leading single class.
-static ScanLead magiclead(const PatternElement* pe, std::string& text) {
+// anchor names, else the leading run of plain characters, else the bytes
+// that may begin a character of a leading single class.
+static ScanLead magiclead(const PatternElement* pe, int direct, LeadStore& store) {
     static const std::bitset<256> notnewline = std::bitset<256>().set('\n').flip();
     ScanLead lead;
     if (pe->kind == PE_LINE_START) {
@@ -309,23 +371,26 @@ static ScanLead magiclead(const PatternElement* pe, std::string& text) {
     if (lead.anchor)
         return lead;
     for (; pe->kind == PE_CHAR; ++pe)
-        text += static_cast<char>(pe->value);
-    lead.text = text;
-    if (!text.empty())
+        appendchar(store.text, *pe, direct);
+    lead.text = store.text;
+    if (!store.text.empty())
         return lead;
     if (pe->kind == PE_ANY)
         lead.first = &notnewline;
     if (pe->kind == PE_CLASS || pe->kind == PE_NOT_CLASS) {
-        lead.first = &members(*pe);
         lead.invert = pe->kind == PE_NOT_CLASS;
+        store.first = lead.invert ? wholebytes(members(*pe)) : edgebytes(members(*pe), direct);
+        lead.first = &store.first;
     }
     return lead;
 }
 
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
-    std::string text;
-    LeadScan scan(magiclead(mcpatrn.data(), text), direct, searchcase(), dotpos());
+    LeadStore store;
+    LeadScan scan(magiclead(mcpatrn.data(), direct, store), direct, searchcase(), dotpos());
     while (scan.next()) {
+        if (interrupted())
+            return ctrlg(false, 0);
         TextPos end = scan.at();
         mclen = 0;
         if (amatch(mcpatrn.data(), direct, &end.line, &end.off))
@@ -343,7 +408,7 @@ int readpattern(const char* prompt, std::string& target, bool srch) {
     std::string reply;
     int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
     if (status == STATUS_TRUE) {
-        target = reply.substr(0, PATTERN_MAX);
+        target = reply.substr(0, charcut(reply, PATTERN_MAX));
         if (srch) {
             tap = rvstrcpy(pat);
             if (magicmode())
@@ -380,7 +445,7 @@ static int hunt(int direct, int n) {
     do
         status = scanonce(direct);
     while (status == STATUS_TRUE && --n > 0);
-    if (status != STATUS_TRUE)
+    if (status == STATUS_FALSE)
         mlwrite("Not found");
     return status;
 }
@@ -416,7 +481,7 @@ int backhunt(int, int n) { return searchcmd(SCAN_REVERSE, false, n); }
 
 // Replace and query replace.
 
-// The text of length n at dot, line breaks as newlines.
+// The n bytes at dot, line breaks as newlines.
 static std::string textatdot(long n) {
     std::string out;
     Line* lp = curwp->dot_line;
@@ -426,8 +491,8 @@ static std::string textatdot(long n) {
     return out;
 }
 
-// Deletes len characters at dot and inserts text in their place; the
-// messages name a failure of either step.
+// Deletes len bytes at dot (a line end counting one) and inserts text in
+// their place; the messages name a failure of either step.
 static int swaptext(long len, const std::string& text, const char* deletefailed) {
     if (ldelete(len, false) != STATUS_TRUE) {
         mlwrite(deletefailed);
@@ -446,15 +511,27 @@ static int replaceone(long matchlen, std::string* removed) {
     return swaptext(matchlen, rpat, "%%ERROR while deleteing");
 }
 
+// Moves dot back over n bytes, a line end counting one, as far as the
+// start of the buffer.
+static void backbytes(long n) {
+    while (n > curwp->dot_offset && curwp->dot_line->prev != curbp->header) {
+        n -= curwp->dot_offset + 1;
+        curwp->dot_line = curwp->dot_line->prev;
+        curwp->dot_offset = curwp->dot_line->used;
+    }
+    curwp->dot_offset -= static_cast<int>(std::min<long>(n, curwp->dot_offset));
+    curwp->flags |= WIN_MOVE;
+}
+
 // Puts the text of the last replacement back in place of the replacement,
 // leaving dot at its start.
 static int undoone(Line* undoline, int undooff, const std::string& removed) {
     curwp->dot_line = undoline;
     curwp->dot_offset = undooff;
-    backchar(false, static_cast<int>(rpat.size()));
+    backbytes(static_cast<long>(rpat.size()));
     if (swaptext(static_cast<long>(rpat.size()), removed, "%%ERROR while deleting") != STATUS_TRUE)
         return STATUS_FALSE;
-    backchar(false, static_cast<int>(removed.size()));
+    backbytes(static_cast<long>(removed.size()));
     return STATUS_TRUE;
 }
 
@@ -480,7 +557,7 @@ static const char QUERY_HELP[] = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abor
 // Reads keys until one of them answers the query.
 static QueryAnswer queryanswer() {
     for (;;) {
-        update(false);
+        update(true);
         int c = tgetc();
         mlwrite("");
         switch (c) {
@@ -530,8 +607,13 @@ static int replaces(bool query, int f, int n) {
 
     bool more = !(f && n == 0);
     while (more) {
+        if (interrupted())
+            return ctrlg(false, 0);
         bool magicscan = magicmode() && magical;
-        if (magicscan ? !mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_START) : !scanner(pat, SCAN_FORWARD, LEAVE_AT_START))
+        int found = magicscan ? mcscanner(mcpat, SCAN_FORWARD, LEAVE_AT_START) : scanner(pat, SCAN_FORWARD, LEAVE_AT_START);
+        if (found == STATUS_ABORT)
+            return found;
+        if (!found)
             break;
         if (magicscan)
             matchlen = mclen;

@@ -2,7 +2,6 @@
 // commands, replace and query replace.
 #pragma once
 
-#include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,17 +34,22 @@ constexpr int PE_LINE_START = 5;
 constexpr int PE_LINE_END = 6;
 constexpr int PE_REPEAT = 0x100;  // flag: zero or more times
 
+struct CharClass;
+
 struct PatternElement {
-    int kind = PE_END;                               // PE_* kind with the PE_REPEAT flag
-    int value = 0;                                   // PE_CHAR: the character
-    std::shared_ptr<const std::bitset<256>> bits;    // PE_CLASS, PE_NOT_CLASS: the members
-    std::shared_ptr<const std::bitset<256>> folded;  // the members and their letters' other case
+    int kind = PE_END;  // PE_* kind with the PE_REPEAT flag
+    int value = 0;      // PE_CHAR: the character, a byte value or (in UTF-8 mode, of more than one byte) a code point
+    int len = 1;        // PE_CHAR: the character's bytes
+    int upper = 0;      // PE_CHAR of more than one byte: its upper case where that takes as many bytes, else itself
+    int lower = 0;      // the same for its lower case
+    std::shared_ptr<const CharClass> members;  // PE_CLASS, PE_NOT_CLASS: the members
+    std::shared_ptr<const CharClass> folded;   // the members and their letters' other case
 };
 
 extern std::vector<PatternElement> mcpat;  // pat compiled, ended by PE_END
 extern std::vector<PatternElement> tapcm;  // the same elements reversed
 extern int magical;                        // the last compile met a meta-character
-extern long mclen;                         // characters covered by the last magic match
+extern long mclen;                         // bytes covered by the last magic match, a line end counting one
 
 int forwsearch(int f, int n);
 int backsearch(int f, int n);
@@ -56,6 +60,7 @@ int qreplace(int f, int n);
 
 int readpattern(const char* prompt, std::string& target, bool srch);
 int scanner(const std::string& patrn, int direct, int beg_or_end);
+// STATUS_ABORT when the abort key stops a long scan ("[Aborted]" shown).
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end);
 int mcstr();
 bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff);

@@ -1,8 +1,11 @@
 #include "shell/spawn.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file/file.h"
@@ -51,31 +54,46 @@ private:
     std::string path_;
 };
 
-// Hands the terminal to a command, waits for it (and `pause` seconds more),
-// and takes the terminal back. The screen is repainted at the next update.
-// The screen keeps the size it had: the images and windows were made for
-// it, and a terminal resized meanwhile must not take the editor past them.
-static void shellout(const std::string& command, unsigned pause = 0) {
-    TerminalDriver before = term;
-    term.close();
+// Hands the terminal to a command and takes it back; returns the command's
+// wait status (-1 when it could not be run). The command's output stays on
+// the terminal's own screen for `pause` seconds more, or, with `endkey`,
+// after "[End]" until Return or a space is typed. Then the editor's screen
+// comes back, at the terminal's size now, repainted at the next update.
+static int shellout(const std::string& command, unsigned pause = 0, bool endkey = false) {
+    vtgive();
     int status = std::system(command.c_str());
-    (void)status;
-    sgarbf = true;
     if (pause > 0)
         sleep(pause);
-    term.open();
-    term.rows = before.rows;
-    term.max_rows = before.max_rows;
-    term.cols = before.cols;
-    term.max_cols = before.max_cols;
+    vtreopen();
+    sgarbf = true;
+    if (endkey) {
+        mlputs("[End]");
+        term.flush();
+        for (int c = tgetc(); c != '\r' && c != ' '; c = tgetc()) {
+        }
+    }
+    term.screen(true);
+    followsize();
+    return status;
 }
 
 // Runs a command whose output the user does not wait for, repainting at
 // once so that what follows (questions, messages) appears on a whole screen.
-static void runshell(const std::string& command) {
-    shellout(command);
+static int runshell(const std::string& command) {
+    int status = shellout(command);
     term.flush();
-    update(false);
+    update(true);
+    return status;
+}
+
+// Says that a command failed, and how it ended.
+static void execfailed(int status) {
+    if (status == -1)
+        mlwrite("[Execution failed] %s", std::strerror(errno));
+    else if (WIFSIGNALED(status))
+        mlwrite("[Execution failed] signal %d", WTERMSIG(status));
+    else
+        mlwrite("[Execution failed] exit status %d", WEXITSTATUS(status));
 }
 
 // Leaves the screen for a command's output: the cursor on a fresh line.
@@ -87,8 +105,6 @@ static void leavescreen() {
 int spawncli(int, int) {
     if (restflag)
         return resterr();
-    movecursor(term.rows, 0);
-    term.flush();
     const char* shell = std::getenv("SHELL");
     shellout(shell != nullptr && *shell != '\0' ? shell : "exec /bin/sh", SHELL_PAUSE);
     return STATUS_TRUE;
@@ -110,11 +126,7 @@ int spawn(int, int) {
     if (s != STATUS_TRUE)
         return s;
     leavescreen();
-    shellout(line);
-    mlputs("[End]");
-    term.flush();
-    for (int c = tgetc(); c != '\r' && c != ' '; c = tgetc()) {
-    }
+    shellout(line, 0, true);
     return STATUS_TRUE;
 }
 
@@ -158,6 +170,8 @@ int pipecmd(int, int) {
     return STATUS_TRUE;
 }
 
+// A command that fails leaves the text as it was. The buffer keeps its file
+// name, and the mark of a file not read whole.
 int filter(int, int) {
     std::string line;
     int s = readcommand("#", true, line);
@@ -165,18 +179,24 @@ int filter(int, int) {
         return s;
     TempFile in, out;
     std::string oldname = curbp->file_name;
+    int partial = curbp->flags & BUF_PARTIAL;
     if (!in.ok() || !out.ok() || writeout(in.path()) != STATUS_TRUE) {
         mlwrite("[Cannot write filter file]");
         return STATUS_FALSE;
     }
     leavescreen();
-    runshell(line + " <" + in.quoted() + " >" + out.quoted());
+    int status = runshell(line + " <" + in.quoted() + " >" + out.quoted());
+    if (status != 0) {
+        execfailed(status);
+        return STATUS_FALSE;
+    }
     if (undorewrite([&out] { return readin(out.path()); }) == STATUS_TRUE) {
         curbp->flags |= BUF_CHANGED;
     } else {
         mlwrite("[Execution failed]");
     }
     curbp->file_name = oldname;
+    curbp->flags |= partial;
     upmode();
     return STATUS_TRUE;
 }

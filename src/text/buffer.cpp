@@ -7,6 +7,7 @@
 #include "file/file.h"
 #include "input/input.h"
 #include "screen/display.h"
+#include "text/column.h"
 #include "text/undo.h"
 #include "text/window.h"
 
@@ -34,12 +35,7 @@ static void blink(Buffer* bp) {
     at->next = bp;
 }
 
-Buffer* bfind(std::string_view name, bool create, int flags) {
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if (bp->name == name)
-            return bp;
-    if (!create)
-        return nullptr;
+Buffer* bmake(std::string_view name, int flags) {
     Buffer* bp = new (std::nothrow) Buffer;
     if (bp == nullptr)
         return nullptr;
@@ -54,7 +50,23 @@ Buffer* bfind(std::string_view name, bool create, int flags) {
     bp->flags = flags;
     bp->modes = gmode;
     bp->name = name;
-    blink(bp);
+    return bp;
+}
+
+void bfree(Buffer* bp) {
+    while (bp->header->next != bp->header)
+        lfree(bp->header->next);
+    lrelease(bp->header);
+    delete bp;
+}
+
+Buffer* bfind(std::string_view name, bool create, int flags) {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if (bp->name == name)
+            return bp;
+    Buffer* bp = create ? bmake(name, flags) : nullptr;
+    if (bp != nullptr)
+        blink(bp);
     return bp;
 }
 
@@ -144,15 +156,18 @@ int zotbuf(Buffer* bp) {
         mlwrite("Buffer is being displayed");
         return STATUS_FALSE;
     }
+    if (bp->flags & BUF_RUNNING) {
+        mlwrite("Buffer is being executed");
+        return STATUS_FALSE;
+    }
     int s = bclear(bp);
     if (s != STATUS_TRUE)
         return s;
-    lrelease(bp->header);
     Buffer** link = &bheadp;
     while (*link != bp)
         link = &(*link)->next;
     *link = bp->next;
-    delete bp;
+    bfree(bp);
     return STATUS_TRUE;
 }
 
@@ -191,8 +206,7 @@ static std::string modecolumns(int modes) {
     return s;
 }
 
-// The size of the file a save would write: every line and its newline.
-static long buffersize(const Buffer* bp) {
+long buffersize(const Buffer* bp) {
     long size = 0;
     for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
         size += lp->used + 1;
@@ -205,11 +219,11 @@ static std::string listline(const Buffer* bp) {
     line += (bp->flags & BUF_CHANGED) ? '*' : ' ';
     line += ' ' + modecolumns(bp->modes) + ' ' + sizecolumn(buffersize(bp), LIST_SIZE_WIDTH) + ' ' + bp->name;
     if (!bp->file_name.empty()) {
-        if (line.size() < LIST_FILE_COL)
-            line.resize(LIST_FILE_COL, ' ');
+        int col = linecol(line, line.size());
+        if (col < LIST_FILE_COL)
+            line.append(LIST_FILE_COL - col, ' ');
         line += bp->file_name;
-        if (line.size() > LIST_WIDTH)
-            line.resize(LIST_WIDTH);
+        line.resize(colcut(line, LIST_WIDTH));
     }
     return line;
 }
@@ -263,10 +277,13 @@ int killbuffer(int, int) {
     return zotbuf(bp);
 }
 
+// A name in use asks again. An empty reply ends the command, also from a
+// command line, whose replies are never refused: once its words run out it
+// answers empty, so a name in use there cannot ask for ever.
 int namebuffer(int, int) {
     std::string name;
     for (;;) {
-        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE)
+        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
             return STATUS_FALSE;
         const Buffer* other = bfind(name, false, 0);
         if (other == nullptr || other == curbp)

@@ -6,12 +6,15 @@
 #include "text/line.h"
 
 Buffer* bfind(std::string_view name, bool create, int flags);
+Buffer* bmake(std::string_view name, int flags);  // a new empty buffer, not in the list
+void bfree(Buffer* bp);                           // releases a buffer out of the list and its lines
 int bclear(Buffer* bp);
 int swbuffer(Buffer* bp);
 void showbuffer(Buffer* bp);
 void topwindows(const Buffer* bp);  // every window on bp to its first line, no mark
 int zotbuf(Buffer* bp);
 bool anycb();
+long buffersize(const Buffer* bp);  // bytes a save writes: every line and its newline
 void detach(Window* wp);
 void attach(Window* wp, Buffer* bp);
 

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "core.h"
+#include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "text/linepool.h"
 #include "text/undo.h"
@@ -24,30 +26,89 @@ static long linecapacity(long used) {
     return cap == 0 ? 16 : cap;
 }
 
-// A line record with a text area of `cap` bytes, from the line pool. A
-// line's length must fit its int fields.
-static Line* lineblock(long cap, long used) {
-    void* block = cap <= LINE_MAX_BYTES ? poolalloc(sizeof(Line) + cap) : nullptr;
-    if (block == nullptr) {
-        mlwrite("Cannot allocate %d bytes", cap);
+// Bytes before a record: the size of a line with room to grow.
+static size_t prefixbytes(bool roomy) { return roomy ? sizeof(int) : 0; }
+
+// Says that a record could not be had, and how many bytes were asked for.
+static bool gotrecord(const void* block, size_t bytes) {
+    if (block == nullptr)
+        mlwrite("Cannot allocate %d bytes", static_cast<long>(bytes));
+    return block != nullptr;
+}
+
+// A line record with a text area of `cap` bytes, from the line pool; with
+// room to grow, the size goes before the record. A line's length must fit
+// its int fields.
+static Line* lineblock(long cap, long used, bool roomy) {
+    size_t bytes = prefixbytes(roomy) + sizeof(Line) + static_cast<size_t>(cap);
+    void* block = cap <= LINE_MAX_BYTES ? poolalloc(bytes) : nullptr;
+    if (!gotrecord(block, bytes))
         return nullptr;
-    }
-    Line* lp = static_cast<Line*>(block);
-    lp->size = static_cast<int>(cap);
+    Line* lp = new (static_cast<char*>(block) + prefixbytes(roomy)) Line;
     lp->used = static_cast<int>(used);
+    if (roomy) {
+        lp->prev.settag(true);
+        int size = static_cast<int>(cap);
+        std::memcpy(block, &size, sizeof size);
+    }
     return lp;
 }
 
-Line* lalloc(long used) { return lineblock(linecapacity(used), used); }
+Line* lalloc(long used) { return lineblock(linecapacity(used), used, true); }
 
-// Text read from files is seldom edited, so its lines get no room to grow:
-// the text area is only rounded up to the record alignment.
-Line* lallocfit(long used) {
-    constexpr long grain = alignof(Line);
-    return lineblock((used + grain - 1) / grain * grain, used);
+// Text read from files is seldom edited, so its lines get no room to grow.
+Line* lallocfit(long used) { return lineblock(used, used, false); }
+
+Line* lresizefit(Line* lp, long used) {
+    size_t bytes = sizeof(Line) + static_cast<size_t>(used);
+    void* block = used <= LINE_MAX_BYTES ? poolresize(lp, sizeof(Line) + lp->used, bytes) : nullptr;
+    if (!gotrecord(block, bytes))
+        return nullptr;
+    Line* np = static_cast<Line*>(block);
+    np->used = static_cast<int>(used);
+    return np;
 }
 
-void lrelease(Line* lp) { poolfree(lp, sizeof(Line) + lp->size); }
+// The spare bytes of a line without a size field count themselves in the
+// first of them: a byte below SPARE_LONG, else SPARE_LONG and an int.
+constexpr int SPARE_LONG = 0xFF;
+
+int lsize(const Line* lp) {
+    int size;
+    if (lp->prev.tagged()) {
+        std::memcpy(&size, reinterpret_cast<const char*>(lp) - sizeof size, sizeof size);
+        return size;
+    }
+    if (!lp->next.tagged())
+        return lp->used;
+    const char* spare = lp->text + lp->used;
+    size = static_cast<unsigned char>(spare[0]);
+    if (size == SPARE_LONG)
+        std::memcpy(&size, spare + 1, sizeof size);
+    return lp->used + size;
+}
+
+// After a change of its length where it stands, keeps a line's text area
+// of `size` bytes known: a line without a size field counts its spare bytes.
+static void keepsize(Line* lp, int size) {
+    if (lp->prev.tagged())
+        return;
+    int spare = size - lp->used;
+    char* at = lp->text + lp->used;
+    lp->next.settag(spare > 0);
+    if (spare >= SPARE_LONG) {
+        at[0] = static_cast<char>(SPARE_LONG);
+        std::memcpy(at + 1, &spare, sizeof spare);
+    } else if (spare > 0) {
+        at[0] = static_cast<char>(spare);
+    }
+}
+
+void lrelease(Line* lp) {
+    bool roomy = lp->prev.tagged();
+    size_t bytes = prefixbytes(roomy) + sizeof(Line) + static_cast<size_t>(lsize(lp));
+    poolfree(reinterpret_cast<char*>(lp) - prefixbytes(roomy), bytes);
+}
 
 void lfree(Line* lp) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
@@ -110,27 +171,20 @@ static void lreplace(Line* old, Line* repl) {
 }
 
 void llinkbefore(Line* lp, Line* before) {
+    Line* last = before->prev;
     lp->next = before;
-    lp->prev = before->prev;
-    before->prev->next = lp;
+    lp->prev = last;
+    last->next = lp;
     before->prev = lp;
 }
 
-// Fills a newly allocated line with `text` and links it before `before`.
-static Line* linkfilled(Line* lp, Line* before, std::string_view text) {
+Line* lappend(Line* before, std::string_view text) {
+    Line* lp = lalloc(static_cast<long>(text.size()));
     if (lp == nullptr)
         return nullptr;
     text.copy(lp->text, text.size());
     llinkbefore(lp, before);
     return lp;
-}
-
-Line* lappend(Line* before, std::string_view text) {
-    return linkfilled(lalloc(static_cast<long>(text.size())), before, text);
-}
-
-Line* lappendfit(Line* before, std::string_view text) {
-    return linkfilled(lallocfit(static_cast<long>(text.size())), before, text);
 }
 
 // Opens a gap of n bytes at dot, moving every window position after it,
@@ -149,17 +203,23 @@ static char* lmakeroom(long n) {
         if (np == nullptr)
             return nullptr;
         llinkbefore(np, lp);
+        // Every window that showed the empty buffer from its header shows
+        // the new line on its top row, or it would show nothing of it.
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+            if (wp->top_line == lp)
+                wp->top_line = np;
         curwp->dot_line = np;
         curwp->dot_offset = static_cast<int>(n);
         return np->text;
     }
     Line* target = lp;
-    if (lp->used + n > lp->size) {
+    int size = lsize(lp);
+    if (lp->used + n > size) {
         // A long line grows by a quarter at least, so that text added to it
         // piece by piece is copied a bounded number of times.
         long needed = lp->used + n;
         long roomy = std::min(lp->used + lp->used / 4L, LINE_MAX_BYTES);
-        target = lineblock(linecapacity(std::max(needed, roomy)), needed);
+        target = lineblock(linecapacity(std::max(needed, roomy)), needed, true);
         if (target == nullptr)
             return nullptr;
         std::memcpy(target->text, lp->text, doto);
@@ -169,6 +229,7 @@ static char* lmakeroom(long n) {
     } else {
         std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
         lp->used += static_cast<int>(n);
+        keepsize(lp, size);
     }
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->dot_line == target && (wp == curwp || wp->dot_offset > doto))
@@ -194,11 +255,23 @@ static int linsertfill(long n, F fill) {
 }
 
 int linsert(int n, int c) {
+    char byte = static_cast<char>(c);
+    return linsertchars(n, {&byte, 1});
+}
+
+int linsertchars(int n, std::string_view ch) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     if (n <= 0)
         return STATUS_TRUE;
-    return linsertfill(n, [n, c](char* gap) { std::memset(gap, c, n); });
+    long bytes = static_cast<long>(n) * static_cast<long>(ch.size());
+    return linsertfill(bytes, [n, ch](char* gap) {
+        if (ch.size() == 1)
+            std::memset(gap, ch[0], n);
+        else
+            for (int i = 0; i < n; ++i, gap += ch.size())
+                ch.copy(gap, ch.size());
+    });
 }
 
 int linsertblock(std::string_view bytes) {
@@ -219,9 +292,11 @@ int lnewline() {
     Line* np = lalloc(doto);
     if (np == nullptr)
         return STATUS_FALSE;
+    int size = lsize(lp);
     std::memcpy(np->text, lp->text, doto);
     std::memmove(lp->text, lp->text + doto, lp->used - doto);
     lp->used -= doto;
+    keepsize(lp, size);
     llinkbefore(np, lp);
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->top_line == lp)
@@ -269,8 +344,10 @@ int ldelete(long n, bool kflag) {
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
         undodeleted(undospot(lp, doto), std::string_view(lp->text + doto, chunk), 0, lp);
+        int size = lsize(lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
+        keepsize(lp, size);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
             if (wp->dot_line == lp && wp->dot_offset >= doto) {
                 wp->dot_offset -= static_cast<int>(chunk);
@@ -302,7 +379,8 @@ int ldelnewline() {
         return STATUS_TRUE;
     }
     UndoSpot at = undospot(lp, lp->used);
-    if (mp->used <= lp->size - lp->used) {
+    int size = lsize(lp);
+    if (mp->used <= size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
             if (wp->top_line == mp)
@@ -317,6 +395,7 @@ int ldelnewline() {
             }
         }
         lp->used += mp->used;
+        keepsize(lp, size);
         lp->next = mp->next;
         mp->next->prev = lp;
         lrelease(mp);
@@ -369,12 +448,12 @@ int linsertstr(std::string_view text) {
     }
 }
 
-void lputc(Line* lp, int off, int c) {
-    int old = lgetc(lp, off);
-    if (old == c)
+void loverwrite(Line* lp, int off, std::string_view bytes) {
+    char* at = lp->text + off;
+    if (bytes.empty() || std::memcmp(at, bytes.data(), bytes.size()) == 0)
         return;
-    undooverwrote(undospot(lp, off), old, c);
-    lp->text[off] = static_cast<char>(c);
+    undooverwrote(undospot(lp, off), {at, bytes.size()}, bytes);
+    bytes.copy(at, bytes.size());
 }
 
 std::string linestext(const Line* first, const Line* end) {
@@ -438,8 +517,11 @@ int yank(int f, int n) {
         return STATUS_TRUE;
     std::string text;
     kwalk([&text](int c) { text += static_cast<char>(c); });
-    while (n-- > 0)
+    while (n-- > 0) {
+        if (interrupted())
+            return ctrlg(false, 0);
         if (linsertstr(text) != STATUS_TRUE)
             return STATUS_FALSE;
+    }
     return STATUS_TRUE;
 }

@@ -3,32 +3,82 @@
 // and the kill buffer.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+struct Line;
 struct Window;
 struct History;
 struct HistoryFree {
     void operator()(History* h) const;
 };
 
-// One line of text: the record and its text area are one allocation.
-// Records are packed on 4-byte boundaries: a file's lines are most of the
-// editor's memory, and 8-byte boundaries would waste 2 bytes a line more.
-struct __attribute__((packed, aligned(4))) Line {
-    Line* next;   // the following line
-    Line* prev;   // the preceding line
-    int size;     // bytes of text area allocated
-    int used;     // bytes of text in use, 0 <= used <= size
-    char text[];  // the characters; no terminator, any byte value
+// A link from one line to another in 6 bytes: it reads and assigns as a
+// Line*. The system gives a process addresses below 2^47 (the lower half
+// of a 48-bit address space; larger spaces only to a process that asks),
+// which leaves the top bit free for a tag of the line that holds the link;
+// assigning a link keeps its tag. Links exist only in line records, where
+// at least 2 more bytes of the record follow each: a link is read in one
+// 8-byte load.
+static_assert(sizeof(void*) == 8);
+
+class __attribute__((packed)) LineLink {
+public:
+    LineLink(const LineLink&) = delete;
+    operator Line*() const { return reinterpret_cast<Line*>(withfollowing() & ADDRESS); }
+    Line* operator->() const { return *this; }
+    LineLink& operator=(Line* lp) {
+        uint64_t address = reinterpret_cast<uint64_t>(lp);
+        low_ = static_cast<uint32_t>(address);
+        high_ = static_cast<uint16_t>((high_ & HIGH_TAG) | (address >> 32));
+        return *this;
+    }
+    LineLink& operator=(const LineLink& other) { return *this = static_cast<Line*>(other); }
+    bool tagged() const { return (high_ & HIGH_TAG) != 0; }
+    void settag(bool on) { high_ = static_cast<uint16_t>(on ? high_ | HIGH_TAG : high_ & HIGH_ADDRESS); }
+
+private:
+    friend struct Line;
+    LineLink() = default;
+    // The link's 6 bytes and the 2 of its record that follow.
+    uint64_t withfollowing() const {
+        uint64_t bits;
+        std::memcpy(&bits, this, sizeof bits);
+        return bits;
+    }
+
+    static constexpr uint64_t ADDRESS = (uint64_t{1} << 47) - 1;
+    static constexpr uint16_t HIGH_TAG = 0x8000;  // bit 47 of the link
+    static constexpr uint16_t HIGH_ADDRESS = HIGH_TAG - 1;
+    uint32_t low_ = 0;   // address bits 0 to 31
+    uint16_t high_ = 0;  // address bits 32 to 46, and the tag
 };
+
+// One line of text: a 16-byte record and its text area, in one allocation
+// at any byte address. A line read from a file has a text area of exactly
+// its length, so the record needs no size field: a file's lines are most of
+// the editor's memory. When such a line loses text where it stands, the
+// bytes it no longer uses count themselves (tagged in its next link). A
+// line made with room to grow (tagged in its prev link) has its size in the
+// 4 bytes before the record.
+struct __attribute__((packed)) Line {
+    LineLink next;  // the following line; tagged: spare bytes follow the text
+    LineLink prev;  // the preceding line; tagged: the size is before the record
+    int used;       // bytes of text in use, 0 <= used <= lsize(line)
+    char text[];    // the characters; no terminator, any byte value
+};
+static_assert(sizeof(Line) == 16 && alignof(Line) == 1);
 
 // The byte at offset n of a line, as an unsigned value 0..255.
 inline int lgetc(const Line* lp, int n) { return static_cast<unsigned char>(lp->text[n]); }
 
 // The text of a line.
 inline std::string_view ltext(const Line* lp) { return {lp->text, static_cast<size_t>(lp->used)}; }
+
+int lsize(const Line* lp);  // bytes of text area the line has
 
 // A named piece of text, possibly tied to a file.
 struct Buffer {
@@ -67,6 +117,8 @@ constexpr int BUFFER_NAME_MAX = 15;
 // Buffer flags.
 constexpr int BUF_TEMP = 0x01;     // internal buffer: never listed, never asked about
 constexpr int BUF_CHANGED = 0x02;  // changed since last read or written
+constexpr int BUF_PARTIAL = 0x04;  // its file was not read whole: saving over it asks first
+constexpr int BUF_RUNNING = 0x08;  // its lines are being executed: it cannot be deleted
 
 // Window flags, consumed by the redisplay.
 constexpr int WIN_FORCE = 0x01;  // reframe using force_row even if dot is visible
@@ -99,20 +151,27 @@ extern int gmode;       // modes that a new buffer starts with
 // The longest text area a line can have, and so the longest line a file
 // may bring. Rounding a length up to the allocation steps never passes it.
 constexpr long LINE_MAX_BYTES = 0x7FFFFF00;
-static_assert(LINE_MAX_BYTES % 16 == 0 && LINE_MAX_BYTES % alignof(Line) == 0);
+static_assert(LINE_MAX_BYTES % 16 == 0);
+// New lines of `used` bytes, not yet linked; null, with a message, when
+// there is no memory. lalloc gives room to grow; lallocfit gives none, for
+// text read from files, which is seldom edited.
 Line* lalloc(long used);
 Line* lallocfit(long used);
+// Gives a line without room that is not yet linked (a line being read) a
+// text area of exactly `used` bytes, keeping its text as far as it goes;
+// the line may move. Null, with a message and the line as it was, when
+// there is no memory.
+Line* lresizefit(Line* lp, long used);
 void lrelease(Line* lp);
 void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `before`
 // Appends a new line holding `text` to a list: links it just before
-// `before` (a buffer's header line, to append to the buffer). lappendfit
-// gives it no room to grow, for text that is seldom edited. Null when the
+// `before` (a buffer's header line, to append to the buffer). Null when the
 // line cannot be allocated.
 Line* lappend(Line* before, std::string_view text);
-Line* lappendfit(Line* before, std::string_view text);
 void lfree(Line* lp);
 void lchange(int flag);
 int linsert(int n, int c);
+int linsertchars(int n, std::string_view ch);  // n copies of a character's bytes, one line change
 int lnewline();
 int ldelete(long n, bool kflag);
 int ldelnewline();
@@ -120,7 +179,9 @@ int insspace(int f, int n);
 int linsertblock(std::string_view bytes);  // bytes (no newline) at dot, one line change
 int linsertc(int c);                       // one character; a newline splits the line
 int linsertstr(std::string_view text);     // the text; each newline splits the line
-void lputc(Line* lp, int off, int c);      // overwrites one byte in place; the caller calls lchange
+// Overwrites bytes of a line where they stand with as many others; the
+// caller calls lchange.
+void loverwrite(Line* lp, int off, std::string_view bytes);
 std::string linestext(const Line* first, const Line* end);  // the lines' text, each line with its newline
 
 // Kill buffer.

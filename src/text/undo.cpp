@@ -465,13 +465,13 @@ static bool adddeletion(History& h, const UndoSpot& at, std::string_view bytes) 
     return addremoved(h, bytes.substr(within));
 }
 
-// Adds a byte changed in place to the growing change, or begins a change
-// with it.
-static bool addoverwrite(History& h, const UndoSpot& at, char was, char now) {
+// Adds bytes changed in place to the growing change, or begins a change
+// with them.
+static bool addoverwrite(History& h, const UndoSpot& at, std::string_view was, std::string_view now) {
     if (!continues(h, at, true))
-        return beginchange(h, at, {&was, 1}, {&now, 1}, 1, true);
+        return beginchange(h, at, was, now, now.size(), true);
     Change& c = h.change;
-    bool stored = addremoved(h, {&was, 1}) && c.inserted.append({&now, 1});
+    bool stored = addremoved(h, was) && c.inserted.append(now);
     c.cursor = c.inserted.size();
     return stored;
 }
@@ -488,10 +488,9 @@ void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* 
                at.ref == FROM_TOP ? at.number : at.number - breaks);
 }
 
-void undooverwrote(const UndoSpot& at, int oldc, int newc) {
+void undooverwrote(const UndoSpot& at, std::string_view was, std::string_view now) {
     if (History* h = recorder(at))
-        edited(*h, addoverwrite(*h, at, static_cast<char>(oldc), static_cast<char>(newc)), at, at.line,
-               at.offset + 1, at.number);
+        edited(*h, addoverwrite(*h, at, was, now), at, at.line, at.offset + static_cast<int>(now.size()), at.number);
 }
 
 void undounchanged() {
@@ -591,7 +590,7 @@ static bool replay(History& h, const Record& r, bool back) {
     if (r.inplace) {
         if (gone.size() != put.size() || newlines(gone) != 0 || newlines(put) != 0)
             return false;
-        std::memcpy(lp->text + r.offset, put.data(), put.size());
+        loverwrite(lp, r.offset, put);
         lchange(WIN_HARD);
         curwp->dot_offset += static_cast<int>(put.size());
     } else if (ldelete(static_cast<long>(gone.size()), false) != STATUS_TRUE ||

@@ -45,8 +45,8 @@ void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool 
 // of bytes of which `breaks` are line breaks; `now` is the line that holds
 // the spot after it.
 void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now);
-// A byte changed in place at the spot.
-void undooverwrote(const UndoSpot& at, int oldc, int newc);
+// Before bytes at the spot are overwritten in place by as many others.
+void undooverwrote(const UndoSpot& at, std::string_view was, std::string_view now);
 // The current buffer, marked unchanged, is about to change: its text is
 // what its file holds.
 void undounchanged();

@@ -1,5 +1,6 @@
 #include "text/window.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core.h"
@@ -266,7 +267,7 @@ int shrinkwind(int f, int n) {
 int resize(int f, int n) {
     if (!f || n == curwp->rows)
         return STATUS_TRUE;
-    return enlargewind(true, n - curwp->rows);
+    return enlargewind(true, safecount(static_cast<long long>(n) - curwp->rows));
 }
 
 int savewnd(int, int) {
@@ -287,8 +288,35 @@ int restwnd(int, int) {
 
 // Windows that would start below row n - 3 keep no text row on a screen
 // of n rows (its last row is the message line, the one above it the last
-// mode line), so they are deleted, and the last window left is fitted to
-// end on the new mode-line row.
+// mode line): the last window that still fits.
+static Window* lastfitting(int n) {
+    Window* last = wheadp;
+    while (last->next != nullptr && last->next->top_row <= n - 3)
+        last = last->next;
+    return last;
+}
+
+// Deletes every window below `last`; when the current window is among
+// them, the top window becomes current.
+static void dropbelow(Window* last) {
+    while (last->next != nullptr) {
+        Window* wp = last->next;
+        last->next = wp->next;
+        if (wp == curwp)
+            curwp = wheadp;
+        freewindow(wp);
+    }
+}
+
+// The last window ends on the mode-line row of a screen of n rows.
+static void fitlast(Window* last, int n) {
+    setcurrent(curwp);
+    last->rows = n - last->top_row - 2;
+    last->flags |= WIN_MODE | WIN_HARD;
+    term.rows = n - 1;
+    sgarbf = true;
+}
+
 int newsize(int f, int n) {
     if (!f)
         n = term.max_rows + 1;
@@ -298,26 +326,22 @@ int newsize(int f, int n) {
     }
     if (n - 1 == term.rows)
         return STATUS_TRUE;
-    Window* last = wheadp;
-    while (last->next != nullptr && last->next->top_row <= n - 3)
-        last = last->next;
-    while (last->next != nullptr) {
-        Window* wp = last->next;
-        last->next = wp->next;
-        if (wp == curwp)
-            curwp = wheadp;
-        freewindow(wp);
-    }
-    setcurrent(curwp);
-    last->rows = n - last->top_row - 2;
-    last->flags |= WIN_MODE | WIN_HARD;
-    term.rows = n - 1;
-    sgarbf = true;
+    Window* last = lastfitting(n);
+    dropbelow(last);
+    fitlast(last, n);
     return STATUS_TRUE;
 }
 
 // Every window is redrawn, since its rows and mode line were laid out for
 // the old width.
+static void setwidth(int n) {
+    setcols(n);
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        wp->flags |= WIN_HARD | WIN_MODE;
+    curwp->flags |= WIN_MOVE;
+    sgarbf = true;
+}
+
 int newwidth(int f, int n) {
     if (!f)
         n = term.max_cols;
@@ -325,14 +349,44 @@ int newwidth(int f, int n) {
         mlwrite("%%Screen width out of range");
         return STATUS_FALSE;
     }
-    term.cols = n;
-    term.margin = n / 10;
-    term.scroll_size = n - 2 * (n / 10);
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
-        wp->flags |= WIN_HARD | WIN_MODE;
-    curwp->flags |= WIN_MOVE;
-    sgarbf = true;
+    setwidth(n);
     return STATUS_TRUE;
+}
+
+void fitwindows(int n) {
+    Window* last = lastfitting(n);
+    if (curwp->top_row > last->top_row) {
+        Window* above = windowabove(last);
+        curwp->top_row = last->top_row;
+        for (Window* wp = last; wp != curwp;) {
+            Window* next = wp->next;
+            freewindow(wp);
+            wp = next;
+        }
+        if (above != nullptr)
+            above->next = curwp;
+        else
+            wheadp = curwp;
+        last = curwp;
+    }
+    dropbelow(last);
+    fitlast(last, n);
+}
+
+bool followsize() {
+    int lines = 0, cols = 0;
+    if (term.size == nullptr || !term.size(&lines, &cols))
+        return false;
+    lines = std::max(lines, TERM_LINES_MIN);
+    cols = std::max(cols, TERM_COLS_MIN);
+    if (lines == term.max_rows + 1 && cols == term.max_cols)
+        return false;
+    vtalloc(lines - 1, cols);
+    term.max_rows = lines - 1;
+    term.max_cols = cols;
+    fitwindows(lines);
+    setwidth(cols);
+    return true;
 }
 
 Window* wpopup() {

@@ -101,6 +101,7 @@ TEST(EditScreen, TabKeyInsertsSpacesUntilZeroHandleTab) {
     ASSERT_TRUE(s.wait_row(0, "ab  c   de")) << s.screen();
     s.send("\x1b" "0\tf\tg\x18\x13");
     ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    ASSERT_TRUE(s.wait_drawn()) << s.screen();
     EXPECT_EQ(s.row(0), "ab  c   def     g");
     EXPECT_EQ(readfile(s.cwd() + "/t"), "ab  c   def\tg\n");
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "e2e/session.h"
@@ -62,6 +68,149 @@ TEST(Files, UnreadableFileIsNotShownAsNew) {
     o.args = {dir};
     Session s(o);
     EXPECT_TRUE(s.wait_row(23, "Cannot read file: Is a directory")) << s.screen();
+}
+
+// Run in the editor's process before it starts: a limit on the size of the
+// files it writes, and the unprivileged user "nobody" in place of the
+// superuser, whose power over permissions would hide the faults.
+void limitfiles(rlim_t bytes) {
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void becomenobody() {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(125);
+}
+
+// A session editing the file "f" in `dir`, a directory anyone may write.
+SessionOptions editf(const std::string& dir, std::function<void()> before_exec) {
+    chmod(dir.c_str(), 0777);
+    SessionOptions o;
+    o.cwd = dir;
+    o.args = {"f"};
+    o.before_exec = std::move(before_exec);
+    return o;
+}
+
+// Leaves an editor that holds changed text, answering the question, and
+// checks that the terminal got its own modes back.
+void leavechanged(Session& s) {
+    s.send("\x18\x03");
+    ASSERT_TRUE(s.wait_row(23, "Modified buffers exist. Leave anyway [y/n]?")) << s.screen();
+    s.send("y");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(s.cooked());
+}
+
+TEST(Files, SaveThatFailsKeepsTheOldFileAndTheChangedText) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir)> setup;
+        std::function<void()> before_exec;
+        const char* answer;  // to the question a file not read whole asks, if it does
+        const char* message;
+    } cases[] = {
+        {"past the size limit", [](const std::string&) {}, [] { limitfiles(1000); }, "",
+         "Error closing file: File too large"},
+        {"in place past the size limit", [](const std::string& dir) { link((dir + "/f").c_str(), (dir + "/g").c_str()); },
+         [] { limitfiles(1000); }, "", "Cannot open file for writing: File too large"},
+        {"not writable", [](const std::string& dir) { chmod((dir + "/f").c_str(), 0444); }, becomenobody, "",
+         "Cannot open file for writing: Permission denied"},
+        {"a link loop", [](const std::string& dir) {
+             unlink((dir + "/f").c_str());
+             symlink("g", (dir + "/f").c_str());
+             symlink("f", (dir + "/g").c_str());
+         }, [] {}, "y", "Cannot open file for writing: Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = tempdir();
+        writefile(dir + "/f", "old\n");
+        c.setup(dir);
+        std::vector<std::string> before = entries(dir);
+        std::string old = readfile(dir + "/f");
+        struct stat was;
+        lstat((dir + "/f").c_str(), &was);
+        Session s(editf(dir, c.before_exec));
+        ASSERT_TRUE(s.wait_for([&] { return !s.row(22).empty(); })) << c.name;
+        s.send("\x1b" "2000x\x18\x13");
+        s.send(c.answer);
+        EXPECT_TRUE(s.wait_row(23, c.message)) << c.name << "\n" << s.screen();
+        ASSERT_TRUE(s.wait_drawn()) << c.name << "\n" << s.screen();
+        EXPECT_EQ(s.row(22).substr(0, 2), "=*") << c.name;
+        struct stat is;
+        lstat((dir + "/f").c_str(), &is);
+        EXPECT_EQ(readfile(dir + "/f"), old) << c.name;
+        EXPECT_EQ(is.st_ino, was.st_ino) << c.name;
+        EXPECT_EQ(is.st_mode, was.st_mode) << c.name;
+        EXPECT_EQ(entries(dir), before) << c.name << ": no file left behind";
+        leavechanged(s);
+    }
+}
+
+TEST(Files, FileNotReadWholeIsNotSavedOverWithoutAsking) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::map<std::string, std::string> env;
+        std::function<void()> before_exec;
+        const char* message;  // what reading it says
+    } cases[] = {
+        {"unreadable", [](const std::string& path) {
+             writefile(path, "secret\n");
+             chmod(path.c_str(), 0222);
+         }, {}, becomenobody, "Cannot read file: Permission denied"},
+        {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0666); }, {}, [] {},
+         "Cannot read file: Not a regular file"},
+        // A line longer than the memory the editor may take: 64 MB with no newline.
+        {"too long for memory", [](const std::string& path) {
+             int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0666);
+             (void)!ftruncate(fd, 64 << 20);
+             close(fd);
+         },
+#if defined(__SANITIZE_ADDRESS__)
+         {{"ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=32:log_path=" + tempdir() + "/asan"}},
+         [] {},
+#else
+         {}, [] {
+             rlimit limit{48 << 20, 48 << 20};
+             setrlimit(RLIMIT_AS, &limit);
+         },
+#endif
+         "Cannot allocate 67108864 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = tempdir();
+        c.make(dir + "/f");
+        struct stat before;
+        lstat((dir + "/f").c_str(), &before);
+        SessionOptions o = editf(dir, c.before_exec);
+        o.env = c.env;
+        Session s(o);
+        ASSERT_TRUE(s.wait_row(23, c.message)) << c.name << "\n" << s.screen();
+        s.send("typed\x18\x13");
+        ASSERT_TRUE(s.wait_row(23, "File was not read whole; overwrite it [y/n]?")) << c.name << "\n" << s.screen();
+        s.send("n");
+        ASSERT_TRUE(s.wait_row(0, "typed")) << c.name << "\n" << s.screen();
+        struct stat after;
+        lstat((dir + "/f").c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_size, before.st_size) << c.name;
+        EXPECT_EQ(after.st_mtime, before.st_mtime) << c.name;
+        EXPECT_EQ(s.row(22).substr(0, 2), "=*") << c.name;
+        leavechanged(s);
+    }
+}
+
+TEST(Files, WriteErrorOfADeviceIsReportedAndTheTextKept) {
+    Session s;
+    ASSERT_TRUE(s.wait_for([&] { return !s.row(22).empty(); }));
+    s.send("text\x18\x17/dev/full\r");
+    EXPECT_TRUE(s.wait_row(23, "Error closing file: No space left on device")) << s.screen();
+    ASSERT_TRUE(s.wait_drawn()) << s.screen();
+    EXPECT_EQ(s.row(22).substr(0, 2), "=*");
+    EXPECT_EQ(s.row(0), "text");
+    leavechanged(s);
 }
 
 // A session on the named file in `dir`, with its standard error in the file

@@ -92,7 +92,9 @@ TEST(Terminal, OutputIsMinimal) {
     EXPECT_LE(s.bytes() - mark, 12) << s.output(mark);
 
     mark = s.bytes();
-    s.send("\x02\x02");  // backward-character twice
+    s.send("\x02");  // backward-character twice, each drawn
+    ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 5); }));
+    s.send("\x02");
     ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 4); }));
     EXPECT_EQ(s.output(mark), "\x1b[1;6H\x1b[1;5H");
 
@@ -110,7 +112,7 @@ TEST(Terminal, ArgumentEchoAndFunctionKey) {
     s.send("x");
     ASSERT_TRUE(s.wait_row(0, std::string(16, 'x'))) << s.screen();
     EXPECT_EQ(s.row(23), "Arg: 16");  // a message stays until the next key
-    s.send("\x1b[a");  // escape [ a is a function key, which nothing is bound to
+    s.send("\x1b[15~");  // F5, a function key that nothing is bound to
     ASSERT_TRUE(s.wait_row(23, "[Key not bound]")) << s.screen();
 }
 

@@ -42,10 +42,11 @@ bool settle(Session& s) {
     return s.wait_for([&] { return s.row(23).find(" Char ") != std::string::npos && s.cursor().first != 23; });
 }
 
-// The same with a message of another kind (an unbound key's).
+// The same with a message of another kind (an unbound key's), and the
+// keys before it drawn.
 bool settleapart(Session& s) {
     s.send("\x18" "9");
-    return s.wait_row(23, "[Key not bound]");
+    return s.wait_row(23, "[Key not bound]") && s.wait_drawn();
 }
 
 struct ScrollCase {
@@ -124,12 +125,6 @@ TEST_P(RichEntries, Start) {
 
 INSTANTIATE_TEST_SUITE_P(Terminfo, RichEntries,
                          ::testing::Values("xterm", "xterm-256color", "linux", "vt100", "screen", "tmux"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return termtestname(info.param); });
 
 }  // namespace

@@ -65,3 +65,34 @@ TEST(Search, StartUpSearchThatFailsSaysSo) {
 }
 
 }  // namespace
+
+// A start-up file replaces a non-ASCII word in the file read before it and
+// then searches for another: in C.UTF-8 by character, letters beyond ASCII
+// folded; in the C locale byte by byte, where É and é differ.
+TEST(Search, StartUpFileReplacesAndSearchesNonAsciiWords) {
+    struct Case {
+        bool utf8;
+        const char* written;
+        const char* message;
+        std::pair<int, int> cursor;
+    } cases[] = {
+        {true, "Un th\xc3\xa9, deux th\xc3\xa9S.\nune \xc3\xa9" "cole\n", "2 substitutions", {1, 9}},
+        {false, "Un th\xc3\xa9, deux CAF\xc3\x89S.\nune \xc3\xa9" "cole\n", "Not found", {0, 7}},
+    };
+    for (const Case& c : cases) {
+        SessionOptions o = onfile("Un caf\xc3\xa9, deux CAF\xc3\x89S.\nune \xc3\xa9" "cole\n", {"@s.rc"});
+        std::swap(o.args[0], o.args[1]);  // the file is read first
+        o.utf8 = c.utf8;
+        writefile(o.cwd + "/s.rc", "replace-string \"caf\xc3\xa9\" \"th\xc3\xa9\"\nsearch-forward \"\xc3\x89" "COLE\"\n");
+        std::string dir = o.cwd;
+        Session s(o);
+        ASSERT_TRUE(s.wait_row(23, c.message)) << s.screen();
+        EXPECT_TRUE(s.wait_for([&] { return s.cursor() == c.cursor; })) << c.utf8 << " " << s.cursor().second;
+        s.send("\x18\x13");
+        ASSERT_TRUE(s.wait_row(23, "[Wrote 2 lines]")) << s.screen();
+        EXPECT_EQ(readfile(dir + "/t.txt"), c.written) << c.utf8;
+        if (c.utf8) {
+            EXPECT_EQ(s.row(0), "Un th\xc3\xa9, deux th\xc3\xa9S.");
+        }
+    }
+}

@@ -8,10 +8,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
+
+std::string termtestname(std::string term) {
+    for (char& c : term)
+        if (c == '-')
+            c = '_';
+    return term;
+}
 
 std::string compile_terminfo(std::string_view source) {
     std::string dir = tempdir();
@@ -29,12 +37,14 @@ static void redirect(int fd, const char* path, int flags) {
     close(file);
 }
 
-Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
+Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols), utf8_(opts.utf8) {
     cwd_ = opts.cwd.empty() ? tempdir() : opts.cwd;
     home_ = opts.home.empty() ? tempdir() : opts.home;
     vt_ = vterm_new(rows_, cols_);
-    vterm_set_utf8(vt_, 0);
+    vterm_set_utf8(vt_, utf8_ ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
+    if (opts.altscreen)
+        vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
     winsize ws{};
@@ -55,10 +65,14 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols) {
             redirect(2, opts.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         setenv("HOME", home_.c_str(), 1);
         setenv("PATH", "/usr/bin:/bin", 1);
+        if (opts.utf8)
+            setenv("LANG", "C.UTF-8", 1);
         if (!opts.terminfo.empty())
             setenv("TERMINFO", opts.terminfo.c_str(), 1);
         for (const auto& [k, v] : opts.env)
             setenv(k.c_str(), v.c_str(), 1);
+        if (opts.before_exec)
+            opts.before_exec();
         const char* program = opts.program.empty() ? VEDRA_BINARY : opts.program.c_str();
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program));
@@ -80,16 +94,21 @@ Session::~Session() {
     vterm_free(vt_);
 }
 
+// While the terminal takes no more, what the editor wrote is read, so that
+// neither side waits on the other; the writing goes on as soon as it can.
 void Session::send(std::string_view keys) {
     size_t done = 0;
     while (done < keys.size()) {
         ssize_t n = write(master_, keys.data() + done, keys.size() - done);
-        if (n > 0)
+        if (n > 0) {
             done += static_cast<size_t>(n);
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return;
-        else
-            pump(10);
+        } else {
+            pollfd pfd{master_, POLLIN | POLLOUT, 0};
+            if (::poll(&pfd, 1, 1000) > 0 && (pfd.revents & POLLIN))
+                pump(0);
+        }
     }
 }
 
@@ -97,7 +116,7 @@ void Session::send(std::string_view keys) {
 // the pty is closed.
 bool Session::pump(int ms) {
     pollfd pfd{master_, POLLIN, 0};
-    if (poll(&pfd, 1, ms) <= 0)
+    if (::poll(&pfd, 1, ms) <= 0)
         return true;
     char buf[4096];
     for (;;) {
@@ -133,6 +152,10 @@ bool Session::wait_contains(int r, std::string_view text, int ms) {
     return wait_for([&] { return row(r).find(text) != std::string::npos; }, ms);
 }
 
+bool Session::wait_drawn(int ms) {
+    return wait_for([&] { return cursor().first != rows_ - 1; }, ms);
+}
+
 int Session::wait_exit(int ms) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (status_ < 0) {
@@ -152,19 +175,58 @@ int Session::wait_exit(int ms) {
 
 void Session::signal(int sig) const { kill(pid_, sig); }
 
+void Session::resize(int rows, int cols) {
+    pump(0);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+    vterm_set_size(vt_, rows, cols);
+    rows_ = rows;
+    cols_ = cols;
+}
+
 void Session::hangup() {
     if (master_ >= 0)
         close(master_);
     master_ = -1;
 }
 
+// Appends the UTF-8 form of a code point.
+static void appendutf8(std::string& s, uint32_t ch) {
+    if (ch < 0x80) {
+        s += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        s += static_cast<char>(0xC0 | ch >> 6);
+        s += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        s += static_cast<char>(0xE0 | ch >> 12);
+        s += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | ch >> 18);
+        s += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
 std::string Session::row(int r) const {
     std::string s;
-    for (int c = 0; c < cols_; ++c) {
+    for (int c = 0; c < cols_;) {
         VTermScreenCell cell;
         vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
         uint32_t ch = cell.chars[0];
-        s += ch == 0 ? ' ' : static_cast<char>(ch);
+        if (!utf8_) {
+            s += ch == 0 ? ' ' : static_cast<char>(ch);
+            ++c;
+            continue;
+        }
+        if (ch == 0)
+            s += ' ';
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+            appendutf8(s, cell.chars[i]);
+        c += cell.width > 1 ? cell.width : 1;
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;

@@ -28,6 +28,9 @@ struct SessionOptions {
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
     std::string stderr_file;                   // standard error to this file (from cwd); empty for the pty
+    std::function<void()> before_exec;         // runs in the child just before the editor starts
+    bool altscreen = false;                    // the emulator keeps an alternate screen (ti/te)
+    bool utf8 = false;                         // LANG=C.UTF-8, and the screen read as UTF-8
 };
 
 class Session {
@@ -42,14 +45,27 @@ public:
     bool wait_for(const std::function<bool()>& pred, int ms = 5000);
     bool wait_row(int r, std::string_view text, int ms = 5000);       // row equals text
     bool wait_contains(int r, std::string_view text, int ms = 5000);  // row contains text
+    // Waits for the cursor to leave the message line: keys that came
+    // together are drawn once, after the messages they write.
+    bool wait_drawn(int ms = 5000);
+    // Feeds what the editor wrote meanwhile to the emulator, waiting at
+    // most ms for it.
+    void poll(int ms = 0) { pump(ms); }
     // Waits for the process to end; returns its exit status, or -1.
     int wait_exit(int ms = 5000);
     // Sends the editor a signal.
     void signal(int sig) const;
     // Closes the pty's master side, so the editor loses its terminal.
     void hangup();
+    // Gives the terminal a new size, as a resized window does: the pty's
+    // (which sends SIGWINCH) and the emulator's.
+    void resize(int rows, int cols);
+    int pid() const { return pid_; }
 
-    std::string row(int r) const;  // trailing blanks removed
+    // A row as text, trailing blanks removed: one byte a column, or with
+    // the utf8 option the UTF-8 of each character shown, combining marks
+    // with their character.
+    std::string row(int r) const;
     bool reverse(int r, int c) const;
     std::pair<int, int> cursor() const;  // row, column
     std::string screen() const;          // every row, for failure messages
@@ -65,6 +81,7 @@ public:
 private:
     bool pump(int ms);
     int rows_, cols_;
+    bool utf8_;
     int master_ = -1;
     int pid_ = -1;
     int status_ = -1;
@@ -73,6 +90,9 @@ private:
     VTermScreen* screen_ = nullptr;
     std::string cwd_, home_;
 };
+
+// A terminal type as part of a test's name, where '-' may not stand.
+std::string termtestname(std::string term);
 
 // Compiles a terminfo source with tic into a fresh directory; returns it.
 std::string compile_terminfo(std::string_view source);

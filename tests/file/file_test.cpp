@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "file/file.h"
@@ -55,6 +56,16 @@ TEST_F(FileTest, ReadFileShowsItsSummaryAndKeepsTheBufferName) {
         EXPECT_EQ(curbp->flags & BUF_CHANGED, 0);
         EXPECT_EQ(dotline(), 1);
     }
+}
+
+// A buffer name made from a file name holds at most 15 bytes, and in a
+// UTF-8 locale whole characters only.
+TEST(BufferNames, CutToTheLimitBetweenCharacters) {
+    const std::string longname = "/d/\xc3\xa9\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5\xe6\x97\xa5.txt";
+    EXPECT_EQ(makename(longname), longname.substr(3, 15));
+    EXPECT_EQ(makename("/a/b.c;2"), "b.c");
+    CharLocale utf8("C.UTF-8");
+    EXPECT_EQ(makename(longname), longname.substr(3, 14));
 }
 
 TEST_F(FileTest, ReadFileAsksBeforeDiscardingChanges) {
@@ -342,6 +353,68 @@ TEST_F(FileTest, FileArgumentsReadTheFirstAndNameTheRest) {
     keys("\x18x");
     EXPECT_EQ(curbp, second);
     EXPECT_EQ(text(), "second");
+}
+
+TEST_F(FileTest, SaveOverAFileNotReadWholeAsksFirst) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    command(READ, path("fifo"));
+    EXPECT_EQ(message(), "Cannot read file: Not a regular file");
+    EXPECT_TRUE(curbp->flags & BUF_PARTIAL);
+    keys("typed");
+    keys(SAVE + "n");
+    EXPECT_EQ(message(), "File was not read whole; overwrite it [y/n]?");
+    struct stat st;
+    ASSERT_EQ(lstat(path("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+
+    chmod(dir.c_str(), 0755);
+    writefile(path("secret"), "secret\n");
+    chmod(path("secret").c_str(), 0600);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path("secret").c_str(), 65534, 65534), 0);
+    }
+    chmod(path("secret").c_str(), 0200);
+    EXPECT_TRUE(asnobody([&] {
+        command(READ, path("secret"), "y");  // discard the typed text
+        bool unreadable = message() == "Cannot read file: Permission denied" && (curbp->flags & BUF_PARTIAL);
+        keys("typed");
+        keys(SAVE + "n");
+        bool refused = (curbp->flags & BUF_CHANGED) && chmod(path("secret").c_str(), 0600) == 0 &&
+                       readfile(path("secret")) == "secret\n";
+        keys(SAVE + "y");
+        bool saved = message() == "[Wrote 1 line]" && readfile(path("secret")) == "typed\n";
+        keys("!");
+        keys(SAVE);
+        bool asksonce = message() == "[Wrote 1 line]" && (curbp->flags & BUF_PARTIAL) == 0;
+        return unreadable && refused && saved && asksonce;
+    }));
+}
+
+TEST_F(FileTest, WriteFileAsksOnlyWhenItNamesTheFileNotReadWhole) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    command(READ, path("fifo"));
+    keys("text");
+    command(WRITE, path("elsewhere"));
+    EXPECT_EQ(message(), "[Wrote 1 line]");
+    EXPECT_EQ(curbp->flags & (BUF_PARTIAL | BUF_CHANGED), 0);
+
+    command(READ, path("fifo"));
+    keys("text");
+    command(WRITE, path("fifo"), "n");
+    EXPECT_EQ(message(), "File was not read whole; overwrite it [y/n]?");
+    EXPECT_EQ(curbp->file_name, path("fifo"));
+}
+
+TEST_F(FileTest, FileReadWholeClearsTheMark) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    writefile(path("f"), "plain\n");
+    command(READ, path("fifo"));
+    command(READ, path("f"));
+    EXPECT_EQ(curbp->flags & BUF_PARTIAL, 0);
+    command(READ, path("missing"));
+    EXPECT_EQ(message(), "[New file]");
+    EXPECT_EQ(curbp->flags & BUF_PARTIAL, 0);
 }
 
 }  // namespace

@@ -3,27 +3,50 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "file/fileio.h"
 #include "support/files.h"
+#include "text/line.h"
+
+// Fault injection: while set, reserving room in a file fails as it does on
+// file systems that cannot reserve it. The editor's calls come here, since
+// the test program's own definition comes before the C library's.
+static bool noreserve = false;
+
+extern "C" int posix_fallocate(int fd, off_t offset, off_t len) {
+    if (noreserve)
+        return EOPNOTSUPP;
+    using Real = int (*)(int, off_t, off_t);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "posix_fallocate"));
+    return real(fd, offset, len);
+}
 
 namespace {
 
 using FileIoTest = EditorTest;
 
-// Every line ffgetline returns, with its status, until the end.
+// Every line ffgetline returns, with its status, until the end. Lines
+// read have no room to grow.
 std::vector<std::pair<int, std::string>> readall(const std::string& path) {
     std::vector<std::pair<int, std::string>> got;
     EXPECT_EQ(ffropen(path), FF_OK);
     for (;;) {
-        std::string_view line;
+        Line* line = nullptr;
         int s = ffgetline(line);
         if (s == FF_EOF)
             break;
-        got.emplace_back(s, std::string(line));
+        if (s == FF_ERROR) {
+            got.emplace_back(s, "");
+            break;
+        }
+        got.emplace_back(s, std::string(ltext(line)));
+        EXPECT_EQ(lsize(line), line->used);
+        lrelease(line);
         if (s != FF_OK)
             break;
     }
@@ -80,23 +103,15 @@ TEST_F(FileIoTest, OpenForReadingTellsMissingFromUnreadable) {
 
 // Writes lines through the layer; the status of the close.
 int writelines(const std::string& path, const std::vector<std::string>& lines) {
-    if (ffwopen(path) != FF_OK)
+    long size = 0;
+    for (const std::string& l : lines)
+        size += static_cast<long>(l.size()) + 1;
+    if (ffwopen(path, size) != FF_OK)
         return FF_ERROR;
     for (const std::string& l : lines)
         if (ffputline(l) != FF_OK)
             break;
     return ffclose();
-}
-
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            names.push_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(FileIoTest, WritesEveryLineWithOneNewlineAndNoTemporaryLeft) {
@@ -195,7 +210,7 @@ TEST_F(FileIoTest, FailedWriteLeavesTheOldFileWholeAndSaysWhy) {
 
 TEST_F(FileIoTest, OpenForWritingFailureSaysWhy) {
     std::string dir = tempdir();
-    EXPECT_EQ(ffwopen(dir + "/none/f"), FF_ERROR);
+    EXPECT_EQ(ffwopen(dir + "/none/f", 0), FF_ERROR);
     EXPECT_EQ(message(), "Cannot open file for writing: No such file or directory");
 }
 
@@ -209,6 +224,235 @@ TEST_F(FileIoTest, CreateNeverOverwrites) {
     EXPECT_EQ(ffputline("x"), FF_OK);
     EXPECT_EQ(ffclose(), FF_OK);
     EXPECT_EQ(readfile(dir + "/g"), "x\n");
+}
+
+// The size limit for files this process writes.
+void limitfilesize(rlim_t bytes) {
+    rlimit limit{bytes, bytes};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+struct stat statof(const std::string& path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st;
+}
+
+// No handler for the file-size signal is set here: the layer itself keeps
+// the editor alive past the limit.
+TEST_F(FileIoTest, SaveThatDoesNotFitLeavesTheOldFileByteForByte) {
+    std::string dir = tempdir();
+    std::string old(600, 'o');
+    std::vector<std::string> lines(100, std::string(49, 'n'));  // 5000 bytes
+    limitfilesize(1000);
+    struct Case {
+        const char* how;
+        bool hardlink;
+        const char* message;
+    } cases[] = {
+        {"replaced", false, "Error closing file: File too large"},
+        {"in place", true, "Cannot open file for writing: File too large"},
+    };
+    for (const Case& c : cases) {
+        std::string sub = dir + "/" + std::to_string(c.hardlink);
+        mkdir(sub.c_str(), 0755);
+        writefile(sub + "/f", old);
+        if (c.hardlink) {
+            ASSERT_EQ(link((sub + "/f").c_str(), (sub + "/g").c_str()), 0);
+        }
+        ino_t inode = statof(sub + "/f").st_ino;
+        EXPECT_EQ(writelines(sub + "/f", lines), FF_ERROR) << c.how;
+        EXPECT_EQ(message(), c.message) << c.how;
+        EXPECT_EQ(readfile(sub + "/f"), old) << c.how;
+        EXPECT_EQ(statof(sub + "/f").st_ino, inode) << c.how;
+        EXPECT_EQ(entries(sub).size(), c.hardlink ? 2u : 1u) << c.how;
+    }
+}
+
+TEST_F(FileIoTest, InPlaceSaveInARefusingDirectoryThatDoesNotFitChangesNothing) {
+    std::string dir = tempdir();
+    chmod(dir.c_str(), 0755);
+    std::string path = dir + "/f";
+    writefile(path, "old\n");
+    chmod(path.c_str(), 0666);
+    chmod(dir.c_str(), 0555);
+    limitfilesize(1000);
+    std::vector<std::string> lines(100, std::string(49, 'n'));
+    EXPECT_TRUE(asnobody([&] {
+        return writelines(path, lines) == FF_ERROR && readfile(path) == "old\n" &&
+               message() == "Cannot open file for writing: File too large";
+    }));
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"f"});
+}
+
+TEST_F(FileIoTest, InPlaceSaveCutsOrGrowsTheFileAndKeepsItsLinks) {
+    std::string dir = tempdir();
+    struct Case {
+        std::string old;
+        std::vector<std::string> lines;
+        std::string written;
+    } cases[] = {
+        {std::string(5000, 'o') + "\n", {"short"}, "short\n"},
+        {"x\n", {std::string(200000, 'l'), "two"}, std::string(200000, 'l') + "\ntwo\n"},
+        {"gone\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        writefile(dir + "/f", c.old);
+        chmod((dir + "/f").c_str(), 0604);
+        unlink((dir + "/g").c_str());
+        ASSERT_EQ(link((dir + "/f").c_str(), (dir + "/g").c_str()), 0);
+        ino_t inode = statof(dir + "/f").st_ino;
+        EXPECT_EQ(writelines(dir + "/f", c.lines), FF_OK);
+        EXPECT_EQ(readfile(dir + "/g"), c.written);
+        EXPECT_EQ(statof(dir + "/f").st_ino, inode);
+        EXPECT_EQ(statof(dir + "/f").st_nlink, 2u);
+        EXPECT_EQ(statof(dir + "/f").st_mode & 07777, 0604u);
+    }
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"}));
+}
+
+// The backup named in a message, or empty.
+std::string backupnamed(const std::string& msg) {
+    const std::string tag = "; the old text is kept in ";
+    size_t at = msg.find(tag);
+    return at == std::string::npos ? "" : msg.substr(at + tag.size());
+}
+
+TEST_F(FileIoTest, WhereRoomCannotBeReservedTheOldTextIsFirstKeptInABackup) {
+    std::string dir = tempdir();
+    noreserve = true;
+    writefile(dir + "/f", "old text\n");
+    ASSERT_EQ(link((dir + "/f").c_str(), (dir + "/g").c_str()), 0);
+    EXPECT_EQ(writelines(dir + "/f", {"new"}), FF_OK);
+    EXPECT_EQ(readfile(dir + "/g"), "new\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"})) << "the backup goes after a good save";
+
+    limitfilesize(1000);
+    std::vector<std::string> lines(100, std::string(49, 'n'));
+    EXPECT_EQ(writelines(dir + "/f", lines), FF_ERROR);
+    std::vector<std::string> names = entries(dir);
+    ASSERT_EQ(names.size(), 3u);
+    std::string backup = dir + "/" + names[1];
+    ASSERT_EQ(names[1].rfind("f.backup", 0), 0u);
+    std::string said = "Error closing file: File too large; the old text is kept in " + backup;
+    EXPECT_EQ(message(), said.substr(0, message().size())) << "cut to the screen's width";
+    EXPECT_EQ(readfile(backup), "new\n");
+}
+
+TEST_F(FileIoTest, ABackupGoesToTheWorkingDirectoryWhenTheFilesOwnRefuses) {
+    std::string dir = tempdir();
+    chmod(dir.c_str(), 0755);
+    mkdir((dir + "/locked").c_str(), 0755);
+    mkdir((dir + "/work").c_str(), 0755);
+    chmod((dir + "/work").c_str(), 0777);
+    std::string path = dir + "/locked/f";
+    writefile(path, "old\n");
+    chmod(path.c_str(), 0666);
+    chmod((dir + "/locked").c_str(), 0555);
+    noreserve = true;
+    limitfilesize(1000);
+    std::vector<std::string> lines(100, std::string(49, 'n'));
+    EXPECT_TRUE(asnobody([&] {
+        if (chdir((dir + "/work").c_str()) != 0 || writelines(path, lines) != FF_ERROR)
+            return false;
+        std::string backup = backupnamed(message());
+        return backup.rfind("f.backup", 0) == 0 && readfile(backup) == "old\n";
+    }));
+    chmod((dir + "/locked").c_str(), 0755);
+}
+
+TEST_F(FileIoTest, AFileTheUserMayNotWriteIsNotReplaced) {
+    std::string dir = tempdir();
+    chmod(dir.c_str(), 0777);
+    writefile(dir + "/readonly", "mine\n");
+    chmod((dir + "/readonly").c_str(), 0444);
+    writefile(dir + "/theirs", "theirs\n");
+    chmod((dir + "/theirs").c_str(), 0644);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((dir + "/readonly").c_str(), 65534, 65534), 0);
+    }
+    std::vector<std::string> names = {"readonly"};
+    if (geteuid() == 0)
+        names.push_back("theirs");  // owned by the superuser, saved by "nobody"
+    for (const std::string& name : names) {
+        std::string path = dir + "/" + name;
+        std::string before = readfile(path);
+        ino_t inode = statof(path).st_ino;
+        EXPECT_TRUE(asnobody([&] {
+            return writelines(path, {"replaced"}) == FF_ERROR &&
+                   message() == "Cannot open file for writing: Permission denied";
+        })) << name;
+        EXPECT_EQ(readfile(path), before) << name;
+        EXPECT_EQ(statof(path).st_ino, inode) << name;
+    }
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"readonly", "theirs"}));
+}
+
+TEST_F(FileIoTest, ReplacingSaveKeepsOwnerAndGroupWhereAllowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to give files away";
+    std::string dir = tempdir();
+    chmod(dir.c_str(), 0777);
+    std::string path = dir + "/f";
+    writefile(path, "old\n");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    chmod(path.c_str(), 0664);
+    EXPECT_EQ(writelines(path, {"by root"}), FF_OK);
+    struct stat st = statof(path);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+
+    // "nobody" keeps the superuser's groups beside its own: it may give the
+    // new file the old group but not the old owner.
+    ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    chmod(path.c_str(), 0666);
+    EXPECT_TRUE(asnobody([&] {
+        std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)));
+        getgroups(static_cast<int>(groups.size()), groups.data());
+        bool member = std::find(groups.begin(), groups.end(), 0u) != groups.end();
+        struct stat now {};
+        return writelines(path, {"by nobody"}) == FF_OK && stat(path.c_str(), &now) == 0 &&
+               now.st_uid == 65534 && now.st_gid == (member ? 0u : getegid());
+    }));
+    EXPECT_EQ(readfile(path), "by nobody\n");
+}
+
+TEST_F(FileIoTest, SymbolicLinkLoopIsRefusedAndLeftAsItWas) {
+    std::string dir = tempdir();
+    ASSERT_EQ(symlink("b", (dir + "/a").c_str()), 0);
+    ASSERT_EQ(symlink("a", (dir + "/b").c_str()), 0);
+    ASSERT_EQ(symlink("self", (dir + "/self").c_str()), 0);
+    for (const char* name : {"a", "self"}) {
+        EXPECT_EQ(writelines(dir + "/" + name, {"text"}), FF_ERROR) << name;
+        EXPECT_EQ(message(), "Cannot open file for writing: Too many levels of symbolic links") << name;
+    }
+    for (const char* name : {"a", "b", "self"}) {
+        struct stat st;
+        ASSERT_EQ(lstat((dir + "/" + name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"a", "b", "self"}));
+}
+
+TEST_F(FileIoTest, SpecialFilesAreNotReadAndNeverMakeTheEditorWait) {
+    std::string dir = tempdir();
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    for (const std::string& path : {dir + "/fifo", std::string("/dev/zero"), std::string("/dev/null")}) {
+        EXPECT_EQ(ffropen(path), FF_ERROR) << path;
+        EXPECT_STREQ(ffreason(), "Not a regular file") << path;
+    }
+    EXPECT_EQ(writelines(dir + "/fifo", {"x"}), FF_ERROR) << "no reader";
+    EXPECT_EQ(message(), "Cannot open file for writing: No such device or address");
+}
+
+TEST_F(FileIoTest, WriteErrorOfADeviceSaysWhy) {
+    EXPECT_EQ(writelines("/dev/full", {"x"}), FF_ERROR);
+    EXPECT_EQ(message(), "Error closing file: No space left on device");
+    std::vector<std::string> lines(10000, std::string(79, 'z'));
+    EXPECT_EQ(writelines("/dev/full", lines), FF_ERROR);
+    EXPECT_EQ(message(), "Write I/O error: No space left on device");
 }
 
 }  // namespace

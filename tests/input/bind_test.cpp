@@ -8,6 +8,7 @@
 #include "edit/basic.h"
 #include "edit/random.h"
 #include "edit/word.h"
+#include "file/file.h"
 #include "input/bind.h"
 #include "input/main.h"
 #include "input/names.h"
@@ -63,6 +64,33 @@ TEST_F(BindTest, KeysReadFromCommandLine) {
     }
 }
 
+using Utf8BindTest = Utf8EditorTest;
+
+// A character key prints as its character, is read as one from a command
+// line, and can be bound: typed in a run of text it then runs its command.
+TEST_F(Utf8BindTest, CharacterKeys) {
+    EXPECT_EQ(cmdstr(charkey(0xE9)), "\xc3\xa9");
+    EXPECT_EQ(cmdstr(KEY_META | charkey(0x65E5)), "M-\xe6\x97\xa5");
+    std::string line = "M-\xe6\x97\xa5";
+    execstr = line.c_str();
+    clexec = 1;
+    EXPECT_EQ(getckey(false), KEY_META | charkey(0x65E5));
+    clexec = 0;
+    keys("\x1bkbeginning-of-line\r\xc3\xa9");
+    EXPECT_EQ(getbind(charkey(0xE9)), gotobol);
+    keys("\x18?\xc3\xa9");
+    EXPECT_EQ(message(), ": describe-key \xc3\xa9 beginning-of-line");
+    keys("xy\xc3\xa9z");
+    EXPECT_EQ(text(), "zxy");
+    keys("\x1bkuniversal-argument\r\xe6\x97\xa5\x1b\x0b\xc3\xa9");  // a prefix ends a run too,
+    EXPECT_EQ(reptc, charkey(0x65E5));                                       // its binding or none
+    for (int unbound = 0; unbound < 2; ++unbound) {
+        keys("\x05" "ab\xe6\x97\xa5" "c");
+        keys("\x1b\x0b\xe6\x97\xa5");
+    }
+    EXPECT_EQ(text(), "zxyabccccabcccc");
+}
+
 TEST_F(BindTest, DescribeKey) {
     keys("\x18?\x18\x03");
     EXPECT_EQ(message(), ": describe-key ^X^C exit-vedra");
@@ -90,25 +118,24 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    ASSERT_EQ(bindings(), 107);
+    ASSERT_EQ(bindings(), 120);
     ASSERT_EQ(keytab[29].code, 0x546);
     ASSERT_EQ(keytab[103].code, KEY_WRAP_HOOK);
     keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
     EXPECT_EQ(message(), ": unbind-key ^X^F");
-    EXPECT_EQ(keytab[29].code, KEY_META | KEY_CTRL | '_');  // redo, the last binding
+    EXPECT_EQ(keytab[29].code, KEY_META | KEY_CTRL | '_');  // redo, bound last
     EXPECT_EQ(keytab[29].function, redo);
-    EXPECT_EQ(keytab[103].code, KEY_WRAP_HOOK);
-    EXPECT_EQ(keytab[106].code, 0);
-    EXPECT_EQ(keytab[106].function, nullptr);
-    EXPECT_EQ(bindings(), 106);
+    EXPECT_EQ(keytab[119].code, 0);
+    EXPECT_EQ(keytab[119].function, nullptr);
+    EXPECT_EQ(bindings(), 119);
     EXPECT_EQ(getbind(0x546), nullptr);
     EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
-    EXPECT_EQ(bindings(), 106);
+    EXPECT_EQ(bindings(), 119);
     // The last binding itself leaves no hole.
-    EXPECT_EQ(unbindchar(keytab[105].code), STATUS_TRUE);
-    EXPECT_EQ(bindings(), 105);
+    EXPECT_EQ(unbindchar(keytab[118].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 118);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
@@ -194,8 +221,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 151 names, seven of them with a second key, and the empty last line.
-    EXPECT_EQ(lines.size(), 159u);
+    // 151 names, seven of them with a second key, the 13 special keys, and
+    // the empty last line.
+    EXPECT_EQ(lines.size(), 172u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
@@ -206,6 +234,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_EQ(lineafter(lines, "clear-message-line"), "copy-region              M-W");
     EXPECT_EQ(lineafter(lines, "describe-bindings"), "describe-key             ^X?");
     EXPECT_EQ(lineafter(lines, "execute-macro-40"), "execute-named-command    M-X");
+    EXPECT_EQ(lineafter(lines, "previous-line            ^P"), indent25 + "FNA");
+    EXPECT_EQ(lineafter(lines, indent25 + "FNH"), indent25 + "FN1");
+    EXPECT_EQ(lineafter(lines, "delete-next-character    ^D"), indent25 + "FN3");
     EXPECT_EQ(lineafter(lines, "undo                     ^_"), indent25 + "^XU");
     EXPECT_EQ(lineafter(lines, "read-file                ^X^R"), "redo                     M-^_");
     for (const std::string& l : lines)
@@ -215,14 +246,14 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 159u);
+    EXPECT_EQ(bufferlines(text()).size(), 172u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {
     keys("\x1bkforward-character\r\x02");  // control-B, slot 2, now moves forward
     keys("\x1bxdescribe-bindings\r");
     std::vector<std::string> lines = bufferlines(text());
-    EXPECT_TRUE(hasline(lines, "backward-character"));
+    EXPECT_TRUE(hasline(lines, "backward-character       FND"));  // the left arrow, its other key
     EXPECT_EQ(lineafter(lines, "forward-character        ^B"), indent25 + "^F");
 }
 
@@ -327,6 +358,8 @@ TEST_F(BindTest, ExampleStartupFileRuns) {
     EXPECT_EQ(getbind(KEY_CTLX | 'G'), gotoline);
     EXPECT_EQ(getbind(KEY_META | '='), showcpos);
     EXPECT_EQ(getbind(KEY_CTRL | 'Z'), nullptr);
+    EXPECT_EQ(getbind(KEY_FN | 'Q'), filesave);  // F2
+    EXPECT_EQ(getbind(KEY_FN | 'e'), gotoline);  // F5
     EXPECT_NE(gmode & MODE_WRAP, 0);
     EXPECT_EQ(fillcol, 72);
     EXPECT_EQ(tabsize, 4);

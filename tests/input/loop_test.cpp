@@ -8,6 +8,7 @@
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
+#include "search/search.h"
 #include "text/line.h"
 
 namespace {
@@ -91,6 +92,14 @@ TEST_F(LoopTest, NumericArguments) {
         {std::string(17, '\x15') + "\x14", {1, 4}},
         {"\x1b" "4294967297\x14", {1, 1}},  // digits wrap at 32 bits
         {"\x15" "4294967298\x14", {1, 2}},
+        // No count is the most negative int, which cannot be negated.
+        {"\x1b-2147483648\x14", {1, -2147483647}},
+        {"\x15-2147483648\x14", {1, -2147483647}},
+        {"\x1b" "2147483648\x14", {1, -2147483647}},
+        {"\x15" "2147483648\x14", {1, -2147483647}},
+        {"\x1b-2147483647\x14", {1, -2147483647}},
+        {"\x1b" "2147483647\x14", {1, 2147483647}},
+        {"\x15-4294967297\x14", {1, -1}},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -110,9 +119,14 @@ TEST_F(LoopTest, ArgumentEcho) {
     snapshot();
     type("\x14\x15-");
     snapshot();
+    type("\x14\x1b-2147483648");
+    snapshot();
+    type("\x14\x15-2147483648");
+    snapshot();
     type("\x14");
     run();
-    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"Arg: 1", "Arg: 12", "Arg:", "Arg: -1"}));
+    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"Arg: 1", "Arg: 12", "Arg:", "Arg: -1",
+                                                            "Arg: -2147483647", "Arg: -2147483647"}));
 }
 
 TEST_F(LoopTest, MinusAfterDigitsIsTheCommandKey) {
@@ -136,13 +150,13 @@ TEST_F(LoopTest, SelfInsertCounts) {
 }
 
 TEST_F(LoopTest, KeysOutsideTheInsertingRangeAreRefused) {
-    for (int c : {0x80, 0x9F, 0xFF, KEY_META | 'Q', KEY_CTLX | '3', KEY_FN | 'A'}) {
+    for (int c : {0x80, 0x9F, 0xFF, KEY_META | 'Q', KEY_CTLX | '3', KEY_FN | 'e', KEY_UNKNOWN}) {
         lastflag = CMD_KILL;
         EXPECT_EQ(execute(c, STATUS_FALSE, 1), STATUS_FALSE) << c;
         EXPECT_EQ(message(), "[Key not bound]");
         EXPECT_EQ(lastflag, 0);
     }
-    EXPECT_EQ(scripted.beeps, 6);
+    EXPECT_EQ(scripted.beeps, 7);
     EXPECT_EQ(text(), "");
 }
 
@@ -245,6 +259,16 @@ TEST_F(LoopTest, RestrictedOption) {
     const char* argv[] = {"vedra", "-R"};
     startargs(2, const_cast<char**>(argv));
     EXPECT_EQ(restflag, 1);
+}
+
+using Utf8LoopTest = Utf8EditorTest;
+
+// A search option longer than a pattern holds is cut where a character ends.
+TEST_F(Utf8LoopTest, SearchOptionIsCutBetweenCharacters) {
+    std::string option = "-s" + std::string(PATTERN_MAX - 1, 'a') + "\xc3\xa9";
+    const char* argv[] = {"vedra", option.c_str()};
+    startargs(2, const_cast<char**>(argv));
+    EXPECT_EQ(pat, std::string(PATTERN_MAX - 1, 'a'));
 }
 
 }  // namespace

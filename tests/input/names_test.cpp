@@ -24,6 +24,7 @@
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/tcap.h"
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"
@@ -201,6 +202,29 @@ TEST_F(NamesTest, EveryFunctionHasOneName) {
     EXPECT_EQ(getbind(0x35A), scrnextup);
 }
 
+// Every command, given the most negative count there is (the one that can
+// still be negated), with two windows on a short text, in restricted mode,
+// any question aborted: none overflows, and the windows still fill the screen.
+TEST_F(NamesTest, EveryCommandTakesTheMostNegativeCount) {
+    restflag = 1;
+    for (const CommandName* cp = names; cp->name != nullptr; ++cp) {
+        if (cp->function == quit || cp->function == quickexit)
+            continue;
+        onlywind(STATUS_FALSE, 1);
+        settext("one two\nthree four\n\nfive {six}\nseven");
+        curbp->modes = 0;
+        splitwind(STATUS_FALSE, 1);
+        scripted.keys.assign(40, 0x07);
+        cp->function(STATUS_TRUE, -COUNT_MAX);
+        int rows = 0;
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+            EXPECT_GE(wp->rows, 1) << cp->name;
+            rows += wp->rows + 1;
+        }
+        EXPECT_EQ(rows, term.rows) << cp->name;
+    }
+}
+
 struct Slot {
     const char* key;  // as cmdstr prints it
     int code;
@@ -243,17 +267,27 @@ const Slot defaultkeys[] = {
     {"M-U", 0x0255, upperword},     {"M-V", 0x0256, backpage},     {"M-W", 0x0257, copyregion},
     {"M-X", 0x0258, namedcmd},      {"M-Z", 0x025A, quickexit},    {"M-\x7f", 0x027F, delbword},
     {"\x7f", 0x007F, backdel},      {"M-FNW", 0x0A57, wrapword},
-    // Undo and redo follow the first 104 slots.
-    {"^_", 0x015F, undo},           {"^XU", 0x0455, undo},         {"M-^_", 0x035F, redo},
 };
 
-constexpr size_t FIRST_SLOTS = 104;  // the default slots before undo and redo were added
+// The special keys' bindings follow the 104 of old.
+const Slot specialkeys[] = {
+    {"FNA", 0x0841, backline}, {"FNB", 0x0842, forwline}, {"FNC", 0x0843, forwchar}, {"FND", 0x0844, backchar},
+    {"FNH", 0x0848, gotobol},  {"FNF", 0x0846, gotoeol},  {"FN1", 0x0831, gotobol},  {"FN7", 0x0837, gotobol},
+    {"FN4", 0x0834, gotoeol},  {"FN8", 0x0838, gotoeol},  {"FN5", 0x0835, backpage}, {"FN6", 0x0836, forwpage},
+    {"FN3", 0x0833, forwdel},
+};
+
+// Undo and redo follow the special keys.
+const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0x035F, redo}};
 
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
-    constexpr size_t count = std::size(defaultkeys);
-    ASSERT_EQ(count, FIRST_SLOTS + 3);
+    ASSERT_EQ(std::size(defaultkeys), 104u);
+    std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
+    slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
+    slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
+    size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
-        const Slot& s = defaultkeys[i];
+        const Slot& s = slots[i];
         EXPECT_EQ(keytab[i].code, s.code) << "slot " << i + 1;
         EXPECT_EQ(keytab[i].function, s.function) << "slot " << i + 1 << " " << s.key;
         EXPECT_EQ(cmdstr(s.code), s.key) << "slot " << i + 1;
@@ -308,14 +342,15 @@ TEST_F(NamesTest, DefaultKeysReadBackFromTheirPrintedForm) {
     EXPECT_EQ(unnameable, 1);
 }
 
-// In the first 104 default slots the keys behind each prefix (control-X,
-// meta, meta and function key) stand together in one run of slots; the
-// keys without one (the control characters and DEL) may stand apart. The
-// keys of undo and redo come after those slots.
+// In the default slots before those of undo and redo, the keys behind each
+// prefix (control-X, meta, meta and function key) stand together in one
+// run of slots; the keys without one (the control characters and DEL) may
+// stand apart.
 TEST_F(NamesTest, EachPrefixHasOneRunOfDefaultSlots) {
     std::set<int> runs;
     int previous = 0;
-    for (const KeyBinding* kp = keytab; kp != keytab + FIRST_SLOTS; ++kp) {
+    const KeyBinding* undoslots = keytab + std::size(defaultkeys) + std::size(specialkeys);
+    for (const KeyBinding* kp = keytab; kp != undoslots; ++kp) {
         ASSERT_NE(kp->function, nullptr) << "slot " << kp - keytab + 1;
         int prefix = kp->code & (KEY_META | KEY_CTLX | KEY_FN);
         if (prefix != 0 && prefix != previous) {
@@ -324,7 +359,7 @@ TEST_F(NamesTest, EachPrefixHasOneRunOfDefaultSlots) {
         }
         previous = prefix;
     }
-    EXPECT_EQ(runs, (std::set<int>{KEY_CTLX, KEY_META, KEY_META | KEY_FN}));
+    EXPECT_EQ(runs, (std::set<int>{KEY_CTLX, KEY_META, KEY_META | KEY_FN, KEY_FN}));
 }
 
 // Completion walks the table in its stored order, so where a run of names

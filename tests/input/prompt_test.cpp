@@ -72,6 +72,53 @@ TEST_F(PromptTest, EchoWidthsAndErasing) {
     EXPECT_EQ(scripted.snapcols, std::vector<int>{3});
 }
 
+TEST_F(PromptTest, HighControlByteEchoesEscaped) {
+    std::string reply;
+    type("\x9b");
+    snapshot();
+    type("\x7f");
+    snapshot();
+    type("z\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "z");
+    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"P: \\233", "P:"}));
+    EXPECT_EQ(scripted.snapcols, (std::vector<int>{7, 3}));
+}
+
+#define E_ACUTE "\xc3\xa9"
+#define NICHI "\xe6\x97\xa5"
+#define GRIN "\xf0\x9f\x98\x80"
+
+using Utf8PromptTest = Utf8EditorTest;
+
+// In a UTF-8 locale a typed character goes into a reply whole and its
+// erase keys take it out whole; one that does not fit whole is dropped,
+// and a paste stops at the first that does not; bytes that are no
+// character only beep.
+TEST_F(Utf8PromptTest, CharactersGoInAndOutWhole) {
+    std::string reply;
+    type("a" NICHI E_ACUTE "\x7f\x7f" "b" GRIN "\x11" E_ACUTE "\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "ab" GRIN E_ACUTE);
+    type("x" NICHI "\x15" "y" GRIN "\x08\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "y");
+    type("ab" NICHI "c\r");
+    EXPECT_EQ(mlreply("P: ", reply, 5), STATUS_TRUE);
+    EXPECT_EQ(reply, "abc");
+    type("\x1b[200~a" E_ACUTE NICHI "c\x1b[201~\r");
+    EXPECT_EQ(mlreply("P: ", reply, 6), STATUS_TRUE);
+    EXPECT_EQ(reply, "a" E_ACUTE);
+    scripted.beeps = 0;
+    type("\xc3" "z\xe6\x97\r");
+    EXPECT_EQ(mlreply("P: ", reply, 80), STATUS_TRUE);
+    EXPECT_EQ(reply, "z");
+    EXPECT_EQ(scripted.beeps, 2);
+    mlwrite(": ");
+    type("ya" E_ACUTE "\x7f" "nk\r");
+    EXPECT_EQ(getname(), yank);
+}
+
 TEST_F(PromptTest, QuotedKeysAndEscapeTerminator) {
     std::string reply;
     type("a\rb\x1b");

@@ -15,7 +15,10 @@
 namespace {
 
 // Random command lines, run as a buffer in restricted mode, never crash the
-// editor: every token kind, directive and command name is mixed.
+// editor: every token kind, directive and command name is mixed, with
+// numbers at the integer limits and lines that make the buffer or stored
+// macros run themselves. (A count as large as the largest int is left out:
+// commands that repeat would take hours over it.)
 class RandomLinesTest : public EditorTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(RandomLinesTest, NeverBreakTheEditor) {
@@ -30,7 +33,9 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
     for (const char* w : {"!if", "!else", "!endif", "!goto", "!return", "!force", "!endm", "*top", "%v", "$curline",
                           "$fillcol", "$cbufname", "$pagelen", "$curwidth", "&add", "&div", "&mod", "&lef", "&rig",
                           "&mid", "&ind", "&cat", "&not", "#main", "\"two words\"", "~n", "12", "-3", "0", "99999",
-                          "TRUE", "FALSE", "^X^F", "M-A", "wrap", "view", "magic", "a*b", "[a-", "x", "main"})
+                          "TRUE", "FALSE", "^X^F", "M-A", "wrap", "view", "magic", "a*b", "[a-", "x", "main",
+                          "2147483648", "-2147483648", "-2147483647", "4294967295", "&neg", "&sub", "&tim",
+                          "script", "1", "2"})
         words.push_back(w);
     // Magic patterns that match empty text, on their own and as replace
     // commands with their arguments.
@@ -41,6 +46,8 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
             words.push_back(std::string("query-replace-string ") + empty + with);
         }
     }
+    const char* const recursive[] = {"execute-buffer script", "execute-macro-1", "execute-macro-2",
+                                     "1 store-macro", "2 store-macro", "!endm"};
     Buffer* bp = bfind("script", true, 0);
     for (int round = 0; round < 30; ++round) {
         Line* header = bp->header;
@@ -51,6 +58,8 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
             int n = 1 + static_cast<int>(rng() % 5);
             for (int k = 0; k < n; ++k)
                 line += words[rng() % words.size()] + " ";
+            if (rng() % 10 == 0)
+                line = recursive[rng() % std::size(recursive)];
             lappend(header, line);
         }
         bp->dot_line = header->next;

@@ -70,11 +70,11 @@ TEST_F(DisplayTest, NonCurrentModeLineFillDependsOnReverseVideo) {
     other->rows = 11;
     revexist = 0;
     modeline(other);
-    EXPECT_EQ(std::string(vscreen[22].text.begin(), vscreen[22].text.end()),
+    EXPECT_EQ(celltext(vscreen[22]),
               modefill("-* VedraWrite " VEDRA_VERSION " () -- main --", '-'));
     revexist = 1;
     modeline(other);
-    EXPECT_EQ(std::string(vscreen[22].text.begin(), vscreen[22].text.end()),
+    EXPECT_EQ(celltext(vscreen[22]),
               modefill(" * VedraWrite " VEDRA_VERSION " ()    main   ", ' '));
 }
 
@@ -82,6 +82,24 @@ TEST_F(DisplayTest, TabsControlsAndHighBytes) {
     settext(std::string("\t\x01x\x7f\xe9"));
     update(false);
     EXPECT_EQ(row(0), "        ^Ax^?\xe9");
+}
+
+// Terminals may take bytes 0x80 to 0x9F for controls: they show escaped,
+// four columns wide.
+TEST_F(DisplayTest, C1BytesShowEscaped) {
+    settext(std::string("a\x9b" "b\x80\x9f\xa0"));
+    curwp->dot_offset = 2;
+    update(false);
+    EXPECT_EQ(row(0), "a\\233b\\200\\237\xa0");
+    EXPECT_EQ(scripted.col, 5);
+}
+
+TEST_F(DisplayTest, ControlsInNamesShowAsCaretForms) {
+    curbp->name = "b\tx";
+    curbp->file_name = "a\x1b[2J\x9b";
+    curwp->flags |= WIN_MODE;
+    update(false);
+    EXPECT_EQ(row(22), modefill("== VedraWrite " VEDRA_VERSION " () == b^Ix == File: a^[[2J\\233 ", '='));
 }
 
 TEST_F(DisplayTest, LongLineShowsDollarInLastColumn) {

@@ -30,6 +30,20 @@ TEST_F(MessageTest, Conversions) {
     }
 }
 
+// Texts never send control characters or the bytes 0x80 to 0x9F (which
+// terminals may take for controls) raw: only a format's newline goes out
+// as it is.
+TEST_F(MessageTest, ControlAndC1BytesShowEscaped) {
+    mlwrite("%s", "a\x1b[2Jb\x9b" "c\td");
+    EXPECT_EQ(message(), "a^[[2Jb\\233c^Id");
+    EXPECT_EQ(ttcol, 15);
+    EXPECT_EQ(ttcol, scripted.col);
+    mlwrite("x\x9by\x01");
+    EXPECT_EQ(message(), "x\\233y^A");
+    mlwrite("\xe9\xa0");  // the other high bytes go out as they are
+    EXPECT_EQ(message(), "\xe9\xa0");
+}
+
 TEST_F(MessageTest, MissingArgumentsWriteNothing) {
     mlwrite("a%sb%dc%x");
     EXPECT_EQ(message(), "abc");

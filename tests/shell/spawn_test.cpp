@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "input/main.h"
+#include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "shell/spawn.h"
@@ -51,6 +52,39 @@ TEST_F(SpawnTest, FilterAsksBeforeDiscardingChanges) {
     keys("\x18#sort\rn");
     EXPECT_EQ(text(), "b\na");
     EXPECT_EQ(message(), "[Execution failed]");
+    EXPECT_EQ(leftover(), 0);
+}
+
+TEST_F(SpawnTest, FilterThatFailsLeavesTheTextAsItWas) {
+    struct Case {
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"sort; exit 3", "[Execution failed] exit status 3"},
+        {"false", "[Execution failed] exit status 1"},
+        {"no-such-command-here", "[Execution failed] exit status 127"},
+        {"kill -9 $$", "[Execution failed] signal 9"},
+    };
+    for (const Case& c : cases) {
+        settext("pear\napple");
+        curbp->file_name = "fruit.txt";
+        curbp->flags = 0;
+        keys(std::string("\x18#") + c.command + "\r");
+        EXPECT_EQ(message(), c.message) << c.command;
+        EXPECT_EQ(text(), "pear\napple") << c.command;
+        EXPECT_EQ(curbp->flags, 0) << c.command;
+        EXPECT_EQ(curbp->file_name, "fruit.txt") << c.command;
+        EXPECT_EQ(leftover(), 0) << c.command;
+    }
+    EXPECT_EQ(docmd("filter-buffer false"), STATUS_FALSE) << "a failure, for scripts to see";
+}
+
+TEST_F(SpawnTest, FilterThatSucceedsWithNoOutputEmptiesTheBuffer) {
+    settext("pear\napple");
+    curbp->flags = BUF_PARTIAL;
+    keys("\x18#true\r");
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(curbp->flags, BUF_CHANGED | BUF_PARTIAL) << "still a file not read whole";
     EXPECT_EQ(leftover(), 0);
 }
 
@@ -117,15 +151,23 @@ TEST_F(SpawnTest, EmptyReplyRunsNothing) {
     EXPECT_EQ(message(), "");
 }
 
-TEST_F(SpawnTest, TerminalResizedDuringACommandKeepsTheScreenSize) {
+// The editor's screen is left for the command and entered again after it;
+// a terminal resized meanwhile is followed when the command returns.
+TEST_F(SpawnTest, TerminalResizedDuringACommandIsFollowedWhenItReturns) {
     settext("text");
-    scripted.lines = 40;  // the terminal comes back taller
+    ASSERT_TRUE(scripted.screen_on);
+    scripted.lines = 40;  // the terminal comes back taller and wider
     scripted.cols = 120;
     keys("\x18!true\r ");
-    EXPECT_EQ(term.rows, 23);
-    EXPECT_EQ(term.cols, 80);
+    EXPECT_TRUE(scripted.screen_on);
+    EXPECT_EQ(scripted.screen_changes, 3);
+    EXPECT_EQ(term.rows, 39);
+    EXPECT_EQ(term.cols, 120);
+    EXPECT_EQ(curwp->rows, 38);
     update(true);
     EXPECT_EQ(row(0), "text");
+    EXPECT_EQ(row(38).substr(0, 14), "== VedraWrite ");
+    EXPECT_EQ(row(38).size(), 120u);
 }
 
 }  // namespace

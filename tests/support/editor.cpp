@@ -1,14 +1,27 @@
 #include "support/editor.h"
 
 #include <algorithm>
+#include <clocale>
 
 #include "input/bind.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/line.h"
 #include "text/undo.h"
+#include "text/utf8.h"
+
+CharLocale::CharLocale(const char* name) {
+    EXPECT_NE(std::setlocale(LC_CTYPE, name), nullptr) << "no locale " << name;
+    charinit();
+}
+
+CharLocale::~CharLocale() {
+    std::setlocale(LC_CTYPE, "C");
+    charinit();
+}
 
 void unbindall(CommandFn fn) {
     for (const KeyBinding* kp = keytab; kp->function != nullptr;)
@@ -22,6 +35,7 @@ void EditorTest::start(int lines, int cols, bool has_ce, bool has_so) {
     static bool started = false;
     ASSERT_FALSE(started) << "the editor starts once per process; run the tests through ctest";
     started = true;
+    charinit();
     install_scripted(lines, cols, has_ce, has_so);
     vtinit();
     edinit("main");
@@ -34,14 +48,22 @@ void EditorTest::type(std::string_view keys) {
 
 void EditorTest::run() {
     auto pending = [] {
-        takesnapshots();
+        if (!keyswaiting())  // a key the key reader holds was read before the snapshot
+            takesnapshots();
         bool playing = kbdmode == KBD_PLAY && (kbdptr < kbdend || kbdrep > 1);
-        return !scripted.keys.empty() || playing || keypushed();
+        return !scripted.keys.empty() || playing || keypushed() || keyswaiting();
     };
     while (pending())
         editstep();
     update(true);
     EXPECT_FALSE(scripted.ran_dry) << "a command read more keys than were typed";
+}
+
+std::string celltext(const ScreenRow& r) {
+    std::string s;
+    for (int c = 0; c < term.cols; ++c)
+        s.append(r.text[c].bytes, r.text[c].len);
+    return s;
 }
 
 void filltext(Buffer* bp, std::string_view text) {

@@ -13,6 +13,7 @@
 #include "core.h"
 
 struct Buffer;
+struct ScreenRow;
 
 // Removes every binding of a command.
 void unbindall(CommandFn fn);
@@ -20,6 +21,20 @@ void unbindall(CommandFn fn);
 // empty buffer, "a\n" two lines), and forgets its history; its saved dot
 // goes to the first line.
 void filltext(Buffer* bp, std::string_view text);
+
+// The bytes the cells of a screen image's row send, across the columns in
+// use: UTF-8 text as the terminal shows it.
+std::string celltext(const ScreenRow& r);
+
+// Gives the editor the character type of a locale (C.UTF-8 for UTF-8
+// text) while it lives, then the C locale's again.
+class CharLocale {
+public:
+    explicit CharLocale(const char* name);
+    ~CharLocale();
+    CharLocale(const CharLocale&) = delete;
+    CharLocale& operator=(const CharLocale&) = delete;
+};
 
 // The key code of control-X for a letter X.
 constexpr char ctl(char c) { return static_cast<char>(c & 0x1F); }
@@ -55,4 +70,10 @@ protected:
     std::string message() const { return row(scripted.lines - 1); }
     int dotline() const;  // 1-based line number of dot
     int dotoffset() const;
+};
+
+// The fixture in a UTF-8 locale: text goes by UTF-8 character.
+class Utf8EditorTest : public EditorTest {
+protected:
+    CharLocale locale_{"C.UTF-8"};
 };

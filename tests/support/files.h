@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A fresh empty directory under /tmp, removed with everything in it when
 // the process exits. Ends the process when no directory can be made.
@@ -17,6 +18,8 @@ void writefile(const std::string& path, std::string_view text);
 std::string readfile(const std::string& path);
 // Whether the path names anything, a dangling symbolic link included.
 bool exists(const std::string& path);
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> entries(const std::string& dir);
 // Runs `body` without the superuser's power over permissions: in a child
 // process that has become the unprivileged user "nobody" when the tests run
 // as root, else directly. Returns what the body returned.

@@ -17,7 +17,8 @@ static void sclear_row(int r, int from) {
 
 static void sopen() {
     term.rows = term.max_rows = scripted.lines - 1;
-    term.cols = term.max_cols = scripted.cols;
+    setcols(scripted.cols);
+    term.max_cols = scripted.cols;
     eolexist = scripted.has_ce;
     revexist = scripted.has_so;
     scripted.cells.assign(scripted.lines, std::string(scripted.cols, ' '));
@@ -46,6 +47,17 @@ static int sgetchar() {
     int c = scripted.keys.front();
     scripted.keys.pop_front();
     return c;
+}
+
+static bool sready(int);
+
+// The keys up to the next snapshot, at least one.
+static int sgetblock(unsigned char* buf, int max) {
+    int n = 0;
+    do
+        buf[n++] = static_cast<unsigned char>(sgetchar());
+    while (n < max && sready(0));
+    return n;
 }
 
 static void sputchar(int c) {
@@ -94,6 +106,31 @@ static void seeop() {
 
 static void sbeep() { ++scripted.beeps; }
 
+// Keys wait when the queue holds one before its next snapshot: a test that
+// takes a snapshot gets the screen brought up to date before it.
+static bool sready(int) { return !scripted.keys.empty() && scripted.keys.front() != SNAPSHOT; }
+
+static void sscreen(bool on) {
+    scripted.screen_on = on;
+    ++scripted.screen_changes;
+}
+
+static bool ssize(int* lines, int* cols) {
+    *lines = scripted.lines;
+    *cols = scripted.cols;
+    return true;
+}
+
+void resize_scripted(int lines, int cols) {
+    scripted.lines = lines;
+    scripted.cols = cols;
+    for (auto* image : {&scripted.cells, &scripted.reversed}) {
+        image->resize(lines, std::string(cols, ' '));
+        for (std::string& r : *image)
+            r.resize(cols, ' ');
+    }
+}
+
 static void srev(int on) { scripted.reverse = scripted.has_so && on; }
 
 // Moves the rows as a terminal scrolls them, attributes with them, and
@@ -123,7 +160,7 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     scripted.has_so = has_so;
     term.open = sopen;
     term.close = sclose;
-    term.getchar = sgetchar;
+    term.getblock = sgetblock;
     term.putchar = sputchar;
     term.flush = sflush;
     term.move = smove;
@@ -131,4 +168,7 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.eeop = seeop;
     term.beep = sbeep;
     term.rev = srev;
+    term.ready = sready;
+    term.screen = sscreen;
+    term.size = ssize;
 }

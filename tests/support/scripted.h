@@ -27,6 +27,8 @@ struct ScriptedTerminal {
         int top, bottom, n;
     };
     std::vector<Scroll> scrolls;  // the scrolls done, in order
+    bool screen_on = false;       // the editor's screen is entered (term.screen)
+    int screen_changes = 0;       // times it was entered or left
 
     void reset_counts() {
         written = moves = eeols = clears = beeps = flushes = 0;
@@ -44,3 +46,7 @@ void install_scripted(int lines, int cols, bool has_ce = true, bool has_so = tru
 void enable_scroll();
 // Records the snapshots queued before the next key.
 void takesnapshots();
+// Gives the scripted terminal a new size, as a window resized would; the
+// editor learns it from term.size (followsize). What it showed is kept
+// where it still fits.
+void resize_scripted(int lines, int cols);

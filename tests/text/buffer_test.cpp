@@ -1,6 +1,7 @@
 #include "support/editor.h"
 
 #include "core.h"
+#include "macro/exec.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -164,6 +165,16 @@ TEST_F(BufferTest, NameBufferAsksAgainForANameInUse) {
     EXPECT_EQ(curbp->name, "mine");
     keys(RENAME + "sixteen-letters!\r");
     EXPECT_EQ(curbp->name, "sixteen-letters");
+}
+
+TEST_F(BufferTest, NameBufferFromACommandLineEndsWhenItsWordsRunOut) {
+    bfind("taken", true, 0);
+    EXPECT_EQ(docmd("name-buffer taken"), STATUS_FALSE);
+    EXPECT_EQ(curbp->name, "main");
+    EXPECT_EQ(docmd("name-buffer taken other"), STATUS_TRUE);
+    EXPECT_EQ(curbp->name, "other");
+    EXPECT_EQ(docmd("name-buffer"), STATUS_FALSE);
+    EXPECT_EQ(curbp->name, "other");
 }
 
 TEST_F(BufferTest, UnmarkBufferClearsTheChangedFlag) {

@@ -1,7 +1,11 @@
 #include "support/editor.h"
 
+#include <cstring>
+#include <functional>
+
 #include "core.h"
 #include "text/line.h"
+#include "text/linepool.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ TEST_F(LineTest, AllocationRoundsTextAreaToSixteen) {
     for (const Case& c : cases) {
         Line* lp = lalloc(c.used);
         ASSERT_NE(lp, nullptr);
-        EXPECT_EQ(lp->size, c.size) << c.used;
+        EXPECT_EQ(lsize(lp), c.size) << c.used;
         EXPECT_EQ(lp->used, c.used);
         lrelease(lp);
     }
@@ -49,16 +53,87 @@ TEST_F(LineTest, AllocationRoundsTextAreaToSixteen) {
 TEST_F(LineTest, AppendedLinesGoBeforeTheGivenLine) {
     settext("mid");
     Line* first = lappend(line(1), "first");
-    Line* last = lappendfit(curbp->header, "last line");
+    Line* last = lallocfit(9);
+    ASSERT_NE(last, nullptr);
+    std::memcpy(last->text, "last line", 9);
+    llinkbefore(last, curbp->header);
     Line* empty = lappend(curbp->header, "");
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(last, nullptr);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(text(), "first\nmid\nlast line\n");
-    EXPECT_EQ(first->size, 16);  // room to grow
-    EXPECT_EQ(last->size, 12);   // the text rounded up to the record alignment only
+    EXPECT_EQ(lsize(first), 16);  // room to grow
+    EXPECT_EQ(lsize(last), 9);    // no room at all
     EXPECT_EQ(empty->used, 0);
     EXPECT_EQ(curbp->header->prev, empty);
+}
+
+// Lines read from a file have no size field: every change keeps the text,
+// the windows on it and the memory it takes.
+TEST_F(LineTest, EditsInLinesReadFromAFileKeepTextWindowsAndMemory) {
+    struct Case {
+        const char* name;
+        int offset;  // dot's offset in the first line
+        std::function<int()> edit;
+        const char* text;
+        int other_line, other_offset;  // where the other window's dot ends
+    } cases[] = {
+        {"delete", 1, [] { return ldelete(2, false); }, "adef\nghi", 1, 3},
+        {"kill across the line end", 4, [] { return ldelete(4, true); }, "abcdhi", 1, 4},
+        {"insert", 3, [] { return linsert(1, 'X'); }, "abcXdef\nghi", 1, 6},
+        {"split", 2, lnewline, "ab\ncdef\nghi", 2, 3},
+        {"split at the start", 0, lnewline, "\nabcdef\nghi", 2, 5},
+        {"join", 6, ldelnewline, "abcdefghi", 1, 5},
+    };
+    settext("");
+    Window* other = secondwindow(curbp->header, 0);
+    size_t before = poolinuse();
+    for (const Case& c : cases) {
+        for (std::string_view t : {"abcdef", "ghi"}) {
+            Line* lp = lallocfit(static_cast<long>(t.size()));
+            ASSERT_NE(lp, nullptr);
+            t.copy(lp->text, t.size());
+            llinkbefore(lp, curbp->header);
+        }
+        setdot(1, c.offset);
+        other->dot_line = line(1);
+        other->dot_offset = 5;
+        ASSERT_EQ(c.edit(), STATUS_TRUE) << c.name;
+        EXPECT_EQ(text(), c.text) << c.name;
+        EXPECT_EQ(other->dot_line, line(c.other_line)) << c.name;
+        EXPECT_EQ(other->dot_offset, c.other_offset) << c.name;
+        for (Line* lp = curbp->header->next; lp != curbp->header; lp = lp->next)
+            EXPECT_LE(lp->used, lsize(lp)) << c.name;
+        settext("");
+        EXPECT_EQ(poolinuse(), before) << c.name << ": every record released at its size";
+    }
+}
+
+// A line read from a file that loses text keeps its record and counts the
+// bytes it no longer uses, in one byte or, from 255 on, in five: text put
+// back goes in where it stands.
+TEST_F(LineTest, ReadLineThatLosesTextKeepsItsRoom) {
+    for (int lost : {1, 4, 254, 255, 300}) {
+        std::string t(400, 'a');
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = static_cast<char>('a' + i % 26);
+        settext("");
+        Line* lp = lallocfit(static_cast<long>(t.size()));
+        ASSERT_NE(lp, nullptr);
+        t.copy(lp->text, t.size());
+        llinkbefore(lp, curbp->header);
+        setdot(1, 50);
+        ASSERT_EQ(ldelete(lost, false), STATUS_TRUE);
+        EXPECT_EQ(line(1), lp) << lost;
+        EXPECT_EQ(lsize(lp), 400) << lost;
+        EXPECT_EQ(lp->used, 400 - lost);
+        ASSERT_EQ(linsertblock(t.substr(50, lost)), STATUS_TRUE);
+        EXPECT_EQ(line(1), lp) << lost << ": put back where it stands";
+        EXPECT_EQ(text(), t) << lost;
+        EXPECT_EQ(lsize(lp), 400) << lost;
+        ASSERT_EQ(linsert(1, 'x'), STATUS_TRUE);
+        EXPECT_NE(line(1), lp) << lost << ": one byte more than the record holds";
+        EXPECT_GE(lsize(line(1)), 401);
+    }
 }
 
 TEST_F(LineTest, TypingIntoEmptyBufferCreatesFirstLine) {
@@ -67,6 +142,20 @@ TEST_F(LineTest, TypingIntoEmptyBufferCreatesFirstLine) {
     EXPECT_EQ(curwp->dot_offset, 2);
     EXPECT_EQ(curwp->dot_line->next, curbp->header);
     EXPECT_EQ(row(0), "ab");
+}
+
+// A second window on the empty buffer starts on the header too; after the
+// first insertion both windows show the new line, also when dot goes back
+// to the end of the buffer before the screen is drawn.
+TEST_F(LineTest, FirstInsertionIntoEmptyBufferIsEveryWindowsTopLine) {
+    keys("\x18" "2");
+    ASSERT_EQ(curwp->top_line, curbp->header);
+    ASSERT_EQ(wheadp->next->top_line, curbp->header);
+    keys("ab\x1b>");
+    EXPECT_EQ(wheadp->top_line, curbp->header->next);
+    EXPECT_EQ(wheadp->next->top_line, curbp->header->next);
+    EXPECT_EQ(row(0), "ab");
+    EXPECT_EQ(row(11), "ab");
 }
 
 TEST_F(LineTest, FullLineIsCopiedAndOtherWindowKeepsItsCharacter) {
@@ -233,11 +322,11 @@ TEST_F(LineTest, LongLinesGrowByAQuarterShortOnesBySixteen) {
     settext("");
     linsert(16, 'a');  // exactly fills its 16-byte text area
     linsert(1, 'b');
-    EXPECT_EQ(curwp->dot_line->size, 32);
+    EXPECT_EQ(lsize(curwp->dot_line), 32);
     linsert(1000 - 17, 'c');
-    int size = curwp->dot_line->size;
+    int size = lsize(curwp->dot_line);
     linsert(size - curwp->dot_line->used + 1, 'd');  // one more than fits
-    EXPECT_GE(curwp->dot_line->size, curwp->dot_line->used + curwp->dot_line->used / 5);
+    EXPECT_GE(lsize(curwp->dot_line), curwp->dot_line->used + curwp->dot_line->used / 5);
     EXPECT_EQ(curwp->dot_offset, curwp->dot_line->used);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,12 @@ namespace {
 TEST(LinePool, ReadLinesGetNoRoomToGrowButEditedLinesDo) {
     struct Case {
         int used, fit, grown;
-    } cases[] = {{0, 0, 16}, {1, 4, 16}, {16, 16, 16}, {17, 20, 32}, {35, 36, 48}, {1000, 1000, 1008}};
+    } cases[] = {{0, 0, 16}, {1, 1, 16}, {16, 16, 16}, {17, 17, 32}, {35, 35, 48}, {1000, 1000, 1008}};
     for (const Case& c : cases) {
         Line* fit = lallocfit(c.used);
         Line* grown = lalloc(c.used);
-        EXPECT_EQ(fit->size, c.fit) << c.used;
-        EXPECT_EQ(grown->size, c.grown) << c.used;
+        EXPECT_EQ(lsize(fit), c.fit) << c.used;
+        EXPECT_EQ(lsize(grown), c.grown) << c.used;
         EXPECT_EQ(fit->used, c.used);
         lrelease(fit);
         lrelease(grown);
@@ -27,14 +29,49 @@ TEST(LinePool, ReadLinesGetNoRoomToGrowButEditedLinesDo) {
 TEST(LinePool, AReleasedRecordServesTheNextOfItsSize) {
     Line* a = lallocfit(35);
     Line* b = lallocfit(35);
-    EXPECT_EQ(reinterpret_cast<char*>(b) - reinterpret_cast<char*>(a), 60) << "records packed in steps of 4";
+    EXPECT_EQ(reinterpret_cast<char*>(b) - reinterpret_cast<char*>(a), 51) << "records back to back";
     lrelease(a);
     Line* c = lallocfit(20);
     EXPECT_NE(c, a) << "another size";
-    Line* d = lallocfit(36);
+    Line* d = lallocfit(35);
     EXPECT_EQ(d, a);
-    for (Line* lp : {b, c, d})
+    // A line with room keeps its size before its record: 4 + 16 + 16 bytes,
+    // the block a line without room of 20 bytes takes.
+    Line* roomy = lalloc(16);
+    lrelease(roomy);
+    Line* e = lallocfit(20);
+    EXPECT_EQ(reinterpret_cast<char*>(e), reinterpret_cast<char*>(roomy) - sizeof(int));
+    for (Line* lp : {b, c, d, e})
         lrelease(lp);
+}
+
+// Each link reads back what was put in it, whatever the bytes beside it,
+// and keeps the tag of the line that holds it.
+TEST(LinePool, LinksKeepTheTagOfTheLineThatHoldsThem) {
+    Line* const highest = reinterpret_cast<Line*>(0x7fffffffffff);
+    Line* targets[] = {nullptr, reinterpret_cast<Line*>(0x1), highest, reinterpret_cast<Line*>(0x6000deadbeef)};
+    Line* fit = lallocfit(0);
+    Line* roomy = lalloc(0);
+    for (Line* holder : {fit, roomy}) {
+        bool tag = holder == roomy;
+        for (Line* to : targets) {
+            holder->next = to;
+            holder->prev = highest;
+            EXPECT_EQ(static_cast<Line*>(holder->next), to);
+            holder->prev = to;
+            holder->next = highest;
+            EXPECT_EQ(static_cast<Line*>(holder->prev), to);
+            EXPECT_EQ(holder->prev.tagged(), tag) << to;
+            EXPECT_EQ(lsize(holder), tag ? 16 : 0) << to;
+        }
+    }
+    fit->prev = roomy->prev;
+    EXPECT_FALSE(fit->prev.tagged()) << "a link assigned from a link takes its address only";
+    roomy->prev = fit->prev;
+    EXPECT_TRUE(roomy->prev.tagged());
+    EXPECT_EQ(static_cast<Line*>(roomy->prev), static_cast<Line*>(fit->prev));
+    lrelease(fit);
+    lrelease(roomy);
 }
 
 TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {
@@ -52,16 +89,43 @@ TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {
     }
 }
 
+// Lines of many lengths released in order (a buffer emptied) and asked for
+// again (a file read into it) come back in the memory they had, one after
+// another in the order asked for, not scattered over the lists by length.
+TEST(LinePool, AnEmptiedBufferIsRefilledInOrder) {
+    constexpr int LINES = 200000;  // about 8 MB: several chunks
+    auto fill = [](std::vector<Line*>& lines) {
+        for (int i = 0; i < LINES; ++i)
+            lines.push_back(lallocfit(20 + (i * 7919) % 31));
+    };
+    std::vector<Line*> first, again;
+    fill(first);
+    std::set<uintptr_t> chunks;
+    for (Line* lp : first)
+        chunks.insert(reinterpret_cast<uintptr_t>(lp) >> 21);
+    for (Line* lp : first)
+        lrelease(lp);
+    fill(again);
+    int jumps = 0;
+    for (int i = 1; i < LINES; ++i)
+        jumps += reinterpret_cast<char*>(again[i]) != again[i - 1]->text + again[i - 1]->used;
+    EXPECT_LE(jumps, 2 * static_cast<int>(chunks.size())) << "jumps between chunks and to the odd record left at a chunk's end";
+    for (Line* lp : again)
+        EXPECT_EQ(chunks.count(reinterpret_cast<uintptr_t>(lp) >> 21), 1u) << "no new memory";
+    for (Line* lp : again)
+        lrelease(lp);
+}
+
 TEST(LinePool, CountsTheBytesOfRecordsInUse) {
     size_t before = poolinuse();
-    Line* small = lallocfit(35);  // a 60-byte record carved from a chunk
-    EXPECT_EQ(poolinuse(), before + 60);
+    Line* small = lallocfit(35);  // a 51-byte record carved from a chunk
+    EXPECT_EQ(poolinuse(), before + 51);
     Line* large = lallocfit(4000);  // from the heap
-    EXPECT_EQ(poolinuse(), before + 60 + sizeof(Line) + 4000);
+    EXPECT_EQ(poolinuse(), before + 51 + sizeof(Line) + 4000);
     lrelease(small);
     EXPECT_EQ(poolinuse(), before + sizeof(Line) + 4000);
-    Line* again = lallocfit(36);  // reuses the released slot
-    EXPECT_EQ(poolinuse(), before + 60 + sizeof(Line) + 4000);
+    Line* again = lallocfit(35);  // reuses the released slot
+    EXPECT_EQ(poolinuse(), before + 51 + sizeof(Line) + 4000);
     lrelease(again);
     lrelease(large);
     EXPECT_EQ(poolinuse(), before);

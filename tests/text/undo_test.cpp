@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "file/file.h"
 #include "input/main.h"
@@ -14,6 +15,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -22,6 +24,11 @@ const std::string REDO = "\x1b\x1f";   // escape control-_
 const std::string UNDO_X = "\x18u";    // control-X U
 const std::string MARK = "\x1b ";      // set-mark
 const std::string SAVE = "\x18\x13";   // control-X control-S
+
+struct TypingCase {
+    std::string typed;                // Return breaks lines
+    std::vector<std::string> undone;  // the text after each undo
+};
 
 struct CommandCase {
     const char* what;
@@ -72,7 +79,39 @@ protected:
                 return false;
         return true;
     }
+    // Typed all at once, the keys go in as one run of text; typed one at a
+    // time, each is a command of its own. Both make the same steps.
+    void typedbothways(const std::vector<TypingCase>& cases) {
+        for (const TypingCase& c : cases) {
+            SCOPED_TRACE(c.typed);
+            settext("");
+            keys(c.typed);
+            EXPECT_EQ(undoneall(), c.undone) << "typed at once";
+            settext("");
+            for (size_t at = 0, next; at < c.typed.size(); at = next) {
+                next = nextchar(c.typed, at);
+                keys(c.typed.substr(at, next - at));
+            }
+            EXPECT_EQ(undoneall(), c.undone) << "typed one key at a time";
+        }
+    }
+    // The text after each undo, until there is nothing left to undo.
+    std::vector<std::string> undoneall() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 100; ++i) {
+            keys(UNDO);
+            if (message() == "[Nothing to undo]")
+                break;
+            texts.push_back(text());
+        }
+        return texts;
+    }
     std::string dir = tempdir();
+};
+
+class Utf8UndoTest : public UndoTest {
+protected:
+    CharLocale locale_{"C.UTF-8"};
 };
 
 TEST_F(UndoTest, EveryKindOfCommandIsOneStep) {
@@ -143,6 +182,55 @@ TEST_F(UndoTest, StepsOfTyping) {
         }
         keys(UNDO);
         EXPECT_EQ(message(), "[Nothing to undo]") << c.typed;
+    }
+}
+
+TEST_F(UndoTest, TypedRunsMakeTheStepsOfSingleKeys) {
+    typedbothways({
+        {"hello world again", {"hello world ", "hello ", ""}},
+        {std::string(45, 'a'), {std::string(40, 'a'), std::string(20, 'a'), ""}},
+        {"ab\rcd ef", {"ab\ncd ", "ab\n", "ab", ""}},
+        {"one, two", {"one, ", ""}},
+        // Bytes beyond ASCII are no word characters in the C locale.
+        {"h\xc3\xa9llo w\xc3\xb6rld", {"h\xc3\xa9llo w\xc3\xb6", "h\xc3\xa9llo ", "h\xc3\xa9", ""}},
+    });
+}
+
+// In a UTF-8 locale a character is one key, and letters beyond ASCII are
+// word characters.
+TEST_F(Utf8UndoTest, TypedRunsMakeTheStepsOfSingleKeys) {
+    std::string e = "\xc3\xa9";
+    std::string twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += e;
+    typedbothways({
+        {"h\xc3\xa9llo w\xc3\xb6rld", {"h\xc3\xa9llo ", ""}},
+        {twenty + e + e, {twenty, ""}},
+        {"\xce\xb1\xce\xb2 \xe6\x97\xa5\rx", {"\xce\xb1\xce\xb2 \xe6\x97\xa5\n", "\xce\xb1\xce\xb2 \xe6\x97\xa5", "\xce\xb1\xce\xb2 ", ""}},
+    });
+}
+
+std::string pasted(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
+
+// A bracketed paste is one step, whatever its length, words and lines, and
+// typing before and after it are steps of their own.
+TEST_F(UndoTest, PasteIsOneStep) {
+    const std::string longpaste = "one two three four five six seven\rlast " + std::string(30, 'z');
+    const std::string longtext = "one two three four five six seven\nlast " + std::string(30, 'z');
+    const TypingCase cases[] = {
+        {"ab " + pasted(longpaste) + "cd", {"ab " + longtext, "ab ", ""}},
+        {"ab" + pasted("xy") + "cd", {"abxy", "ab", ""}},
+        {pasted(std::string(50, 'p')), {""}},
+        {"\x1b" "3" + pasted("q\r"), {""}},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        settext("");
+        keys(c.typed);
+        std::string whole = text();
+        EXPECT_EQ(undoneall(), c.undone);
+        keys("\x1b" "9" + REDO);
+        EXPECT_EQ(text(), whole);
     }
 }
 

@@ -208,6 +208,25 @@ TEST_F(WindowTest, GrowAndShrinkTradeRowsWithTheNeighbour) {
     EXPECT_EQ(layout(), (std::vector<std::pair<int, int>>{{0, 12}, {13, 9}}));
 }
 
+TEST_F(WindowTest, CountsAtTheLimitsChangeNoWindowTheyCannot) {
+    numbered(40);
+    keys(SPLIT);
+    auto before = layout();
+    for (const std::string& count : {std::string("\x1b-2147483648"), std::string("\x1b" "2147483647")}) {
+        for (const std::string& cmd : {GROW, SHRINK, RESIZE}) {
+            keys(count + cmd);
+            EXPECT_EQ(message(), "Impossible change");
+            EXPECT_EQ(layout(), before);
+        }
+        keys(count + NEXT);
+        EXPECT_EQ(message(), "Window number out of range");
+    }
+    keys("\x1b" "2147483647" + DOWN);
+    EXPECT_EQ(curwp->top_line, curbp->header);
+    keys("\x1b-2147483648" + DOWN);
+    EXPECT_EQ(number(curwp->top_line), 1);
+}
+
 TEST_F(WindowTest, RestoreWindowFindsOnlyAWindowThatStillExists) {
     keys(SPLIT + NEXT);
     savewnd(STATUS_FALSE, 1);
@@ -315,6 +334,117 @@ TEST_F(WindowTest, ScrollingTheNextWindowLeavesTheCurrentOneAlone) {
     EXPECT_EQ(number(lower->top_line), 1);
     keys(ONLY + "\x1b\x16");  // alone, the window pages itself
     EXPECT_EQ(number(curwp->top_line), 21);
+}
+
+}  // namespace
+
+namespace {
+
+// A resized terminal: its new size taken as the signal of a window size
+// change makes the editor take it, then the screen drawn.
+class ResizeTest : public WindowTest {
+protected:
+    void resizeto(int lines, int cols) {
+        resize_scripted(lines, cols);
+        ASSERT_TRUE(followsize());
+        update(true);
+    }
+};
+
+using Layout = std::vector<std::pair<int, int>>;
+
+TEST_F(ResizeTest, WindowsFitTheNewSize) {
+    struct Case {
+        const char* name;
+        std::string keys;  // typed on a fresh 24-line screen
+        int lines, cols;
+        Layout after;
+        int current;  // which window of the old layout stays current, from 1
+    } cases[] = {
+        {"taller: the last window grows", SPLIT, 40, 100, {{0, 10}, {11, 27}}, 1},
+        {"shorter: the last window shrinks", SPLIT, 14, 80, {{0, 10}, {11, 1}}, 1},
+        {"a window that would keep no row goes", SPLIT, 13, 80, {{0, 11}}, 1},
+        {"the current window stays, in the last place that fits", SPLIT + NEXT, 10, 80, {{0, 8}}, 2},
+        {"of three, the lowest current", SPLIT + SPLIT + NEXT + NEXT, 9, 80, {{0, 4}, {5, 2}}, 3},
+        {"the smallest terminal", SPLIT + NEXT, 2, 1, {{0, 0}}, 2},
+        {"a large one", SPLIT, 500, 1000, {{0, 10}, {11, 487}}, 1},
+    };
+    for (const Case& c : cases) {
+        keys(ONLY);
+        if (term.max_rows != 23 || term.max_cols != 80)
+            resizeto(24, 80);
+        numbered(100);
+        keys(c.keys);
+        std::vector<Window*> before;
+        for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+            before.push_back(wp);
+        Window* current = before[c.current - 1];
+        ASSERT_EQ(curwp, current) << c.name;
+        resizeto(c.lines, c.cols);
+        EXPECT_EQ(layout(), c.after) << c.name;
+        EXPECT_EQ(curwp, current) << c.name;
+        EXPECT_EQ(curbp, curwp->buffer) << c.name;
+        EXPECT_EQ(term.rows, c.lines - 1) << c.name;
+        EXPECT_EQ(term.max_rows, c.lines - 1) << c.name;
+        EXPECT_EQ(term.cols, c.cols) << c.name;
+        EXPECT_EQ(term.margin, c.cols / 10) << c.name;
+        Window* last = window(static_cast<int>(c.after.size()));
+        EXPECT_TRUE(ismodeline(last->top_row + last->rows) || c.cols < 12) << c.name;
+        if (curwp->rows > 0) {  // dot on the screen, in its window
+            EXPECT_GE(scripted.row, curwp->top_row) << c.name;
+            EXPECT_LT(scripted.row, curwp->top_row + curwp->rows) << c.name;
+            EXPECT_EQ(row(scripted.row), std::to_string(dotline())) << c.name;
+        }
+    }
+}
+
+// The screen-size commands are held to the terminal's real size, whatever
+// the size at start-up.
+TEST_F(ResizeTest, ScreenSizeCommandsKeepToTheRealSize) {
+    resizeto(40, 120);
+    keys(arg(40) + SIZE);
+    EXPECT_EQ(term.rows, 39);
+    keys(arg(41) + SIZE);
+    EXPECT_EQ(row(term.rows), "%Screen size out of range");
+    keys(arg(120) + WIDTH);
+    EXPECT_EQ(term.cols, 120);
+    resizeto(20, 60);
+    keys(arg(24) + SIZE);
+    EXPECT_EQ(row(term.rows), "%Screen size out of range");
+    keys(arg(61) + WIDTH);
+    EXPECT_EQ(row(term.rows), "%Screen width out of range");
+    EXPECT_FALSE(followsize()) << "the same size again changes nothing";
+}
+
+// A resize in a prompt repaints the screen with the prompt and its reply
+// as they were, the cursor after the reply; typing then goes on there.
+TEST_F(ResizeTest, RepaintKeepsThePromptAndTheCursor) {
+    settext("text");
+    mlwrite("Find file: abc");
+    resize_scripted(30, 60);
+    ASSERT_TRUE(followsize());
+    vtrepaint(true);
+    EXPECT_EQ(row(0), "text");
+    EXPECT_TRUE(ismodeline(28));
+    EXPECT_EQ(message(), "Find file: abc");
+    EXPECT_EQ(scripted.row, 29);
+    EXPECT_EQ(scripted.col, 14);
+    resize_scripted(24, 8);  // narrower than the prompt: cut where the message line ends
+    ASSERT_TRUE(followsize());
+    vtrepaint(true);
+    EXPECT_EQ(message(), "Find fi");
+    EXPECT_EQ(scripted.col, 7);
+    mlputc('d');   // typed on, past the end
+    mlunputc(1);   // and taken back
+    mlputc('e');
+    resize_scripted(24, 80);  // wider again: all of it
+    ASSERT_TRUE(followsize());
+    vtrepaint(true);
+    EXPECT_EQ(message(), "Find file: abce");
+    EXPECT_EQ(scripted.col, 15);
+    vtrepaint(false);
+    EXPECT_EQ(message(), "Find file: abce");
+    EXPECT_EQ(scripted.row, 0);  // the cursor at dot
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+#include "input/keyread.h"
+
+#include <string_view>
+
+#include "core.h"
+#include "input/keyseq.h"
+#include "screen/tcap.h"
+#include "text/utf8.h"
+
+namespace {
+
+constexpr int ESC = 0x1B;
+
+// Bytes taken from the terminal that are no key yet: held[next] on.
+std::string held;
+size_t next = 0;
+std::string paste;  // the text of the last paste
+
+bool holding() { return next < held.size(); }
+
+// Takes the bytes that wait on the terminal, at least one (waiting for it).
+void fill() {
+    if (!holding()) {
+        held.clear();
+        next = 0;
+    }
+    unsigned char block[4096];
+    int n = term.getblock(block, sizeof block);
+    held.append(reinterpret_cast<const char*>(block), static_cast<size_t>(n));
+}
+
+int nextbyte() {
+    if (!holding())
+        fill();
+    return static_cast<unsigned char>(held[next++]);
+}
+
+// Puts back the byte just read.
+void unread(int c) {
+    if (next > 0)
+        held[--next] = static_cast<char>(c);
+    else
+        held.insert(held.begin(), static_cast<char>(c));
+}
+
+bool byteready(int ms) { return holding() || term.ready(ms); }
+
+// A carriage return, a line feed and the pair of them are each one line
+// break, kept as a newline.
+std::string newlines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return out;
+}
+
+// Reads a paste's text up to the bytes that end it, a block at a time; the
+// bytes after them stay held as keys.
+void readpaste() {
+    std::string text;
+    for (;;) {
+        if (!holding())
+            fill();
+        size_t from = text.size() < PASTE_END.size() ? 0 : text.size() - PASTE_END.size() + 1;
+        text.append(held, next, std::string::npos);
+        next = held.size();
+        size_t end = text.find(PASTE_END, from);
+        if (end != std::string::npos) {
+            held.assign(text, end + PASTE_END.size(), std::string::npos);
+            next = 0;
+            text.resize(end);
+            break;
+        }
+    }
+    paste = newlines(text);
+}
+
+bool continuation(int c) { return (c & 0xC0) == 0x80; }
+
+// The key of the character that a byte from 0x80 up starts in a UTF-8
+// locale: the bytes its form announces, as far as continuation bytes come
+// (each waited for as long as the rest of an escape sequence), are one
+// key. When they are no character (a stray byte, a sequence cut short, an
+// overlong form, a surrogate, a code past U+10FFFF) they are KEY_UNKNOWN
+// together, and a byte that cut them short is the next key.
+int readchar(int lead) {
+    std::string bytes(1, static_cast<char>(lead));
+    size_t want = utf8length(static_cast<unsigned char>(lead));
+    while (bytes.size() < want && byteready(ESCAPE_WAIT_MS)) {
+        int c = nextbyte();
+        if (!continuation(c)) {
+            unread(c);
+            break;
+        }
+        bytes += static_cast<char>(c);
+    }
+    TextChar ch = utf8decode(bytes, 0);
+    return ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size() ? charkey(ch.code) : KEY_UNKNOWN;
+}
+
+// The whole character that the held byte before `next` starts, when it is
+// one: its length, else 0.
+int heldchar(int* key) {
+    TextChar ch = utf8decode(held, next - 1);
+    if (ch.len == 1)
+        return 0;
+    *key = charkey(ch.code);
+    return ch.len;
+}
+
+}  // namespace
+
+// An escape starts a sequence when '[' or 'O' follows at once; an escape
+// with nothing after it is the escape key. In a UTF-8 locale a byte from
+// 0x80 up starts a character. Every other byte is a key of its own.
+int readkey() {
+    int c = nextbyte();
+    if (c >= 0x80 && utf8mode)
+        return readchar(c);
+    if (c != ESC || !byteready(ESCAPE_WAIT_MS))
+        return c;
+    int after = nextbyte();
+    if (after != '[' && after != 'O') {
+        unread(after);
+        return c;
+    }
+    int key = readseq(after, nextbyte, unread);
+    if (key == KEY_PASTE)
+        readpaste();
+    return key;
+}
+
+bool keyswaiting() { return holding(); }
+
+// A character whose bytes are not all held yet ends the run: readkey
+// waits for the rest.
+void takerun(std::string& run, const std::bitset<256>& chars, const std::function<bool(int key)>& joins) {
+    while (byteready(0)) {
+        int c = nextbyte();
+        if (c >= 0x80 && utf8mode) {
+            int key;
+            int len = heldchar(&key);
+            if (len == 0 || !joins(key)) {
+                unread(c);
+                return;
+            }
+            run.append(held, next - 1, static_cast<size_t>(len));
+            next += static_cast<size_t>(len) - 1;
+        } else if (chars[static_cast<size_t>(c)]) {
+            run += static_cast<char>(c);
+        } else {
+            unread(c);
+            return;
+        }
+    }
+}
+
+std::string keytext(int key) {
+    if (!ischarkey(key))
+        return std::string(1, static_cast<char>(key));
+    char bytes[4];
+    return std::string(bytes, static_cast<size_t>(utf8encode(keychar(key), bytes)));
+}
+
+int textkey(std::string_view text, size_t off, int* len) {
+    TextChar ch = charat(text, off);
+    *len = ch.len;
+    return ch.len > 1 ? charkey(ch.code) : static_cast<unsigned char>(text[off]);
+}
+
+const std::string& pastetext() { return paste; }
+
+void setpastetext(std::string text) { paste = std::move(text); }
+
+bool takeabort(int c) {
+    if (c < 0 || c > 0xFF)
+        return false;
+    while (term.ready(0))
+        fill();
+    size_t at = held.find(static_cast<char>(c), next);
+    if (at == std::string::npos)
+        return false;
+    next = at + 1;
+    return true;
+}

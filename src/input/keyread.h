@@ -1,0 +1,40 @@
+// The key reader: the one place where the terminal's bytes become keys. A
+// plain byte is its own key (all 8 bits); in a UTF-8 locale the bytes of a
+// character are one key (core.h); an escape sequence that a special key
+// sends is read whole into one key (input/keyseq); a bracketed paste is one
+// key, KEY_PASTE, whose text is kept here.
+#pragma once
+
+#include <bitset>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Milliseconds an escape byte waits for the rest of a sequence before it
+// counts as the escape key alone.
+constexpr int ESCAPE_WAIT_MS = 50;
+
+int readkey();
+// Bytes were read that are not yet keys.
+bool keyswaiting();
+// Appends to `run` the keys that wait (and only those: it never waits)
+// while each is one of the plain bytes in `chars` or, in a UTF-8 locale, a
+// character whose key `joins` accepts (its bytes); the first that is
+// neither stays to be read.
+void takerun(std::string& run, const std::bitset<256>& chars, const std::function<bool(int key)>& joins);
+// The text a key of a character stands for: a byte's key its byte, a
+// character key its UTF-8 bytes.
+std::string keytext(int key);
+// The key the character at text[off] is typed as (a stray byte's key is
+// the byte), and its length in *len.
+int textkey(std::string_view text, size_t off, int* len);
+// The text of the last paste as the terminal sent it, but for its line
+// breaks: a carriage return, a line feed or both are one newline.
+const std::string& pastetext();
+// Makes `text` the text of the paste key that comes next from a keyboard
+// macro.
+void setpastetext(std::string text);
+// Reads whatever input waits; when it holds the byte c, drops it and every
+// byte before it and returns true. For the abort key typed while a command
+// runs.
+bool takeabort(int c);

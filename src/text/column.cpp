@@ -1,0 +1,61 @@
+#include "text/column.h"
+
+#include <wchar.h>
+
+// Whether the character before text[off] is one a mark can be drawn with:
+// a character shown as itself (a mark before it has a cell to go with too).
+static bool hasbase(std::string_view text, size_t off) {
+    if (off == 0)
+        return false;
+    size_t p = prevchar(text, off);
+    int c = static_cast<unsigned char>(text[p]);
+    if (c < 0x80)
+        return !iscontrol(c);
+    TextChar ch = utf8decode(text, p);
+    return ch.len > 1 && wcwidth(static_cast<wchar_t>(ch.code)) >= 0;
+}
+
+CharShape charshape(std::string_view text, size_t off) {
+    if (!utf8mode) {
+        int c = static_cast<unsigned char>(text[off]);
+        return c < 0xA0 ? CharShape{FORM_ESCAPED, 1, ESCAPE_COLS} : CharShape{FORM_GLYPH, 1, 1};
+    }
+    TextChar ch = utf8decode(text, off);
+    int w = ch.len == 1 ? -1 : wcwidth(static_cast<wchar_t>(ch.code));
+    if (w < 0)
+        return {FORM_ESCAPED, ch.len, ESCAPE_COLS * ch.len};
+    if (w > 0)
+        return {FORM_GLYPH, ch.len, w};
+    return hasbase(text, off) ? CharShape{FORM_MARK, ch.len, 0} : CharShape{FORM_ALONE, ch.len, 1};
+}
+
+int linecol(std::string_view text, size_t off) {
+    int col = 0;
+    for (size_t i = 0; i < off; i = nextchar(text, i))
+        col = nextcol(text, i, col);
+    return col;
+}
+
+size_t colcut(std::string_view text, int col) {
+    int end = 0;
+    for (size_t off = 0; off < text.size(); off = nextchar(text, off)) {
+        end = nextcol(text, off, end);
+        if (end > col)
+            return off;
+    }
+    return text.size();
+}
+
+int textcols(std::string_view text) {
+    int cols = 0;
+    for (size_t off = 0; off < text.size(); off = nextchar(text, off))
+        cols += charwidth(text, off);
+    return cols;
+}
+
+void escapebyte(unsigned char c, char* out) {
+    out[0] = '\\';
+    out[1] = static_cast<char>('0' + (c >> 6));
+    out[2] = static_cast<char>('0' + (c >> 3 & 7));
+    out[3] = static_cast<char>('0' + (c & 7));
+}

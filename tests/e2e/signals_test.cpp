@@ -1,0 +1,145 @@
+// Signals sent to the editor: every one that ends it saves first and gives
+// the terminal back; a crash saves what it can; a stop suspends it; long
+// commands hear them too.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/session.h"
+
+namespace {
+
+std::string signame(int sig) {
+    if (sig == SIGRTMIN)
+        return "RTMIN";
+    if (sig == SIGRTMAX)
+        return "RTMAX";
+    return sigabbrev_np(sig);
+}
+
+SessionOptions onfile(const std::string& dir) {
+    SessionOptions o;
+    o.cwd = dir;
+    o.args = {"f"};
+    o.stderr_file = "stderr";
+    return o;
+}
+
+// An editor with a changed buffer, its text "new text".
+void change(Session& s) {
+    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+    s.send("new \x18" "3");
+    ASSERT_TRUE(s.wait_row(23, "[Key not bound]")) << s.screen();
+}
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, SavesRestoresTheTerminalAndExitsWithOne) {
+    std::string dir = tempdir();
+    writefile(dir + "/f", "text\n");
+    Session s(onfile(dir));
+    change(s);
+    EXPECT_FALSE(s.cooked());
+    s.signal(GetParam());
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_TRUE(s.cooked());
+    EXPECT_EQ(readfile(dir + "/f.save"), "new text\n");
+    EXPECT_EQ(readfile(dir + "/f"), "text\n");
+    EXPECT_EQ(readfile(dir + "/stderr"), "vedra: saved buffer f in f.save\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                           SIGPROF, SIGXCPU, SIGPWR, SIGPIPE, SIGIO, SIGRTMIN, SIGRTMAX),
+                         [](const auto& info) { return signame(info.param); });
+
+class Crash : public ::testing::TestWithParam<int> {};
+
+TEST_P(Crash, SavesReportsAndEndsByTheSignal) {
+    std::string dir = tempdir();
+    writefile(dir + "/f", "text\n");
+    Session s(onfile(dir));
+    change(s);
+    s.signal(GetParam());
+    EXPECT_EQ(s.wait_exit(), 128 + GetParam());
+    EXPECT_TRUE(s.cooked());
+    EXPECT_EQ(readfile(dir + "/f.save"), "new text\n");
+    EXPECT_NE(readfile(dir + "/stderr").find("vedra: saved buffer f in f.save\n"), std::string::npos)
+        << readfile(dir + "/stderr");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
+                         [](const auto& info) { return signame(info.param); });
+
+// A start-up file that never ends is stopped by a signal and by the abort
+// key.
+SessionOptions looping(const std::string& dir) {
+    writefile(dir + "/loop.rc", "*again\n!goto again\n");
+    SessionOptions o = onfile(dir);
+    o.args = {"@loop.rc"};
+    return o;
+}
+
+TEST(LongCommand, EndlessLoopStopsOnTermination) {
+    std::string dir = tempdir();
+    Session s(looping(dir));
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_TRUE(s.cooked());
+}
+
+TEST(LongCommand, EndlessLoopStopsOnTheAbortKey) {
+    std::string dir = tempdir();
+    Session s(looping(dir));
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    s.send("\x07");
+    ASSERT_TRUE(s.wait_row(23, "[Aborted]")) << s.screen();
+    s.send("typed");
+    EXPECT_TRUE(s.wait_row(0, "typed")) << s.screen();
+}
+
+// The process the job-control shell of a session runs the editor in.
+int childof(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    int child = -1;
+    in >> child;
+    return child;
+}
+
+// The state letter of a process (R, S, T for stopped, ...).
+char stateof(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+// Stopped by SIGTSTP (from kill), the editor first gives the terminal back;
+// continued (fg), it takes the terminal again and repaints.
+TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
+    std::string dir = tempdir();
+    writefile(dir + "/f", "text\n");
+    SessionOptions o = onfile(dir);
+    o.program = "/bin/sh";
+    o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+    s.send("more ");
+    ASSERT_TRUE(s.wait_row(0, "more text")) << s.screen();
+    int editor = 0;
+    ASSERT_TRUE(s.wait_for([&] { return (editor = childof(s.pid())) > 0; }));
+    kill(editor, SIGTSTP);
+    EXPECT_TRUE(s.wait_for([&] { return s.cooked() && stateof(editor) == 'T'; })) << s.screen();
+    s.send("\n");  // the shell's read, then fg
+    EXPECT_TRUE(s.wait_for([&] { return !s.cooked() && s.row(0) == "more text" && s.row(23).empty(); }))
+        << s.screen();
+    EXPECT_NE(s.row(22).find("VedraWrite"), std::string::npos) << s.screen();
+    s.send("!\x1b" "1\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The editor's screen in today's terminals: bracketed paste, the alternate
+// screen, and the shell's screen coming back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/session.h"
+
+namespace {
+
+constexpr const char* PASTE_ON = "\x1b[?2004h";
+constexpr const char* PASTE_OFF = "\x1b[?2004l";
+
+bool has(const std::string& out, const char* what) { return out.find(what) != std::string::npos; }
+
+// A paste into a C-mode buffer with WRAP on and a small fill column keeps
+// every byte: tabs, leading blanks, braces and fences, long lines, and
+// CR LF line breaks as newlines.
+TEST(Paste, ArrivesByteForByte) {
+    SessionOptions o;
+    o.cwd = tempdir();
+    o.args = {"t.c"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[New file]")) << s.screen();
+    EXPECT_TRUE(has(s.output(), PASTE_ON));
+    s.send("\x18mcmode\r\x18mwrap\r\x1b" "20\x18" "f");
+    ASSERT_TRUE(s.wait_contains(22, "(WRAP CMODE)")) << s.screen();
+    std::string lines[] = {
+        "#include <stdio.h>",
+        "int main(void) {",
+        "\tif (x) {",
+        "        return (1);   }",
+        "  leading blanks and a line that runs well past the fill column",
+        "}",
+        "",
+    };
+    std::string typed, saved;
+    for (const std::string& l : lines) {
+        typed += l + "\r\n";
+        saved += l + "\n";
+    }
+    s.send("\x1b[200~" + typed + "\x1b[201~\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 8 lines]")) << s.screen();
+    EXPECT_EQ(readfile(o.cwd + "/t.c"), saved + "\n");
+    long mark = s.bytes();
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(has(s.output(mark), PASTE_OFF));
+}
+
+// Bracketed paste is asked for only of terminals that take it.
+TEST(Paste, NotTurnedOnWhereTheTerminalLacksIt) {
+    SessionOptions o;
+    o.term = "vt100";
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    EXPECT_FALSE(has(s.output(), PASTE_ON));
+}
+
+// On a terminal with an alternate screen, the shell's screen is there
+// again after the editor, and under a shell command's output.
+TEST(AlternateScreen, TheShellsScreenComesBack) {
+    SessionOptions o;
+    o.altscreen = true;
+    o.program = "/bin/sh";
+    o.args = {"-c", "echo before; exec " VEDRA_BINARY};
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    EXPECT_EQ(s.row(0), "");
+    s.send("\x18!echo from-the-shell\r");
+    ASSERT_TRUE(s.wait_for([&] { return s.screen().find("[End]") != std::string::npos; })) << s.screen();
+    EXPECT_EQ(s.row(0), "before");
+    EXPECT_NE(s.screen().find("from-the-shell"), std::string::npos) << s.screen();
+    EXPECT_FALSE(s.cooked());
+    s.send(" ");
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    EXPECT_EQ(s.row(0), "");
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.row(0), "before");
+    EXPECT_TRUE(s.cooked());
+}
+
+}  // namespace
