@@ -10,9 +10,6 @@
 #include "text/line.h"
 #include "text/utf8.h"
 
-// A word character: a letter, a digit, '$' or '_'.
-bool wordchar(TextChar ch) { return isalnumchar(ch) || ch.code == '$' || ch.code == '_'; }
-
 // Whether dot is on a word character.
 bool inword() {
     Line* lp = curwp->dot_line;

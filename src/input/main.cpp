@@ -453,19 +453,27 @@ static RunKeys runkeys() {
 
 // Inserts typed text in the undo steps its keys make typed one by one: a
 // line break is the newline command, a step of its own. The first key was
-// marked by the command loop.
+// marked by the command loop. Each line's text goes in at once.
 static void insertrun(std::string_view run) {
-    size_t start = 0;
-    for (size_t pos = nextchar(run, 0); pos < run.size(); pos = nextchar(run, pos)) {
-        bool begins = run[pos] == '\n' ? commandstepbegins() : typedstepbegins(wordchar(charat(run, pos)), 1);
-        if (!begins)
-            continue;
-        if (linsertstr(run.substr(start, pos - start)) != STATUS_TRUE)
+    std::vector<size_t> steps;  // where steps begin within a line's text
+    for (size_t start = 0, first = nextchar(run, 0);; first = start) {
+        size_t end = std::min(run.find('\n', start), run.size());
+        steps.clear();
+        for (size_t pos = first; pos < end; pos = nextchar(run, pos))
+            if (typedstepbegins(wordchar(charat(run, pos)), 1)) {
+                if (pos == start)
+                    undostep();
+                else
+                    steps.push_back(pos - start);
+            }
+        if (linsertsteps(run.substr(start, end - start), steps) != STATUS_TRUE || end == run.size())
             return;
-        undostep();
-        start = pos;
+        if (commandstepbegins())
+            undostep();
+        if (lnewline() != STATUS_TRUE)
+            return;
+        start = end + 1;
     }
-    linsertstr(run.substr(start));
 }
 
 // Plain characters and line breaks typed faster than the screen is drawn

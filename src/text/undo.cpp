@@ -27,7 +27,8 @@ namespace {
 constexpr int FROM_TOP = 0;
 constexpr int FROM_BOTTOM = 1;
 
-constexpr size_t STEP_COST = sizeof(Bytes);  // what a step costs besides its records
+constexpr size_t STEP_COST = sizeof(size_t);  // what a step costs besides its records
+constexpr size_t COMPACT_MIN = 64 * 1024;      // dropped bytes at the log's front worth moving the rest down
 
 // A line of the current text whose number is known: where the last
 // recorded or replayed change left dot.
@@ -73,8 +74,9 @@ bool replaying = false;  // undo or redo is at work: nothing is recorded
 }  // namespace
 
 struct History {
-    std::deque<Bytes> steps;        // each step's records, oldest step first
-    Bytes spare;                    // the storage of the step dropped last, for the next step
+    Bytes log;                      // the steps' records, oldest step first, from `logstart` on
+    size_t logstart = 0;            // where the oldest step begins in the log
+    std::deque<size_t> ends;        // where each step ends in the log; the last ends at its end
     long dropped = 0;               // steps dropped from the front so far
     size_t applied = 0;             // steps in the text; the ones after them can be redone
     long saved = 0;                 // dropped + applied when the text was what the file holds; -1: never again
@@ -87,6 +89,11 @@ struct History {
 };
 
 void HistoryFree::operator()(History* h) const { delete h; }
+
+static size_t stepcount(const History& h) { return h.ends.size(); }
+static size_t stepbegin(const History& h, size_t i) { return i == 0 ? h.logstart : h.ends[i - 1]; }
+static size_t stepsize(const History& h, size_t i) { return h.ends[i] - stepbegin(h, i); }
+static std::string_view stepview(const History& h, size_t i) { return h.log.view().substr(stepbegin(h, i), stepsize(h, i)); }
 
 // A record is the bytes removed, the bytes inserted, then four numbers:
 // the offset, the two lengths and a header (line number, then one bit
@@ -267,7 +274,8 @@ static size_t heldbytes(const History& h) {
 static bool closechange(History& h) {
     if (!h.open)
         return true;
-    size_t size = encode(h.steps.back(), h.change);
+    size_t size = encode(h.log, h.change);
+    h.ends.back() = h.log.size();
     h.bytes += size;
     h.open = false;
     return size != 0;
@@ -278,8 +286,9 @@ static bool closechange(History& h) {
 [[gnu::noinline]] static void lose(History& h) {
     h.dropped += static_cast<long>(h.applied);
     h.applied = 0;
-    h.steps.clear();
-    h.spare = Bytes{};
+    h.log = Bytes{};
+    h.logstart = 0;
+    h.ends.clear();
     h.change = Change{};
     h.bytes = 0;
     h.open = false;
@@ -292,23 +301,39 @@ static bool closechange(History& h) {
 
 // Drops the steps that could be redone.
 static void dropredo(History& h) {
-    for (size_t i = h.applied; i < h.steps.size(); ++i)
-        h.bytes -= h.steps[i].size() + STEP_COST;
-    h.steps.resize(h.applied);
+    if (h.applied == stepcount(h))
+        return;
+    size_t keep = stepbegin(h, h.applied);
+    h.bytes -= h.log.size() - keep + (stepcount(h) - h.applied) * STEP_COST;
+    h.log.truncate(keep);
+    h.ends.resize(h.applied);
     if (h.saved > state(h))
         h.saved = -1;
+}
+
+// Moves the steps down to the log's front, over the dropped ones.
+[[gnu::noinline]] static void compact(History& h) {
+    h.log.erase(0, h.logstart);
+    for (size_t& end : h.ends)
+        end -= h.logstart;
+    h.logstart = 0;
 }
 
 // Drops the oldest step. When it is the step still being recorded, the
 // rest of that step is not kept either.
 static void dropoldest(History& h) {
-    h.bytes -= h.steps.front().size() + STEP_COST;
-    h.spare = std::move(h.steps.front());
-    h.steps.pop_front();
+    h.bytes -= stepsize(h, 0) + STEP_COST;
+    h.logstart = h.ends.front();
+    h.ends.pop_front();
     --h.applied;
     ++h.dropped;
-    if (!h.steps.empty())
+    if (!h.ends.empty()) {
+        if (h.logstart >= COMPACT_MIN && h.logstart > h.log.size() / 2)
+            compact(h);
         return;
+    }
+    h.log.clear();
+    h.logstart = 0;
     h.open = false;
     if (h.serial == stepserial) {
         h.skipping = true;
@@ -321,7 +346,7 @@ static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(
 // Drops the oldest steps until the history fits undosize, and what could
 // be redone when nothing else is left.
 [[gnu::noinline]] static void trim(History& h) {
-    while (!h.steps.empty() && !fits(h)) {
+    while (!h.ends.empty() && !fits(h)) {
         if (h.applied == 0) {
             dropredo(h);
             return;
@@ -337,8 +362,7 @@ static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(
         return;
     }
     dropredo(h);
-    h.steps.push_back(std::move(h.spare));
-    h.steps.back().clear();
+    h.ends.push_back(h.log.size());
     h.bytes += STEP_COST;
     ++h.applied;
     h.serial = stepserial;
@@ -355,8 +379,9 @@ static bool stepready(History& h) {
 
 // Adds bytes to what the growing change removed, at the end of its step.
 static bool addremoved(History& h, std::string_view bytes) {
-    if (!h.steps.back().append(bytes))
+    if (!h.log.append(bytes))
         return false;
+    h.ends.back() = h.log.size();
     h.change.removed += bytes.size();
     h.bytes += bytes.size();
     return true;
@@ -476,10 +501,33 @@ static bool addoverwrite(History& h, const UndoSpot& at, std::string_view was, s
     return stored;
 }
 
-void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter) {
+// Records an insertion at the spot, after which the next insertion would
+// go at `afteroffset` in dot's line.
+static void recordinsertion(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter, int afteroffset) {
     if (History* h = recorder(at))
-        edited(*h, addinsertion(*h, at, bytes, lineafter), at, curwp->dot_line, curwp->dot_offset,
+        edited(*h, addinsertion(*h, at, bytes, lineafter), at, curwp->dot_line, afteroffset,
                at.ref == FROM_TOP ? at.number + breaks : at.number + (lineafter ? 1 : 0));
+}
+
+void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter) {
+    recordinsertion(at, bytes, breaks, lineafter, curwp->dot_offset);
+}
+
+// Each piece after the first goes into dot's line, where the one before
+// ended: the bytes begin at the spot's offset, or at 0 in a new line.
+void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps, bool lineafter) {
+    int base = lineafter ? 0 : at.offset;
+    UndoSpot spot = at;
+    size_t from = 0;
+    for (size_t i = 0; i <= steps.size(); ++i) {
+        size_t to = i < steps.size() ? steps[i] : bytes.size();
+        if (i > 0) {
+            undostep();
+            spot = undospot(curwp->dot_line, base + static_cast<int>(from));
+        }
+        recordinsertion(spot, bytes.substr(from, to - from), 0, lineafter && i == 0, base + static_cast<int>(to));
+        from = to;
+    }
 }
 
 void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {
@@ -606,7 +654,7 @@ static bool replay(History& h, const Record& r, bool back) {
 // Takes back the newest step in the text, its changes newest first; dot
 // goes where its first change was.
 static bool undolast(History& h) {
-    std::string_view step = h.steps[h.applied - 1].view();
+    std::string_view step = stepview(h, h.applied - 1);
     Record first;
     for (size_t pos = step.size(); pos > 0;) {
         first = decode(step, pos);
@@ -624,7 +672,7 @@ static bool undolast(History& h) {
 // Puts the next undone step back, its changes oldest first; dot stays
 // where the last one leaves it.
 static bool redonext(History& h) {
-    std::string_view step = h.steps[h.applied].view();
+    std::string_view step = stepview(h, h.applied);
     std::vector<size_t> ends;
     for (size_t pos = step.size(); pos > 0; decode(step, pos))
         ends.push_back(pos);
@@ -670,7 +718,7 @@ static int travel(int n, bool back) {
     bool replayed = false;
     replaying = true;
     for (int i = 0; i < n; ++i) {
-        if (h == nullptr || (back ? h->applied == 0 : h->applied == h->steps.size())) {
+        if (h == nullptr || (back ? h->applied == 0 : h->applied == stepcount(*h))) {
             mlwrite(back ? "[Nothing to undo]" : "[Nothing to redo]");
             status = STATUS_FALSE;
             break;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 struct Buffer;
 struct Line;
@@ -16,9 +17,8 @@ constexpr long UNDO_SIZE_DEFAULT = 32L << 20;
 extern long undosize;  // $undosize: the bytes one buffer's history may hold; 0 records nothing
 
 // The next change, in whatever buffer, begins a new step. The command loop
-// calls it before each command typed; something that must be one step (a
-// paste) calls it once and then makes all its changes before the loop runs
-// the next command.
+// calls it before each command typed (a paste is one command), and within
+// a run of typed text where the keys typed one by one would begin one.
 void undostep();
 void undosetsize(long bytes);       // sets undosize, trimming every history to it
 long undobytes(const Buffer* bp);   // the bytes the buffer's history holds
@@ -41,6 +41,9 @@ UndoSpot undospot(Line* lp, int offset);
 // breaks; dot stands just after them. `lineafter`: the bytes went into a
 // new last line, made for them.
 void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter);
+// The same for bytes without line breaks, recorded as steps: a new step
+// begins at each of the offsets `steps` within them.
+void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps, bool lineafter);
 // Before (within one line) or after (a line break) a deletion at the spot,
 // of bytes of which `breaks` are line breaks; `now` is the line that holds
 // the spot after it.

@@ -425,6 +425,28 @@ TEST_F(UndoTest, BoundDropsTheOldestSteps) {
     EXPECT_TRUE(curbp->flags & BUF_CHANGED);
 }
 
+// The steps that stay after many were dropped from the front are whole.
+TEST_F(UndoTest, LongHistoryDropsFromTheFront) {
+    EXPECT_EQ(docmd("set $undosize 100000"), STATUS_TRUE);
+    settext("");
+    std::string all;
+    for (int i = 0; i < 300; ++i) {
+        undostep();
+        std::string piece(1000, static_cast<char>('a' + i % 26));
+        linsertstr(piece);
+        all += piece;
+    }
+    EXPECT_LE(undobytes(curbp), 100000);
+    int undone = 0;
+    while (undo(STATUS_FALSE, 1) == STATUS_TRUE)
+        ++undone;
+    EXPECT_GT(undone, 90);
+    EXPECT_LT(undone, 100);
+    EXPECT_EQ(text(), all.substr(0, static_cast<size_t>(300 - undone) * 1000));
+    EXPECT_EQ(redo(STATUS_TRUE, undone), STATUS_TRUE);
+    EXPECT_EQ(text(), all);
+}
+
 // A text changed behind the history's back is never replayed over.
 TEST_F(UndoTest, HistoryThatNoLongerFitsIsDropped) {
     settext("");
