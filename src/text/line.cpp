@@ -346,6 +346,10 @@ int ldelete(long n, bool kflag) {
         if (chunk > n)
             chunk = n;
         if (chunk == 0) {
+            // At the end of the last line each step deletes nothing, so a
+            // huge count would run on: the abort key stops it.
+            if (interrupted())
+                return ctrlg(false, 0);
             lchange(WIN_HARD);
             if (ldelnewline() != STATUS_TRUE)
                 return STATUS_FALSE;

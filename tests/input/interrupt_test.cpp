@@ -48,6 +48,12 @@ TEST_F(InterruptTest, AbortKeyStopsLongCommands) {
              return cbuf(true, 2000000000, 1);
          }},
         {"huge count of newlines", [] { return execute(KEY_CTRL | 'O', true, 2000000000); }},
+        {"huge count of deletions at the end of the text",
+         [this] {
+             settext("ab");
+             curwp->dot_offset = 2;
+             return execute(KEY_CTRL | 'D', true, 2000000000);
+         }},
         {"reading a long file", [&dir] { return readin(dir + "/big"); }},
     };
     for (const Case& c : cases) {

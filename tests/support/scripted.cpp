@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/main.h"
 #include "screen/tcap.h"
 
 ScriptedTerminal scripted;
@@ -38,11 +39,27 @@ void takesnapshots() {
     }
 }
 
+// The bytes typed for a one-byte key after at most one prefix. A test that
+// has run out of keys types the abort key, wherever it has been bound, so
+// that any question asked then ends.
+static std::vector<int> keybytes(int key) {
+    std::vector<int> bytes;
+    int prefix = key & KEY_META ? metac : key & KEY_CTLX ? ctlxc : 0;
+    if (prefix != 0 && (prefix & (KEY_META | KEY_CTLX | KEY_FN)) == 0)
+        bytes.push_back(ectoc(prefix));
+    if (key & KEY_FN)
+        bytes.insert(bytes.end(), {0x1b, '['});
+    bytes.push_back(ectoc(key & ~(KEY_META | KEY_CTLX | KEY_FN)) & 0xFF);
+    return bytes;
+}
+
 static int sgetchar() {
     takesnapshots();
     if (scripted.keys.empty()) {
         scripted.ran_dry = true;
-        return 7;
+        std::vector<int> abort = keybytes(abortc);
+        scripted.keys.insert(scripted.keys.end(), abort.begin() + 1, abort.end());
+        return abort.front();
     }
     int c = scripted.keys.front();
     scripted.keys.pop_front();
