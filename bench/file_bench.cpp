@@ -11,24 +11,20 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <poll.h>
 #include <pty.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support.h"
-#include "support/files.h"
 
 namespace {
 
 constexpr long LINES = 1000000;
 constexpr long MANY_LINES = 10000000;
 constexpr long LONG_LINE = 50000000;   // bytes in the one line of the long-line file
-constexpr long WRITE_LINES = 1000000;  // lines generated and written at a time
 constexpr long LONG_PIECE = 1000000;   // bytes of the long line generated and written at a time
 static_assert(LONG_LINE % LONG_PIECE == 0);
 // Peak memory, in file sizes: for the 10,000,000-line file, for the
@@ -37,64 +33,8 @@ static_assert(LONG_LINE % LONG_PIECE == 0);
 constexpr double PEAK_LIMIT = 1.5;
 constexpr double SMALL_PEAK_LIMIT = 1.6;
 constexpr double LONG_PEAK_LIMIT = 1.1;
-constexpr double DISK_MARGIN = 2.0;  // free space wanted, in sizes of a file to write
 
 using Clock = std::chrono::steady_clock;
-
-std::string scratchdir() {
-    static const std::string dir = tempdir();
-    return dir;
-}
-
-// Whether the scratch directory's file system has room for a file of
-// `bytes` with a margin; a missing room fails the run.
-bool diskroom(long bytes) {
-    struct statvfs fs;
-    if (statvfs(scratchdir().c_str(), &fs) != 0) {
-        benchfailure("cannot tell the free disk space for the benchmark files");
-        return false;
-    }
-    double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
-    if (free >= DISK_MARGIN * static_cast<double>(bytes))
-        return true;
-    char what[128];
-    std::snprintf(what, sizeof what, "%.0f MB free on disk, %.0f MB wanted for a benchmark file", free / 1e6,
-                  DISK_MARGIN * static_cast<double>(bytes) / 1e6);
-    benchfailure(what);
-    return false;
-}
-
-// Writes a generated file piece by piece; false when there is no room.
-template <typename Piece>
-bool makefile(const std::string& path, long bytes, long pieces, Piece piece) {
-    if (!diskroom(bytes))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    for (long i = 0; i < pieces; ++i) {
-        std::string text = piece(i);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    return static_cast<bool>(out);
-}
-
-// The generated file of the given number of lines, of ASCII text or (when
-// `wide`) of non-ASCII text, in the scratch directory; made once and
-// removed when the benchmarks end. Empty when it cannot be made.
-const std::string& bigfile(long lines, bool wide = false) {
-    static std::map<std::pair<long, bool>, std::string> paths;
-    auto [it, fresh] = paths.try_emplace({lines, wide});
-    if (fresh) {
-        // A short name: the mode line shows it.
-        std::string path = scratchdir() + "/" + std::to_string(lines / 1000) + (wide ? "kw" : "k");
-        long pieces = (lines + WRITE_LINES - 1) / WRITE_LINES;
-        auto piece = [lines, wide](long i) {
-            return benchlines(i * WRITE_LINES, std::min(WRITE_LINES, lines - i * WRITE_LINES), wide);
-        };
-        if (makefile(path, lines * 37, pieces, piece))
-            it->second = path;
-    }
-    return it->second;
-}
 
 // A file of one line of LONG_LINE bytes and its newline, made like bigfile:
 // the generated text with spaces for its newlines.

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "input/main.h"
 #include "screen/display.h"
+#include "support/files.h"
 #include "support/scripted.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/utf8.h"
 
 void benchstart(bool utf8) {
@@ -28,6 +33,7 @@ void benchstart(bool utf8) {
 }
 
 void benchfill(long n, std::string_view line) {
+    undoforget(curbp);
     Line* header = curbp->header;
     curwp->top_line = curwp->dot_line = header;
     curwp->dot_offset = 0;
@@ -37,6 +43,59 @@ void benchfill(long n, std::string_view line) {
     for (long i = 0; i < n; ++i)
         lappend(header, line);
     benchgoto(1);
+}
+
+constexpr long WRITE_LINES = 1000000;  // lines generated and written at a time
+constexpr double DISK_MARGIN = 2.0;    // free space wanted, in sizes of a file to write
+
+const std::string& scratchdir() {
+    static const std::string dir = tempdir();
+    return dir;
+}
+
+// Whether the scratch directory's file system has room for a file of
+// `bytes` with a margin; a missing room fails the run.
+static bool diskroom(long bytes) {
+    struct statvfs fs;
+    if (statvfs(scratchdir().c_str(), &fs) != 0) {
+        benchfailure("cannot tell the free disk space for the benchmark files");
+        return false;
+    }
+    double free = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    if (free >= DISK_MARGIN * static_cast<double>(bytes))
+        return true;
+    char what[128];
+    std::snprintf(what, sizeof what, "%.0f MB free on disk, %.0f MB wanted for a benchmark file", free / 1e6,
+                  DISK_MARGIN * static_cast<double>(bytes) / 1e6);
+    benchfailure(what);
+    return false;
+}
+
+bool makefile(const std::string& path, long bytes, long pieces, const std::function<std::string(long)>& piece) {
+    if (!diskroom(bytes))
+        return false;
+    std::ofstream out(path, std::ios::binary);
+    for (long i = 0; i < pieces; ++i) {
+        std::string text = piece(i);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    return static_cast<bool>(out);
+}
+
+const std::string& bigfile(long lines, bool wide) {
+    static std::map<std::pair<long, bool>, std::string> paths;
+    auto [it, fresh] = paths.try_emplace({lines, wide});
+    if (fresh) {
+        // A short name: the mode line shows it.
+        std::string path = scratchdir() + "/" + std::to_string(lines / 1000) + (wide ? "kw" : "k");
+        long pieces = (lines + WRITE_LINES - 1) / WRITE_LINES;
+        auto piece = [lines, wide](long i) {
+            return benchlines(i * WRITE_LINES, std::min(WRITE_LINES, lines - i * WRITE_LINES), wide);
+        };
+        if (makefile(path, lines * 37, pieces, piece))
+            it->second = path;
+    }
+    return it->second;
 }
 
 void benchgoto(long n) {

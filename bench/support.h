@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ constexpr std::string_view WIDE_LINE = "\xd0\x91\xd1\x8b\xd1\x81\xd1\x82\xd1\x80
 void benchfill(long n, std::string_view line = ASCII_LINE);
 // Puts dot at the start of line n (1-based) and reframes the window there.
 void benchgoto(long n);
+// The directory of the benchmarks' files, removed when the benchmarks end.
+const std::string& scratchdir();
+// Writes a file of `bytes` in `pieces`, piece(i) making each; false, with
+// the run failed, when the disk has not twice that room.
+bool makefile(const std::string& path, long bytes, long pieces, const std::function<std::string(long)>& piece);
+// The generated file of the given number of lines, benchtext(lines, wide),
+// in the scratch directory; made once. Empty when it cannot be made.
+const std::string& bigfile(long lines, bool wide = false);
 
 // The generated benchmark text: n lines of 20 to 50 bytes of text each
 // (36 bytes a line with its newline, on average), ASCII or, when `wide`,

@@ -72,7 +72,9 @@ int twiddle(int, int) {
     size_t first = prevchar(text, mid);
     size_t last = nextchar(text, mid);
     lchange(WIN_EDIT);
-    std::rotate(lp->text + first, lp->text + mid, lp->text + last);
+    std::string swapped(text.substr(mid, last - mid));
+    swapped.append(text.substr(first, mid - first));
+    loverwrite(lp, static_cast<int>(first), swapped);
     if (!atend)
         curwp->dot_offset = static_cast<int>(first + (last - mid));
     return STATUS_TRUE;

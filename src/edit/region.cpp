@@ -123,7 +123,7 @@ static int caseregion(bool upper) {
         if (static_cast<size_t>(off) == next && next < text.size()) {
             next = nextchar(text, off);
             char bytes[4];
-            std::memcpy(lp->text + off, bytes, recase(text, off, upper, bytes));
+            loverwrite(lp, off, {bytes, static_cast<size_t>(recase(text, off, upper, bytes))});
         }
         return STATUS_TRUE;
     });

@@ -10,13 +10,10 @@
 #include "text/line.h"
 #include "text/utf8.h"
 
-// Whether dot is on a word character: a letter, a digit, '$' or '_'.
+// Whether dot is on a word character.
 bool inword() {
     Line* lp = curwp->dot_line;
-    if (curwp->dot_offset >= lp->used)
-        return false;
-    TextChar ch = charat(ltext(lp), curwp->dot_offset);
-    return isalnumchar(ch) || ch.code == '$' || ch.code == '_';
+    return curwp->dot_offset < lp->used && wordchar(charat(ltext(lp), curwp->dot_offset));
 }
 
 // One step of dot by a single-step motion, adding the bytes it passed
@@ -80,7 +77,7 @@ static void setcase(bool upper) {
     if (n == 0)
         return;
     lchange(WIN_HARD);
-    std::memcpy(lp->text + curwp->dot_offset, bytes, n);
+    loverwrite(lp, curwp->dot_offset, {bytes, static_cast<size_t>(n)});
 }
 
 // Changes the case of the next n words: the first letter of each word to

@@ -2,6 +2,10 @@
 // column.
 #pragma once
 
+#include "text/utf8.h"
+
+// A word character: a letter, a digit, '$' or '_'.
+inline bool wordchar(TextChar ch) { return isalnumchar(ch) || ch.code == '$' || ch.code == '_'; }
 bool inword();
 
 int forwword(int f, int n);

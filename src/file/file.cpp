@@ -10,6 +10,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
@@ -139,13 +140,14 @@ int readin(std::string fname) {
 // The lines go in before the dot line, whatever dot's offset, and end up
 // between mark and dot.
 int ifile(const std::string& fname) {
-    curbp->flags |= BUF_CHANGED;
+    lchange(WIN_HARD);
     curbp->flags &= ~BUF_TEMP;
     if (openforread(fname, "[No such file]") != FF_OK)
         return STATUS_FALSE;
     mlwrite("[Inserting file]");
     Line* at = curwp->dot_line;
     Line* before = at->prev;
+    UndoSpot spot = undospot(at, 0);
     long count;
     int result = readlines(at, count);
     ffclose();
@@ -155,6 +157,7 @@ int ifile(const std::string& fname) {
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
+    undoinserted(spot, linestext(before->next, at), count, false);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;

@@ -15,6 +15,7 @@
 #include "edit/basic.h"
 #include "edit/paste.h"
 #include "edit/random.h"
+#include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
 #include "input/input.h"
@@ -29,6 +30,7 @@
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/utf8.h"
 
 int thisflag = 0, lastflag = 0;
@@ -191,6 +193,37 @@ int getcmd() {
 // the bytes 0x80 to 0x9F are).
 static bool selfinserting(int c) {
     return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFE) || (ischarkey(c) && keychar(c) >= 0xA0);
+}
+
+constexpr int TYPING_STEP_MAX = 20;  // characters one step of typing holds at most
+
+static int steptyped = -1;       // characters in the step of typing being recorded; -1: none
+static bool stepinword = false;  // the last of them was a word character
+
+// Whether an undo step begins before a character typed n times: it joins
+// the step of the characters typed just before it, until the step holds
+// TYPING_STEP_MAX characters or a word begins after other characters.
+static bool typedstepbegins(bool word, int n) {
+    int count = std::max(n, 0);
+    bool begins = steptyped < 0 || steptyped + count > TYPING_STEP_MAX || (word && !stepinword);
+    if (begins)
+        steptyped = 0;
+    steptyped += count;
+    stepinword = word;
+    return begins;
+}
+
+// Any command but a typed character begins a step of its own.
+static bool commandstepbegins() {
+    steptyped = -1;
+    return true;
+}
+
+// Marks where an undo step begins, before a command read from the keyboard.
+static void markstep(int c, int n) {
+    bool typed = getbind(c) == nullptr && selfinserting(c);
+    if (typed ? typedstepbegins(wordchar(charat(keytext(c), 0)), n) : commandstepbegins())
+        undostep();
 }
 
 // Whether typing a space now must first run the word-wrap hook.
@@ -418,6 +451,31 @@ static RunKeys runkeys() {
     return keys;
 }
 
+// Inserts typed text in the undo steps its keys make typed one by one: a
+// line break is the newline command, a step of its own. The first key was
+// marked by the command loop. Each line's text goes in at once.
+static void insertrun(std::string_view run) {
+    std::vector<size_t> steps;  // where steps begin within a line's text
+    for (size_t start = 0, first = nextchar(run, 0);; first = start) {
+        size_t end = std::min(run.find('\n', start), run.size());
+        steps.clear();
+        for (size_t pos = first; pos < end; pos = nextchar(run, pos))
+            if (typedstepbegins(wordchar(charat(run, pos)), 1)) {
+                if (pos == start)
+                    undostep();
+                else
+                    steps.push_back(pos - start);
+            }
+        if (linsertsteps(run.substr(start, end - start), steps) != STATUS_TRUE || end == run.size())
+            return;
+        if (commandstepbegins())
+            undostep();
+        if (lnewline() != STATUS_TRUE)
+            return;
+        start = end + 1;
+    }
+}
+
 // Plain characters and line breaks typed faster than the screen is drawn
 // (a paste where the terminal does not mark pastes) go in as one block:
 // the text the keys would make one by one, where typing does nothing else
@@ -436,7 +494,7 @@ static bool typedrun(int c) {
     takerun(run, keys.bytes, charjoins);
     std::replace(run.begin(), run.end(), '\r', '\n');
     thisflag = 0;
-    linsertstr(run);
+    insertrun(run);
     lastflag = 0;
     return true;
 }
@@ -459,6 +517,8 @@ void editstep() {
         f = true;
         n = universal(c);
     }
+    if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
+        markstep(c, n);
     if (!f && typedrun(c))
         return;
     execute(c, f, n);

@@ -16,6 +16,7 @@
 #include "shell/spawn.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/window.h"
 
 const CommandName names[] = {
@@ -141,6 +142,7 @@ const CommandName names[] = {
     {"quick-exit", quickexit},
     {"quote-character", quote},
     {"read-file", fileread},
+    {"redo", redo},
     {"redraw-display", reposition},
     {"resize-window", resize},
     {"restore-window", restwnd},
@@ -160,6 +162,7 @@ const CommandName names[] = {
     {"store-macro", storemac},
     {"transpose-characters", twiddle},
     {"unbind-key", unbindkey},
+    {"undo", undo},
     {"universal-argument", unarg},
     {"unmark-buffer", unmark},
     {"update-screen", upscreen},
@@ -292,6 +295,9 @@ KeyBinding keytab[NBINDS] = {
     {KEY_FN | '5', backpage},
     {KEY_FN | '6', forwpage},
     {KEY_FN | '3', forwdel},
+    {KEY_CTRL | '_', undo},
+    {KEY_CTLX | 'U', undo},
+    {KEY_META | KEY_CTRL | '_', redo},
     {0, nullptr},
 };
 

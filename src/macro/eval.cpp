@@ -13,6 +13,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/linepool.h"
+#include "text/undo.h"
 #include "text/utf8.h"
 #include "text/window.h"
 
@@ -177,6 +178,8 @@ static const EnvVar envars[] = {
      [](const std::string& v) { macbug = stobool(v); return STATUS_TRUE; }},
     {"status", [] { return truth(cmdstatus); },
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
+    {"undosize", [] { return inttostr(undosize); },
+     [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
 };
 
 static const EnvVar* findenvar(std::string_view name) {

@@ -15,6 +15,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/window.h"
 
 constexpr int SHELL_REPLY_MAX = 256;
@@ -189,7 +190,7 @@ int filter(int, int) {
         execfailed(status);
         return STATUS_FALSE;
     }
-    if (readin(out.path()) == STATUS_TRUE) {
+    if (undorewrite([&out] { return readin(out.path()); }) == STATUS_TRUE) {
         curbp->flags |= BUF_CHANGED;
     } else {
         mlwrite("[Execution failed]");

@@ -8,6 +8,7 @@
 #include "input/input.h"
 #include "screen/display.h"
 #include "text/column.h"
+#include "text/undo.h"
 #include "text/window.h"
 
 constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
@@ -76,6 +77,7 @@ int bclear(Buffer* bp) {
             return s;
     }
     bp->flags &= ~BUF_CHANGED;
+    undoforget(bp);
     while (bp->header->next != bp->header)
         lfree(bp->header->next);
     bp->dot_line = bp->header;

@@ -8,6 +8,7 @@
 #include "input/signals.h"
 #include "screen/display.h"
 #include "text/linepool.h"
+#include "text/undo.h"
 
 const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
 const char modecode[] = "WCSEVOM";
@@ -143,6 +144,7 @@ void lchange(int flag) {
     if (curbp->window_count != 1)
         flag = WIN_HARD;
     if ((curbp->flags & BUF_CHANGED) == 0) {
+        undounchanged();
         curbp->flags |= BUF_CHANGED;
         flag |= WIN_MODE;
     }
@@ -238,6 +240,25 @@ static char* lmakeroom(long n) {
     return target->text + doto;
 }
 
+// Inserts n bytes at dot, written into the gap by `fill`, and records
+// them with `record` (the spot, the bytes, whether they made a new last
+// line, as they do at the header).
+template <typename F, typename R>
+static int linsertfill(long n, F fill, R record) {
+    UndoSpot at = undospot(curwp->dot_line, curwp->dot_offset);
+    bool newline = curwp->dot_line == curbp->header;
+    char* gap = lmakeroom(n);
+    if (gap == nullptr)
+        return STATUS_FALSE;
+    fill(gap);
+    record(at, std::string_view(gap, n), newline);
+    return STATUS_TRUE;
+}
+
+static void recordinsertion(const UndoSpot& at, std::string_view bytes, bool newline) {
+    undoinserted(at, bytes, 0, newline);
+}
+
 int linsert(int n, int c) {
     char byte = static_cast<char>(c);
     return linsertchars(n, {&byte, 1});
@@ -248,15 +269,14 @@ int linsertchars(int n, std::string_view ch) {
         return rdonly();
     if (n <= 0)
         return STATUS_TRUE;
-    char* gap = lmakeroom(static_cast<long>(n) * static_cast<long>(ch.size()));
-    if (gap == nullptr)
-        return STATUS_FALSE;
-    if (ch.size() == 1)
-        std::memset(gap, ch[0], n);
-    else
-        for (int i = 0; i < n; ++i, gap += ch.size())
-            ch.copy(gap, ch.size());
-    return STATUS_TRUE;
+    long bytes = static_cast<long>(n) * static_cast<long>(ch.size());
+    return linsertfill(bytes, [n, ch](char* gap) {
+        if (ch.size() == 1)
+            std::memset(gap, ch[0], n);
+        else
+            for (int i = 0; i < n; ++i, gap += ch.size())
+                ch.copy(gap, ch.size());
+    }, recordinsertion);
 }
 
 int linsertblock(std::string_view bytes) {
@@ -264,11 +284,18 @@ int linsertblock(std::string_view bytes) {
         return rdonly();
     if (bytes.empty())
         return STATUS_TRUE;
-    char* gap = lmakeroom(static_cast<long>(bytes.size()));
-    if (gap == nullptr)
-        return STATUS_FALSE;
-    bytes.copy(gap, bytes.size());
-    return STATUS_TRUE;
+    return linsertfill(static_cast<long>(bytes.size()), [bytes](char* gap) { bytes.copy(gap, bytes.size()); },
+                       recordinsertion);
+}
+
+int linsertsteps(std::string_view bytes, const std::vector<size_t>& steps) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (bytes.empty())
+        return STATUS_TRUE;
+    return linsertfill(
+        static_cast<long>(bytes.size()), [bytes](char* gap) { bytes.copy(gap, bytes.size()); },
+        [&steps](const UndoSpot& at, std::string_view gap, bool newline) { undoinsertedsteps(at, gap, steps, newline); });
 }
 
 int lnewline() {
@@ -277,6 +304,7 @@ int lnewline() {
     lchange(WIN_HARD);
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
+    UndoSpot at = undospot(lp, doto);
     Line* np = lalloc(doto);
     if (np == nullptr)
         return STATUS_FALSE;
@@ -302,6 +330,7 @@ int lnewline() {
                 wp->mark_offset -= doto;
         }
     }
+    undoinserted(at, "\n", 1, false);
     return STATUS_TRUE;
 }
 
@@ -334,6 +363,7 @@ int ldelete(long n, bool kflag) {
             for (long i = 0; i < chunk; ++i)
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
+        undodeleted(undospot(lp, doto), std::string_view(lp->text + doto, chunk), 0, lp);
         int size = lsize(lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
@@ -361,10 +391,14 @@ int ldelnewline() {
     Line* lp = curwp->dot_line;
     Line* mp = lp->next;
     if (mp == curbp->header) {
-        if (lp->used == 0)
+        if (lp->used == 0) {
+            UndoSpot at = undospot(lp, 0);
             lfree(lp);
+            undodeleted(at, "\n", 1, curbp->header);
+        }
         return STATUS_TRUE;
     }
+    UndoSpot at = undospot(lp, lp->used);
     int size = lsize(lp);
     if (mp->used <= size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
@@ -385,6 +419,7 @@ int ldelnewline() {
         lp->next = mp->next;
         mp->next->prev = lp;
         lrelease(mp);
+        undodeleted(at, "\n", 1, lp);
         return STATUS_TRUE;
     }
     Line* jp = lalloc(static_cast<long>(lp->used) + mp->used);
@@ -414,6 +449,7 @@ int ldelnewline() {
     }
     lrelease(lp);
     lrelease(mp);
+    undodeleted(at, "\n", 1, jp);
     return STATUS_TRUE;
 }
 
@@ -430,6 +466,23 @@ int linsertstr(std::string_view text) {
             return status;
         text.remove_prefix(nl + 1);
     }
+}
+
+void loverwrite(Line* lp, int off, std::string_view bytes) {
+    char* at = lp->text + off;
+    if (bytes.empty() || std::memcmp(at, bytes.data(), bytes.size()) == 0)
+        return;
+    undooverwrote(undospot(lp, off), {at, bytes.size()}, bytes);
+    bytes.copy(at, bytes.size());
+}
+
+std::string linestext(const Line* first, const Line* end) {
+    std::string text;
+    for (const Line* lp = first; lp != end; lp = lp->next) {
+        text.append(lp->text, static_cast<size_t>(lp->used));
+        text += '\n';
+    }
+    return text;
 }
 
 // The spaces go in before dot on its own line, so stepping back over them

@@ -5,11 +5,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Line;
 struct Window;
+struct History;
+struct HistoryFree {
+    void operator()(History* h) const;
+};
 
 // A link from one line to another in 6 bytes: it reads and assigns as a
 // Line*. The system gives a process addresses below 2^47 (the lower half
@@ -89,6 +95,7 @@ struct Buffer {
     int modes = 0;               // MODE_* bits
     std::string file_name;       // the file name; empty for none
     std::string name;            // the buffer name, at most BUFFER_NAME_MAX characters
+    std::unique_ptr<History, HistoryFree> history;  // the changes undo and redo replay; null until the first
 };
 
 // One horizontal region of the screen showing a buffer.
@@ -171,8 +178,16 @@ int ldelete(long n, bool kflag);
 int ldelnewline();
 int insspace(int f, int n);
 int linsertblock(std::string_view bytes);  // bytes (no newline) at dot, one line change
+// The same, the undo history beginning a new step at each of the offsets
+// `steps` within the bytes (ascending, none 0), as typing them key by key
+// may.
+int linsertsteps(std::string_view bytes, const std::vector<size_t>& steps);
 int linsertc(int c);                       // one character; a newline splits the line
 int linsertstr(std::string_view text);     // the text; each newline splits the line
+// Overwrites bytes of a line where they stand with as many others; the
+// caller calls lchange.
+void loverwrite(Line* lp, int off, std::string_view bytes);
+std::string linestext(const Line* first, const Line* end);  // the lines' text, each line with its newline
 
 // Kill buffer.
 constexpr int KILL_BLOCK = 250;

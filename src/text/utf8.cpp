@@ -76,12 +76,7 @@ int utf8encode(int code, char* out) {
     return 4;
 }
 
-bool isalnumchar(TextChar ch) {
-    int c = ch.code;
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    return utf8mode && ch.len > 1 && iswalnum(static_cast<wint_t>(c));
-}
+bool widealnumchar(TextChar ch) { return utf8mode && ch.len > 1 && iswalnum(static_cast<wint_t>(ch.code)); }
 
 int recase(std::string_view text, size_t off, bool upper, char* out) {
     TextChar ch = charat(text, off);

@@ -70,9 +70,18 @@ inline size_t charstart(std::string_view text, size_t off) {
 // between characters: where a name is cut to its limit.
 inline size_t charcut(std::string_view text, size_t max) { return max >= text.size() ? text.size() : charstart(text, max); }
 
-// Whether a character is a letter or a digit: the ASCII ones, and in UTF-8
-// mode every character the locale holds for one (iswalnum).
-bool isalnumchar(TextChar ch);
+// Whether a character beyond ASCII is a letter or a digit: in UTF-8 mode
+// every character the locale holds for one (iswalnum).
+bool widealnumchar(TextChar ch);
+
+// Whether a character is a letter or a digit: the ASCII ones, and the
+// others widealnumchar takes.
+inline bool isalnumchar(TextChar ch) {
+    int c = ch.code;
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    return widealnumchar(ch);
+}
 
 // The character at text[off] in upper (or lower) case, when that differs
 // and takes as many bytes: its bytes go to out (room for 4) and the result

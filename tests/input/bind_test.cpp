@@ -17,6 +17,7 @@
 #include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 
 namespace {
 
@@ -117,23 +118,24 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    ASSERT_EQ(bindings(), 117);
+    ASSERT_EQ(bindings(), 120);
     ASSERT_EQ(keytab[29].code, 0x546);
+    ASSERT_EQ(keytab[103].code, KEY_WRAP_HOOK);
     keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
     EXPECT_EQ(message(), ": unbind-key ^X^F");
-    EXPECT_EQ(keytab[29].code, KEY_FN | '3');  // the Delete key, bound last
-    EXPECT_EQ(keytab[29].function, forwdel);
-    EXPECT_EQ(keytab[116].code, 0);
-    EXPECT_EQ(keytab[116].function, nullptr);
-    EXPECT_EQ(bindings(), 116);
+    EXPECT_EQ(keytab[29].code, KEY_META | KEY_CTRL | '_');  // redo, bound last
+    EXPECT_EQ(keytab[29].function, redo);
+    EXPECT_EQ(keytab[119].code, 0);
+    EXPECT_EQ(keytab[119].function, nullptr);
+    EXPECT_EQ(bindings(), 119);
     EXPECT_EQ(getbind(0x546), nullptr);
     EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
-    EXPECT_EQ(bindings(), 116);
+    EXPECT_EQ(bindings(), 119);
     // The last binding itself leaves no hole.
-    EXPECT_EQ(unbindchar(keytab[115].code), STATUS_TRUE);
-    EXPECT_EQ(bindings(), 115);
+    EXPECT_EQ(unbindchar(keytab[118].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 118);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
@@ -219,9 +221,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 149 names, six of them with a second key, the 13 special keys, and
+    // 151 names, seven of them with a second key, the 13 special keys, and
     // the empty last line.
-    EXPECT_EQ(lines.size(), 169u);
+    EXPECT_EQ(lines.size(), 172u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
@@ -235,6 +237,8 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_EQ(lineafter(lines, "previous-line            ^P"), indent25 + "FNA");
     EXPECT_EQ(lineafter(lines, indent25 + "FNH"), indent25 + "FN1");
     EXPECT_EQ(lineafter(lines, "delete-next-character    ^D"), indent25 + "FN3");
+    EXPECT_EQ(lineafter(lines, "undo                     ^_"), indent25 + "^XU");
+    EXPECT_EQ(lineafter(lines, "read-file                ^X^R"), "redo                     M-^_");
     for (const std::string& l : lines)
         EXPECT_TRUE(l.find("M-^V") == std::string::npos && l.find("M-^Z") == std::string::npos) << l;
     keys("x");
@@ -242,7 +246,7 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 169u);
+    EXPECT_EQ(bufferlines(text()).size(), 172u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {

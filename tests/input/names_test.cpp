@@ -30,6 +30,7 @@
 #include "shell/spawn.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/window.h"
 
 namespace {
@@ -138,6 +139,7 @@ std::vector<Named> expectednames() {
         {"quick-exit", quickexit},
         {"quote-character", quote},
         {"read-file", fileread},
+        {"redo", redo},
         {"redraw-display", reposition},
         {"resize-window", resize},
         {"restore-window", restwnd},
@@ -157,6 +159,7 @@ std::vector<Named> expectednames() {
         {"store-macro", storemac},
         {"transpose-characters", twiddle},
         {"unbind-key", unbindkey},
+        {"undo", undo},
         {"universal-argument", unarg},
         {"unmark-buffer", unmark},
         {"update-screen", upscreen},
@@ -172,7 +175,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 149u);
+    ASSERT_EQ(expected.size(), 151u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -274,10 +277,14 @@ const Slot specialkeys[] = {
     {"FN3", 0x0833, forwdel},
 };
 
+// Undo and redo follow the special keys.
+const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0x035F, redo}};
+
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);
     std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
     slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
+    slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
     size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = slots[i];
@@ -335,13 +342,16 @@ TEST_F(NamesTest, DefaultKeysReadBackFromTheirPrintedForm) {
     EXPECT_EQ(unnameable, 1);
 }
 
-// The keys behind each prefix (control-X, meta, meta and function key)
-// stand together in one run of slots; the keys without one (the control
-// characters and DEL) may stand apart.
+// In the default slots before those of undo and redo, the keys behind each
+// prefix (control-X, meta, meta and function key) stand together in one
+// run of slots; the keys without one (the control characters and DEL) may
+// stand apart.
 TEST_F(NamesTest, EachPrefixHasOneRunOfDefaultSlots) {
     std::set<int> runs;
     int previous = 0;
-    for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp) {
+    const KeyBinding* undoslots = keytab + std::size(defaultkeys) + std::size(specialkeys);
+    for (const KeyBinding* kp = keytab; kp != undoslots; ++kp) {
+        ASSERT_NE(kp->function, nullptr) << "slot " << kp - keytab + 1;
         int prefix = kp->code & (KEY_META | KEY_CTLX | KEY_FN);
         if (prefix != 0 && prefix != previous) {
             EXPECT_TRUE(runs.insert(prefix).second)

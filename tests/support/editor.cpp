@@ -10,6 +10,7 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/line.h"
+#include "text/undo.h"
 #include "text/utf8.h"
 
 CharLocale::CharLocale(const char* name) {
@@ -66,6 +67,7 @@ std::string celltext(const ScreenRow& r) {
 }
 
 void filltext(Buffer* bp, std::string_view text) {
+    undoforget(bp);
     Line* header = bp->header;
     while (header->next != header)
         lfree(header->next);

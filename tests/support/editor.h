@@ -18,7 +18,8 @@ struct ScreenRow;
 // Removes every binding of a command.
 void unbindall(CommandFn fn);
 // Replaces a buffer's text, one line per newline-separated piece ("" is an
-// empty buffer, "a\n" two lines); its saved dot goes to the first line.
+// empty buffer, "a\n" two lines), and forgets its history; its saved dot
+// goes to the first line.
 void filltext(Buffer* bp, std::string_view text);
 
 // The bytes the cells of a screen image's row send, across the columns in

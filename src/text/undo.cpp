@@ -1,0 +1,742 @@
+#include "text/undo.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "screen/display.h"
+#include "text/bytes.h"
+#include "text/line.h"
+
+long undosize = UNDO_SIZE_DEFAULT;
+
+namespace {
+
+// A line's number counts the lines between it and one end of the buffer:
+// from the top, the lines above it; from the bottom, the lines from it down
+// to the header (the header itself is 0). A change at a line keeps the
+// number of that line from the top, and the lines below the change keep
+// theirs from the bottom.
+constexpr int FROM_TOP = 0;
+constexpr int FROM_BOTTOM = 1;
+
+constexpr size_t STEP_COST = sizeof(size_t);  // what a step costs besides its records
+constexpr size_t COMPACT_MIN = 64 * 1024;      // dropped bytes at the log's front worth moving the rest down
+
+// A line of the current text whose number is known: where the last
+// recorded or replayed change left dot.
+struct Known {
+    Line* line = nullptr;  // null when none is known
+    int offset = 0;        // dot's offset there
+    int ref = FROM_TOP;
+    long number = 0;
+};
+
+// The newest change of the step being recorded: at its place, `removed`
+// bytes went and `inserted` came. The removed bytes are the step's last
+// bytes already; the rest of the record follows them when it is closed.
+struct Change {
+    int ref = FROM_TOP;
+    long number = 0;       // the place's line, in the text before the change
+    int offset = 0;        // the place's offset in that line
+    bool inplace = false;  // bytes overwritten where they stood
+    size_t removed = 0;
+    Bytes inserted;
+    size_t cursor = 0;     // where in `inserted` the last edit left dot
+};
+
+// Whether dot was left before the last line break that a change inserted,
+// as typing at the end of the buffer leaves it.
+static bool beforebreak(const Change& c) {
+    return !c.inserted.empty() && c.inserted.view().back() == '\n' && c.cursor + 1 == c.inserted.size();
+}
+
+// A change as a step stores it.
+struct Record {
+    int ref = FROM_TOP;
+    long number = 0;
+    int offset = 0;
+    bool inplace = false;
+    bool beforebreak = false;
+    std::string_view removed, inserted;
+};
+
+long stepserial = 0;     // counts the calls of undostep
+bool replaying = false;  // undo or redo is at work: nothing is recorded
+
+}  // namespace
+
+struct History {
+    Bytes log;                      // the steps' records, oldest step first, from `logstart` on
+    size_t logstart = 0;            // where the oldest step begins in the log
+    std::deque<size_t> ends;        // where each step ends in the log; the last ends at its end
+    long dropped = 0;               // steps dropped from the front so far
+    size_t applied = 0;             // steps in the text; the ones after them can be redone
+    long saved = 0;                 // dropped + applied when the text was what the file holds; -1: never again
+    size_t bytes = 0;               // what the steps hold
+    long serial = -1;               // stepserial of the last step; -1 once it is closed
+    bool skipping = false;          // the last step outgrew undosize and is not kept
+    bool open = false;              // `change` is the last step's newest change, still growing
+    Change change;
+    Known known;
+};
+
+void HistoryFree::operator()(History* h) const { delete h; }
+
+static size_t stepcount(const History& h) { return h.ends.size(); }
+static size_t stepbegin(const History& h, size_t i) { return i == 0 ? h.logstart : h.ends[i - 1]; }
+static size_t stepsize(const History& h, size_t i) { return h.ends[i] - stepbegin(h, i); }
+static std::string_view stepview(const History& h, size_t i) { return h.log.view().substr(stepbegin(h, i), stepsize(h, i)); }
+
+// A record is the bytes removed, the bytes inserted, then four numbers:
+// the offset, the two lengths and a header (line number, then one bit
+// each for dot before the last line break, the end counted from and in
+// place). The numbers are read from the record's end back, so each is
+// written in 7-bit groups with the low group last.
+constexpr size_t NUMBER_MAX = 10;                // bytes of the longest number
+constexpr size_t TRAILER_MAX = 4 * NUMBER_MAX;   // bytes of a record after its text
+
+// Writes a number at `out`, its low group last; returns the byte after it.
+static char* putnumber(char* out, uint64_t v) {
+    if (v < 0x80) {
+        *out = static_cast<char>(v);
+        return out + 1;
+    }
+    int groups = (64 - __builtin_clzll(v) + 6) / 7;
+    char* end = out + groups;
+    for (char* p = end; --p != out; v >>= 7)
+        *p = static_cast<char>((v & 0x7F) | 0x80);
+    *out = static_cast<char>(v);
+    return end;
+}
+
+// Reads the number that ends at `pos`, which moves to where it begins.
+static uint64_t getnumber(std::string_view s, size_t& pos) {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        auto b = static_cast<unsigned char>(s[--pos]);
+        v |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80)
+            return v;
+    }
+}
+
+static uint64_t header(const Change& c) {
+    return static_cast<uint64_t>(c.number) << 3 | (beforebreak(c) ? 4 : 0) | static_cast<uint64_t>(c.ref) << 1 |
+           (c.inplace ? 1 : 0);
+}
+
+static char* putbytes(char* out, std::string_view bytes) {
+    copybytes(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
+// Completes the change's record at the end of its step, after its removed
+// bytes; returns the bytes added, 0 when memory runs out.
+static size_t encode(Bytes& out, const Change& c) {
+    size_t start = out.size();
+    char* at = out.extend(c.inserted.size() + TRAILER_MAX);
+    if (at == nullptr)
+        return 0;
+    char* end = putbytes(at, c.inserted.view());
+    end = putnumber(end, static_cast<uint64_t>(c.offset));
+    end = putnumber(end, c.inserted.size());
+    end = putnumber(end, c.removed);
+    end = putnumber(end, header(c));
+    size_t size = static_cast<size_t>(end - at);
+    out.truncate(start + size);
+    return size;
+}
+
+// The record that ends at `pos`, which moves to where it begins.
+static Record decode(std::string_view step, size_t& pos) {
+    Record r;
+    uint64_t head = getnumber(step, pos);
+    r.inplace = (head & 1) != 0;
+    r.ref = static_cast<int>((head >> 1) & 1);
+    r.beforebreak = (head & 4) != 0;
+    r.number = static_cast<long>(head >> 3);
+    size_t removed = getnumber(step, pos);
+    size_t inserted = getnumber(step, pos);
+    r.offset = static_cast<int>(getnumber(step, pos));
+    pos -= removed + inserted;
+    r.removed = step.substr(pos, removed);
+    r.inserted = step.substr(pos + removed, inserted);
+    return r;
+}
+
+static long newlines(std::string_view s) { return static_cast<long>(std::count(s.begin(), s.end(), '\n')); }
+
+constexpr long UP_FIRST = 32;  // lines looked at above a line before walking both ways
+
+// The number of a line of the current buffer, from the known line or from
+// an end, whichever is nearest. Changes mostly come after the last one, so
+// the lines just above are looked at first; then the walk goes both ways
+// at once, so it is as long as the distance to the nearest of the three.
+[[gnu::noinline]] static void numberline(const History& h, Line* lp, int& ref, long& number) {
+    const Known& k = h.known;
+    Line* const known = k.line;
+    Line* const head = curbp->header;
+    ref = FROM_BOTTOM;
+    number = 0;
+    if (lp == head)
+        return;
+    Line* up = lp;
+    for (long d = 1; d <= UP_FIRST; ++d) {
+        up = up->prev;
+        if (up == head) {  // the header above the first line, not the one below the last
+            ref = FROM_TOP;
+            number = d - 1;
+            return;
+        }
+        if (up == known) {
+            ref = k.ref;
+            number = k.number + (k.ref == FROM_TOP ? d : -d);
+            return;
+        }
+    }
+    Line* down = lp;
+    for (long d = 1;; ++d) {
+        up = up->prev;
+        down = down->next;
+        if (up == head) {
+            ref = FROM_TOP;
+            number = UP_FIRST + d - 1;
+            return;
+        }
+        if (up == known) {
+            ref = k.ref;
+            number = k.number + (k.ref == FROM_TOP ? UP_FIRST + d : -(UP_FIRST + d));
+            return;
+        }
+        if (down == known) {
+            ref = k.ref;
+            number = k.number + (k.ref == FROM_TOP ? -d : d);
+            return;
+        }
+        if (down == head) {
+            number = d;
+            return;
+        }
+    }
+}
+
+// The line of the current buffer with that number, walked to from the
+// known line or from its end, whichever is nearer; null when there is none.
+static Line* locate(const History& h, int ref, long number) {
+    Line* head = curbp->header;
+    Line* lp = ref == FROM_TOP ? head->next : head;
+    long steps = ref == FROM_TOP ? number : -number;  // lines forward
+    const Known& k = h.known;
+    if (k.line != nullptr && k.ref == ref) {
+        long fromknown = ref == FROM_TOP ? number - k.number : k.number - number;
+        if (std::labs(fromknown) < std::labs(steps)) {
+            lp = k.line;
+            steps = fromknown;
+        }
+    }
+    for (; steps > 0 && lp != head; --steps)
+        lp = lp->next;
+    for (; steps < 0 && lp->prev != head; ++steps)
+        lp = lp->prev;
+    return steps == 0 ? lp : nullptr;
+}
+
+static bool recording() { return undosize > 0 && !replaying; }
+
+// A new history starts at the text as it is: the file's if the buffer is
+// marked unchanged.
+[[gnu::noinline]] static History& newhistory(Buffer* bp) {
+    bp->history.reset(new History);
+    bp->history->saved = (bp->flags & BUF_CHANGED) ? -1 : 0;
+    return *bp->history;
+}
+
+static History& historyof(Buffer* bp) { return bp->history ? *bp->history : newhistory(bp); }
+
+static long state(const History& h) { return h.dropped + static_cast<long>(h.applied); }
+
+static bool skippingnow(const History& h) { return h.skipping && h.serial == stepserial; }
+
+// The bytes held, the growing change counted at its longest.
+static size_t heldbytes(const History& h) {
+    return h.bytes + (h.open ? h.change.inserted.size() + TRAILER_MAX : 0);
+}
+
+// Puts the growing change into its step; false when memory runs out.
+static bool closechange(History& h) {
+    if (!h.open)
+        return true;
+    size_t size = encode(h.log, h.change);
+    h.ends.back() = h.log.size();
+    h.bytes += size;
+    h.open = false;
+    return size != 0;
+}
+
+// Memory ran out for the history: it is given up, with the rest of the
+// running command's changes.
+[[gnu::noinline]] static void lose(History& h) {
+    h.dropped += static_cast<long>(h.applied);
+    h.applied = 0;
+    h.log = Bytes{};
+    h.logstart = 0;
+    h.ends.clear();
+    h.change = Change{};
+    h.bytes = 0;
+    h.open = false;
+    h.saved = -1;
+    h.serial = stepserial;
+    h.skipping = true;
+    h.known.line = nullptr;
+    mlwrite("[Out of memory: the undo history is dropped]");
+}
+
+// Drops the steps that could be redone.
+static void dropredo(History& h) {
+    if (h.applied == stepcount(h))
+        return;
+    size_t keep = stepbegin(h, h.applied);
+    h.bytes -= h.log.size() - keep + (stepcount(h) - h.applied) * STEP_COST;
+    h.log.truncate(keep);
+    h.ends.resize(h.applied);
+    if (h.saved > state(h))
+        h.saved = -1;
+}
+
+// Moves the steps down to the log's front, over the dropped ones.
+[[gnu::noinline]] static void compact(History& h) {
+    h.log.erase(0, h.logstart);
+    for (size_t& end : h.ends)
+        end -= h.logstart;
+    h.logstart = 0;
+}
+
+// Drops the oldest step. When it is the step still being recorded, the
+// rest of that step is not kept either.
+static void dropoldest(History& h) {
+    h.bytes -= stepsize(h, 0) + STEP_COST;
+    h.logstart = h.ends.front();
+    h.ends.pop_front();
+    --h.applied;
+    ++h.dropped;
+    if (!h.ends.empty()) {
+        if (h.logstart >= COMPACT_MIN && h.logstart > h.log.size() / 2)
+            compact(h);
+        return;
+    }
+    h.log.clear();
+    h.logstart = 0;
+    h.open = false;
+    if (h.serial == stepserial) {
+        h.skipping = true;
+        h.known.line = nullptr;
+    }
+}
+
+static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(undosize); }
+
+// Drops the oldest steps until the history fits undosize, and what could
+// be redone when nothing else is left.
+[[gnu::noinline]] static void trim(History& h) {
+    while (!h.ends.empty() && !fits(h)) {
+        if (h.applied == 0) {
+            dropredo(h);
+            return;
+        }
+        dropoldest(h);
+    }
+}
+
+// Opens a step for the command running, dropping what could be redone.
+[[gnu::noinline]] static void openstep(History& h) {
+    if (!closechange(h)) {
+        lose(h);
+        return;
+    }
+    dropredo(h);
+    h.ends.push_back(h.log.size());
+    h.bytes += STEP_COST;
+    ++h.applied;
+    h.serial = stepserial;
+    h.skipping = false;
+}
+
+// Makes the last step the one of the command running; false while the
+// command's step is not kept.
+static bool stepready(History& h) {
+    if (h.serial != stepserial)
+        openstep(h);
+    return !h.skipping;
+}
+
+// Adds bytes to what the growing change removed, at the end of its step.
+static bool addremoved(History& h, std::string_view bytes) {
+    if (!h.log.append(bytes))
+        return false;
+    h.ends.back() = h.log.size();
+    h.change.removed += bytes.size();
+    h.bytes += bytes.size();
+    return true;
+}
+
+// Starts a new change at the spot; the one before it goes into the step.
+// False when memory runs out.
+static bool beginchange(History& h, const UndoSpot& at, std::string_view removed, std::string_view inserted,
+                        size_t cursor, bool inplace) {
+    if (!closechange(h))
+        return false;
+    Change& c = h.change;
+    c.ref = at.ref;
+    c.number = at.number;
+    c.offset = at.offset;
+    c.inplace = inplace;
+    c.removed = 0;
+    c.inserted.clear();
+    c.cursor = cursor;
+    h.open = true;
+    return addremoved(h, removed) && c.inserted.append(inserted);
+}
+
+// Whether an edit at the spot continues the growing change: it happens
+// where the last one left dot, and is of the same kind.
+static bool continues(const History& h, const UndoSpot& at, bool inplace) {
+    return h.open && h.change.inplace == inplace && at.line == h.known.line && at.offset == h.known.offset;
+}
+
+// The history an edit at the spot goes into, its command's step ready;
+// null when the edit is not recorded.
+static History* recorder(const UndoSpot& at) {
+    History* h = at.history;
+    return h != nullptr && stepready(*h) ? h : nullptr;
+}
+
+// After an edit, stored when `stored`: dot, or the next byte changed in
+// place, stands at `after` and `afteroffset`, a line that `number` counts
+// from the spot's end.
+static void edited(History& h, bool stored, const UndoSpot& at, Line* after, int afteroffset, long number) {
+    if (!stored) {
+        lose(h);
+        return;
+    }
+    h.known = {after, afteroffset, at.ref, number};
+    if (!fits(h))
+        trim(h);
+}
+
+void undostep() { ++stepserial; }
+
+void undosetsize(long bytes) {
+    undosize = std::max(bytes, 0L);
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        if (undosize == 0)
+            bp->history.reset();
+        else if (bp->history)
+            trim(*bp->history);
+    }
+}
+
+long undobytes(const Buffer* bp) { return bp->history ? static_cast<long>(heldbytes(*bp->history)) : 0; }
+
+void undoforget(Buffer* bp) { bp->history.reset(); }
+
+UndoSpot undospot(Line* lp, int offset) {
+    UndoSpot at;
+    if (!recording())
+        return at;
+    History& h = historyof(curbp);
+    if (skippingnow(h))
+        return at;
+    at.history = &h;
+    at.line = lp;
+    at.offset = offset;
+    at.ref = h.known.ref;
+    at.number = h.known.number;
+    if (lp != h.known.line)
+        numberline(h, lp, at.ref, at.number);
+    return at;
+}
+
+// Adds an insertion at the spot to the growing change, or begins a change
+// with it; false when memory runs out.
+static bool addinsertion(History& h, const UndoSpot& at, std::string_view bytes, bool lineafter) {
+    Change& c = h.change;
+    bool stored;
+    if (continues(h, at, false)) {
+        stored = c.cursor == c.inserted.size() ? c.inserted.append(bytes) : c.inserted.insert(c.cursor, bytes);
+        c.cursor += bytes.size();
+    } else {
+        stored = beginchange(h, at, {}, bytes, bytes.size(), false);
+    }
+    return stored && (!lineafter || c.inserted.insert(c.cursor, "\n"));
+}
+
+// Adds a deletion at the spot to the growing change, or begins a change
+// with it. Deleting what the change inserted takes it out again; anything
+// past it was there before the change.
+static bool adddeletion(History& h, const UndoSpot& at, std::string_view bytes) {
+    if (!continues(h, at, false))
+        return beginchange(h, at, bytes, {}, 0, false);
+    Change& c = h.change;
+    size_t within = std::min(bytes.size(), c.inserted.size() - c.cursor);
+    c.inserted.erase(c.cursor, within);
+    return addremoved(h, bytes.substr(within));
+}
+
+// Adds bytes changed in place to the growing change, or begins a change
+// with them.
+static bool addoverwrite(History& h, const UndoSpot& at, std::string_view was, std::string_view now) {
+    if (!continues(h, at, true))
+        return beginchange(h, at, was, now, now.size(), true);
+    Change& c = h.change;
+    bool stored = addremoved(h, was) && c.inserted.append(now);
+    c.cursor = c.inserted.size();
+    return stored;
+}
+
+// Records an insertion at the spot, after which the next insertion would
+// go at `afteroffset` in dot's line.
+static void recordinsertion(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter, int afteroffset) {
+    if (History* h = recorder(at))
+        edited(*h, addinsertion(*h, at, bytes, lineafter), at, curwp->dot_line, afteroffset,
+               at.ref == FROM_TOP ? at.number + breaks : at.number + (lineafter ? 1 : 0));
+}
+
+void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter) {
+    recordinsertion(at, bytes, breaks, lineafter, curwp->dot_offset);
+}
+
+// Each piece after the first goes into dot's line, where the one before
+// ended: the bytes begin at the spot's offset, or at 0 in a new line.
+void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps, bool lineafter) {
+    int base = lineafter ? 0 : at.offset;
+    UndoSpot spot = at;
+    size_t from = 0;
+    for (size_t i = 0; i <= steps.size(); ++i) {
+        size_t to = i < steps.size() ? steps[i] : bytes.size();
+        if (i > 0) {
+            undostep();
+            spot = undospot(curwp->dot_line, base + static_cast<int>(from));
+        }
+        recordinsertion(spot, bytes.substr(from, to - from), 0, lineafter && i == 0, base + static_cast<int>(to));
+        from = to;
+    }
+}
+
+void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {
+    if (History* h = recorder(at))
+        edited(*h, adddeletion(*h, at, bytes), at, now, at.offset,
+               at.ref == FROM_TOP ? at.number : at.number - breaks);
+}
+
+void undooverwrote(const UndoSpot& at, std::string_view was, std::string_view now) {
+    if (History* h = recorder(at))
+        edited(*h, addoverwrite(*h, at, was, now), at, at.line, at.offset + static_cast<int>(now.size()), at.number);
+}
+
+void undounchanged() {
+    if (!recording())
+        return;
+    History& h = historyof(curbp);
+    h.saved = h.serial == stepserial ? -1 : state(h);
+}
+
+// The history is held aside while `rewrite` runs, since reading a file
+// clears the buffer and with it the history.
+int undorewrite(const std::function<int()>& rewrite) {
+    if (!recording())
+        return rewrite();
+    Buffer* bp = curbp;
+    if ((bp->flags & BUF_CHANGED) == 0)
+        undounchanged();
+    if (!closechange(historyof(bp)))
+        lose(*bp->history);
+    std::unique_ptr<History, HistoryFree> held = std::move(bp->history);
+    std::string before = linestext(bp->header->next, bp->header);
+    int status = rewrite();
+    bp->history = std::move(held);
+    History& h = *bp->history;
+    h.known.line = nullptr;  // its line may be gone
+    std::string after = linestext(bp->header->next, bp->header);
+    if (after == before || !stepready(h))
+        return status;
+    UndoSpot top{&h, bp->header->next, 0, FROM_TOP, 0};
+    bool stored = beginchange(h, top, before, {}, 0, false);
+    before = std::string();
+    stored = stored && h.change.inserted.append(after);
+    h.change.cursor = after.size();
+    edited(h, stored, top, bp->header, 0, newlines(after));
+    return status;
+}
+
+// Whether `want` stands in the text at the place, line breaks as newlines.
+static bool textat(Line* lp, int off, std::string_view want) {
+    for (;;) {
+        if (lp == curbp->header)
+            return want.empty();
+        size_t n = std::min(want.size(), static_cast<size_t>(lp->used - off));
+        if (n > 0 && std::memcmp(lp->text + off, want.data(), n) != 0)
+            return false;
+        want.remove_prefix(n);
+        if (want.empty())
+            return true;
+        if (want[0] != '\n')
+            return false;
+        want.remove_prefix(1);
+        lp = lp->next;
+        off = 0;
+    }
+}
+
+// Inserts `put` at dot, and sets `cursor` to where in it dot ends. At the
+// end of the buffer the text is whole lines, which go before the header;
+// dot ends before the last line break, or at the header with `tohead`.
+static bool putback(std::string_view put, bool tohead, size_t& cursor) {
+    cursor = put.size();
+    if (put.empty())
+        return true;
+    if (curwp->dot_line == curbp->header) {
+        if (put.back() != '\n' || lnewline() != STATUS_TRUE)
+            return false;
+        curwp->dot_line = curbp->header->prev;
+        curwp->dot_offset = 0;
+        if (linsertstr(put.substr(0, put.size() - 1)) != STATUS_TRUE)
+            return false;
+        if (tohead) {
+            curwp->dot_line = curbp->header;
+            curwp->dot_offset = 0;
+        } else {
+            cursor = put.size() - 1;
+        }
+        return true;
+    }
+    return linsertstr(put) == STATUS_TRUE;
+}
+
+// Replays a change: undone (`back`), its inserted bytes go and the removed
+// ones come back; redone, the other way. False when the text at its place
+// is not what the change left there.
+static bool replay(History& h, const Record& r, bool back) {
+    std::string_view gone = back ? r.inserted : r.removed;
+    std::string_view put = back ? r.removed : r.inserted;
+    long number = r.number;
+    if (back && r.ref == FROM_BOTTOM)
+        number += newlines(r.inserted) - newlines(r.removed);
+    Line* lp = locate(h, r.ref, number);
+    if (lp == nullptr || r.offset > lp->used || (lp == curbp->header && r.offset != 0) || !textat(lp, r.offset, gone))
+        return false;
+    curwp->dot_line = lp;
+    curwp->dot_offset = r.offset;
+    size_t cursor = put.size();
+    if (r.inplace) {
+        if (gone.size() != put.size() || newlines(gone) != 0 || newlines(put) != 0)
+            return false;
+        loverwrite(lp, r.offset, put);
+        lchange(WIN_HARD);
+        curwp->dot_offset += static_cast<int>(put.size());
+    } else if (ldelete(static_cast<long>(gone.size()), false) != STATUS_TRUE ||
+               !putback(put, back || !r.beforebreak, cursor)) {
+        return false;
+    }
+    h.known = {curwp->dot_line, curwp->dot_offset, r.ref,
+               r.ref == FROM_TOP ? number + newlines(put.substr(0, cursor))
+                                 : number - newlines(gone) + newlines(put.substr(cursor))};
+    return true;
+}
+
+// Takes back the newest step in the text, its changes newest first; dot
+// goes where its first change was.
+static bool undolast(History& h) {
+    std::string_view step = stepview(h, h.applied - 1);
+    Record first;
+    for (size_t pos = step.size(); pos > 0;) {
+        first = decode(step, pos);
+        if (!replay(h, first, true))
+            return false;
+    }
+    Line* lp = locate(h, first.ref, first.number);
+    curwp->dot_line = lp;
+    curwp->dot_offset = first.offset;
+    h.known = {lp, first.offset, first.ref, first.number};
+    --h.applied;
+    return true;
+}
+
+// Puts the next undone step back, its changes oldest first; dot stays
+// where the last one leaves it.
+static bool redonext(History& h) {
+    std::string_view step = stepview(h, h.applied);
+    std::vector<size_t> ends;
+    for (size_t pos = step.size(); pos > 0; decode(step, pos))
+        ends.push_back(pos);
+    for (size_t i = ends.size(); i-- > 0;) {
+        size_t pos = ends[i];
+        if (!replay(h, decode(step, pos), false))
+            return false;
+    }
+    ++h.applied;
+    return true;
+}
+
+// After steps were replayed: the changed flag says whether the text is the
+// file's again, and every window on the buffer is redrawn.
+static void showstate(const History* h) {
+    if (h != nullptr && h->saved == state(*h))
+        curbp->flags &= ~BUF_CHANGED;
+    else
+        curbp->flags |= BUF_CHANGED;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        if (wp->buffer == curbp)
+            wp->flags |= WIN_HARD | WIN_MODE;
+    curwp->flags |= WIN_MOVE;
+}
+
+// Undoes (`back`) or redoes n steps; a negative count goes the other way.
+static int travel(int n, bool back) {
+    if (curbp->modes & MODE_VIEW)
+        return rdonly();
+    if (n < 0) {
+        back = !back;
+        n = n == INT_MIN ? INT_MAX : -n;
+    }
+    History* h = curbp->history.get();
+    if (h != nullptr) {
+        if (!closechange(*h))
+            lose(*h);
+        h->serial = -1;
+        if ((curbp->flags & BUF_CHANGED) == 0)
+            h->saved = state(*h);
+    }
+    int status = STATUS_TRUE;
+    bool replayed = false;
+    replaying = true;
+    for (int i = 0; i < n; ++i) {
+        if (h == nullptr || (back ? h->applied == 0 : h->applied == stepcount(*h))) {
+            mlwrite(back ? "[Nothing to undo]" : "[Nothing to redo]");
+            status = STATUS_FALSE;
+            break;
+        }
+        replayed = true;
+        if (!(back ? undolast(*h) : redonext(*h))) {
+            mlwrite("[Undo history does not fit the text]");
+            undoforget(curbp);
+            h = nullptr;
+            status = STATUS_FALSE;
+            break;
+        }
+    }
+    replaying = false;
+    if (replayed)
+        showstate(h);
+    return status;
+}
+
+int undo(int, int n) { return travel(n, true); }
+int redo(int, int n) { return travel(n, false); }
