@@ -2,10 +2,21 @@
 // column.
 #pragma once
 
+#include <array>
+
 #include "text/utf8.h"
 
+// The ASCII word characters, looked up without a branch: typed text is
+// judged a character at a time.
+inline constexpr auto ASCII_WORD = [] {
+    std::array<bool, 0x80> word{};
+    for (int c = 0; c < 0x80; ++c)
+        word[c] = isalnumchar({c, 1}) || c == '$' || c == '_';
+    return word;
+}();
+
 // A word character: a letter, a digit, '$' or '_'.
-inline bool wordchar(TextChar ch) { return isalnumchar(ch) || ch.code == '$' || ch.code == '_'; }
+inline bool wordchar(TextChar ch) { return ch.code < 0x80 ? ASCII_WORD[ch.code] : widealnumchar(ch); }
 bool inword();
 
 int forwword(int f, int n);

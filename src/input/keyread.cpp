@@ -1,5 +1,6 @@
 #include "input/keyread.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "core.h"
@@ -50,14 +51,14 @@ bool byteready(int ms) { return holding() || term.ready(ms); }
 std::string newlines(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
+    for (size_t from = 0; from < text.size();) {
+        const void* cr = std::memchr(text.data() + from, '\r', text.size() - from);
+        size_t at = cr == nullptr ? text.size() : static_cast<size_t>(static_cast<const char*>(cr) - text.data());
+        out.append(text, from, at - from);
+        if (at == text.size())
+            break;
         out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
+        from = at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
     }
     return out;
 }
@@ -140,26 +141,31 @@ int readkey() {
 
 bool keyswaiting() { return holding(); }
 
-// A character whose bytes are not all held yet ends the run: readkey
-// waits for the rest.
+// The held bytes that join are taken as a block. A character whose bytes
+// are not all held yet ends the run: readkey waits for the rest.
 void takerun(std::string& run, const std::bitset<256>& chars, const std::function<bool(int key)>& joins) {
+    auto joinsbyte = [&chars](unsigned char b) { return chars[b] && (b < 0x80 || !utf8mode); };
     while (byteready(0)) {
-        int c = nextbyte();
-        if (c >= 0x80 && utf8mode) {
-            int key;
-            int len = heldchar(&key);
-            if (len == 0 || !joins(key)) {
-                unread(c);
-                return;
-            }
-            run.append(held, next - 1, static_cast<size_t>(len));
-            next += static_cast<size_t>(len) - 1;
-        } else if (chars[static_cast<size_t>(c)]) {
-            run += static_cast<char>(c);
-        } else {
-            unread(c);
+        if (!holding())
+            fill();
+        size_t end = next;
+        while (end < held.size() && joinsbyte(static_cast<unsigned char>(held[end])))
+            ++end;
+        run.append(held, next, end - next);
+        next = end;
+        if (!holding())
+            continue;
+        if (static_cast<unsigned char>(held[next]) < 0x80 || !utf8mode)
+            return;
+        ++next;
+        int key;
+        int len = heldchar(&key);
+        if (len == 0 || !joins(key)) {
+            --next;
             return;
         }
+        run.append(held, next - 1, static_cast<size_t>(len));
+        next += static_cast<size_t>(len) - 1;
     }
 }
 

@@ -197,32 +197,39 @@ static bool selfinserting(int c) {
 
 constexpr int TYPING_STEP_MAX = 20;  // characters one step of typing holds at most
 
-static int steptyped = -1;       // characters in the step of typing being recorded; -1: none
-static bool stepinword = false;  // the last of them was a word character
+// The step of typing being recorded: the characters it holds (-1: none)
+// and whether the last was a word character.
+struct TypingStep {
+    int typed = -1;
+    bool inword = false;
 
-// Whether an undo step begins before a character typed n times: it joins
-// the step of the characters typed just before it, until the step holds
-// TYPING_STEP_MAX characters or a word begins after other characters.
-static bool typedstepbegins(bool word, int n) {
-    int count = std::max(n, 0);
-    bool begins = steptyped < 0 || steptyped + count > TYPING_STEP_MAX || (word && !stepinword);
-    if (begins)
-        steptyped = 0;
-    steptyped += count;
-    stepinword = word;
-    return begins;
-}
+    // Whether an undo step begins before a character typed n times: it
+    // joins the step of the characters typed just before it, until the
+    // step holds TYPING_STEP_MAX characters or a word begins after other
+    // characters.
+    bool begins(bool word, int n) {
+        int count = std::max(n, 0);
+        bool begin = typed < 0 || typed + count > TYPING_STEP_MAX || (word && !inword);
+        if (begin)
+            typed = 0;
+        typed += count;
+        inword = word;
+        return begin;
+    }
+};
+
+static TypingStep typingstep;
 
 // Any command but a typed character begins a step of its own.
 static bool commandstepbegins() {
-    steptyped = -1;
+    typingstep.typed = -1;
     return true;
 }
 
 // Marks where an undo step begins, before a command read from the keyboard.
 static void markstep(int c, int n) {
     bool typed = getbind(c) == nullptr && selfinserting(c);
-    if (typed ? typedstepbegins(wordchar(charat(keytext(c), 0)), n) : commandstepbegins())
+    if (typed ? typingstep.begins(wordchar(charat(keytext(c), 0)), n) : commandstepbegins())
         undostep();
 }
 
@@ -456,20 +463,23 @@ static RunKeys runkeys() {
 // marked by the command loop. Each line's text goes in at once.
 static void insertrun(std::string_view run) {
     std::vector<size_t> steps;  // where steps begin within a line's text
+    TypingStep step = typingstep;  // held in registers over the run
     for (size_t start = 0, first = nextchar(run, 0);; first = start) {
         size_t end = std::min(run.find('\n', start), run.size());
         steps.clear();
         for (size_t pos = first; pos < end; pos = nextchar(run, pos))
-            if (typedstepbegins(wordchar(charat(run, pos)), 1)) {
+            if (step.begins(wordchar(charat(run, pos)), 1)) {
                 if (pos == start)
                     undostep();
                 else
                     steps.push_back(pos - start);
             }
+        typingstep = step;
         if (linsertsteps(run.substr(start, end - start), steps) != STATUS_TRUE || end == run.size())
             return;
         if (commandstepbegins())
             undostep();
+        step = typingstep;
         if (lnewline() != STATUS_TRUE)
             return;
         start = end + 1;
@@ -492,7 +502,8 @@ static bool typedrun(int c) {
         return false;
     std::string run = keytext(c);
     takerun(run, keys.bytes, charjoins);
-    std::replace(run.begin(), run.end(), '\r', '\n');
+    for (char* p = run.data(); (p = static_cast<char*>(std::memchr(p, '\r', run.data() + run.size() - p))) != nullptr;)
+        *p++ = '\n';
     thisflag = 0;
     insertrun(run);
     lastflag = 0;

@@ -138,21 +138,25 @@ static char* putbytes(char* out, std::string_view bytes) {
     return out + bytes.size();
 }
 
-// Completes the change's record at the end of its step, after its removed
-// bytes; returns the bytes added, 0 when memory runs out.
-static size_t encode(Bytes& out, const Change& c) {
+// Completes a record at the end of its step, after its `removed` bytes;
+// returns the bytes added, 0 when memory runs out.
+static size_t encode(Bytes& out, int offset, size_t removed, std::string_view inserted, uint64_t head) {
     size_t start = out.size();
-    char* at = out.extend(c.inserted.size() + TRAILER_MAX);
+    char* at = out.extend(inserted.size() + TRAILER_MAX);
     if (at == nullptr)
         return 0;
-    char* end = putbytes(at, c.inserted.view());
-    end = putnumber(end, static_cast<uint64_t>(c.offset));
-    end = putnumber(end, c.inserted.size());
-    end = putnumber(end, c.removed);
-    end = putnumber(end, header(c));
+    char* end = putbytes(at, inserted);
+    end = putnumber(end, static_cast<uint64_t>(offset));
+    end = putnumber(end, inserted.size());
+    end = putnumber(end, removed);
+    end = putnumber(end, head);
     size_t size = static_cast<size_t>(end - at);
     out.truncate(start + size);
     return size;
+}
+
+static size_t encode(Bytes& out, const Change& c) {
+    return encode(out, c.offset, c.removed, c.inserted.view(), header(c));
 }
 
 // The record that ends at `pos`, which moves to where it begins.
@@ -513,21 +517,68 @@ void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool 
     recordinsertion(at, bytes, breaks, lineafter, curwp->dot_offset);
 }
 
+// A step of its own for bytes inserted where the growing change ended, in
+// the same line; the step before it is complete. The last of a run stays
+// the growing change, so that typing on continues it.
+static bool addtypedstep(History& h, std::string_view piece, bool last) {
+    ++stepserial;
+    h.ends.push_back(h.log.size());
+    h.bytes += STEP_COST;
+    ++h.applied;
+    h.serial = stepserial;
+    h.skipping = false;
+    Change& c = h.change;
+    c.ref = h.known.ref;
+    c.number = h.known.number;
+    c.offset = h.known.offset;
+    c.removed = 0;
+    c.inserted.clear();
+    h.known.offset += static_cast<int>(piece.size());
+    if (last) {
+        c.cursor = piece.size();
+        h.open = true;
+        return c.inserted.append(piece);
+    }
+    size_t size = encode(h.log, c.offset, 0, piece, header(c));
+    h.ends.back() = h.log.size();
+    h.bytes += size;
+    return size != 0;
+}
+
 // Each piece after the first goes into dot's line, where the one before
-// ended: the bytes begin at the spot's offset, or at 0 in a new line.
+// ended: the bytes begin at the spot's offset, or at 0 in a new line. The
+// pieces come as fast as they are typed in a paste, so each after the
+// first goes straight into the log.
 void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps, bool lineafter) {
     int base = lineafter ? 0 : at.offset;
-    UndoSpot spot = at;
-    size_t from = 0;
-    for (size_t i = 0; i <= steps.size(); ++i) {
-        size_t to = i < steps.size() ? steps[i] : bytes.size();
-        if (i > 0) {
+    size_t first = steps.empty() ? bytes.size() : steps[0];
+    recordinsertion(at, bytes.substr(0, first), 0, lineafter, base + static_cast<int>(first));
+    History* h = at.history;
+    if (steps.empty())
+        return;
+    if (h == nullptr || !h->open || skippingnow(*h)) {  // not recorded: each piece is looked at afresh
+        for (size_t i = 0; i < steps.size(); ++i) {
             undostep();
-            spot = undospot(curwp->dot_line, base + static_cast<int>(from));
+            size_t to = i + 1 < steps.size() ? steps[i + 1] : bytes.size();
+            recordinsertion(undospot(curwp->dot_line, base + static_cast<int>(steps[i])),
+                            bytes.substr(steps[i], to - steps[i]), 0, false, base + static_cast<int>(to));
         }
-        recordinsertion(spot, bytes.substr(from, to - from), 0, lineafter && i == 0, base + static_cast<int>(to));
-        from = to;
+        return;
     }
+    if (!closechange(*h)) {
+        lose(*h);
+        return;
+    }
+    h->change.inplace = false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        size_t to = i + 1 < steps.size() ? steps[i + 1] : bytes.size();
+        if (!addtypedstep(*h, bytes.substr(steps[i], to - steps[i]), i + 1 == steps.size())) {
+            lose(*h);
+            return;
+        }
+    }
+    if (!fits(*h))
+        trim(*h);
 }
 
 void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {

@@ -76,7 +76,7 @@ bool widealnumchar(TextChar ch);
 
 // Whether a character is a letter or a digit: the ASCII ones, and the
 // others widealnumchar takes.
-inline bool isalnumchar(TextChar ch) {
+constexpr bool isalnumchar(TextChar ch) {
     int c = ch.code;
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
