@@ -347,6 +347,12 @@ LeadScan::LeadScan(const ScanLead& lead, int direct, const unsigned char* table,
 
 bool LeadScan::next() { return direct_ == SCAN_FORWARD ? nextforward() : nextreverse(); }
 
+// A line break is found after the scan has moved past its line.
+long LeadScan::lines() const {
+    long moved = at_.line == line_ ? moved_ : moved_ - 1;
+    return direct_ == SCAN_FORWARD ? moved : -moved;
+}
+
 // Forward, the positions of a line are its offsets up to its end, where the
 // line break is read.
 bool LeadScan::nextforward() {
@@ -362,6 +368,7 @@ bool LeadScan::nextforward() {
             break;
         }
         line_ = lp->next;
+        ++moved_;
         off_ = 0;
         if (breakstarts(lp) && accept({lp, lp->used}))
             return true;
@@ -384,6 +391,7 @@ bool LeadScan::nextreverse() {
             break;
         }
         line_ = lp->prev;
+        ++moved_;
         off_ = line_->used;
         if (breakstarts(lp) && accept({lp, 0}))
             return true;

@@ -101,6 +101,7 @@ public:
     bool next();  // moves to the next such position; false at the boundary
     TextPos at() const { return at_; }      // the position found
     TextPos past() const { return past_; }  // past the lead's text from there, in the scan direction
+    long lines() const;                     // the lines from the start's line to the found position's, signed
 
 private:
     enum Kind { BY_TEXT, BY_CHARS, BY_FIRST, BY_ANCHOR, EVERY };
@@ -122,6 +123,7 @@ private:
     Line* line_;                  // the line being scanned
     int off_;                     // the next position in it to look at
     bool done_ = false;           // the boundary was reached
+    long moved_ = 0;              // lines moved on from the start's line
     TextPos at_{};                // the position found last
     TextPos past_{};              // past the lead from there
 };

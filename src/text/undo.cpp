@@ -468,6 +468,14 @@ UndoSpot undospot(Line* lp, int offset) {
     return at;
 }
 
+void undolinesapart(Line* from, Line* to, long lines) {
+    History* h = curbp->history.get();
+    if (h == nullptr || h->known.line != from || from == to)
+        return;
+    Known& k = h->known;
+    k = {to, -1, k.ref, k.number + (k.ref == FROM_TOP ? lines : -lines)};  // at no offset: no change continues
+}
+
 // Adds an insertion at the spot to the growing change, or begins a change
 // with it; false when memory runs out.
 static bool addinsertion(History& h, const UndoSpot& at, std::string_view bytes, bool lineafter) {

@@ -37,6 +37,10 @@ struct UndoSpot {
 };
 
 UndoSpot undospot(Line* lp, int offset);
+// Line `to` of the current buffer stands `lines` lines after `from`
+// (before, when negative), as a scan that went from one to the other
+// counted: a change at `to` then needs no walk to find its line's number.
+void undolinesapart(Line* from, Line* to, long lines);
 // After an insertion at the spot, of bytes of which `breaks` are line
 // breaks; dot stands just after them. `lineafter`: the bytes went into a
 // new last line, made for them.

@@ -123,8 +123,19 @@ TEST_F(UndoTest, EveryKindOfCommandIsOneStep) {
     docmd("insert-string \"m1 \"");
     docmd("case-word-upper");
     docmd("!endm");
+    // Matches near and far apart, counted from either end of the buffer.
+    std::string spaced;
+    for (int n = 1; n <= 100; ++n)
+        spaced += (n == 1 || n == 40 || n == 41 || n == 75 || n == 95 || n == 100 ? "m" : "-") + std::string("\n");
+    std::string target;
+    for (int n = 1; n <= 60; ++n)
+        target += (n == 45 ? "target here" : "l" + std::to_string(n)) + "\n";
     const CommandCase cases[] = {
         {"replace-all", "one foo two\nfoo foo\nthree", "", "\x1br" "foo\x1b" "bar\x1b", 1, 4},
+        {"replace-all far apart", spaced, "", "\x1br" "m\x1b" "MM\x1b", 1, 0},
+        {"replace-all near the end", spaced, "\x1b" "94\x0e", "\x1br" "m\x1b" "MM\x1b", 95, 0},
+        {"typing after a search", target, "z", "\x13" "target\x1b" "XY", 45, 6},
+        {"typing after a search back", target, "\x1b>z", "\x12" "target\x1b" "XY", 45, 0},
         {"replace-all with line breaks", "a-b\na-b\n", "", "\x1br" "-\x1b" "<\r>\x1b", 1, 1},
         {"replace-all joining lines", "a\nb\nc\nd", "", "\x1br" "\r\x1b" "+\x1b", 1, 1},
         {"replace-all in a long line", longline + "\nz", "", "\x1br" "q\x1b" "pp\x1b", 1, 0},
