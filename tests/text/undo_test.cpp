@@ -436,6 +436,33 @@ TEST_F(UndoTest, BoundDropsTheOldestSteps) {
     EXPECT_TRUE(curbp->flags & BUF_CHANGED);
 }
 
+// Typed as one run, the words keep as many steps within the bound as
+// typed one by one.
+TEST_F(UndoTest, BoundHoldsForATypedRun) {
+    EXPECT_EQ(docmd("set $undosize 200"), STATUS_TRUE);
+    auto undoall = [] {
+        int n = 0;
+        while (undo(STATUS_FALSE, 1) == STATUS_TRUE)
+            ++n;
+        return n;
+    };
+    std::string words;
+    for (int i = 0; i < 20; ++i)
+        words += "w" + std::to_string(i % 10) + " ";
+    settext("");
+    for (size_t at = 0; at < words.size(); at += 3)
+        keys(words.substr(at, 3));
+    int onebyone = undoall();
+    EXPECT_GT(onebyone, 2);
+    EXPECT_LT(onebyone, 20);
+    std::string left = bytes();
+    settext("");
+    keys(words);
+    EXPECT_LE(undobytes(curbp), 200);
+    EXPECT_EQ(undoall(), onebyone);
+    EXPECT_EQ(bytes(), left);
+}
+
 // The steps that stay after many were dropped from the front are whole.
 TEST_F(UndoTest, LongHistoryDropsFromTheFront) {
     EXPECT_EQ(docmd("set $undosize 100000"), STATUS_TRUE);
