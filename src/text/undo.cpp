@@ -415,11 +415,32 @@ static bool continues(const History& h, const UndoSpot& at, bool inplace) {
     return h.open && h.change.inplace == inplace && at.line == h.known.line && at.offset == h.known.offset;
 }
 
+// The bytes of the step being recorded, the growing change counted at its
+// longest.
+static size_t laststepbytes(const History& h) {
+    return stepsize(h, stepcount(h) - 1) + (h.open ? h.change.inserted.size() + TRAILER_MAX : 0);
+}
+
+// Gives up the step being recorded, which cannot fit the bound even alone,
+// and with it every older one; the rest of the command is not recorded.
+[[gnu::noinline]] static void giveupstep(History& h) {
+    dropredo(h);
+    while (!h.ends.empty())
+        dropoldest(h);
+}
+
 // The history an edit at the spot goes into, its command's step ready;
-// null when the edit is not recorded.
-static History* recorder(const UndoSpot& at) {
+// null when the edit is not recorded. An edit of `more` bytes that would
+// make its step outgrow the bound is not copied at all.
+static History* recorder(const UndoSpot& at, size_t more) {
     History* h = at.history;
-    return h != nullptr && stepready(*h) ? h : nullptr;
+    if (h == nullptr || !stepready(*h))
+        return nullptr;
+    if (laststepbytes(*h) + more > static_cast<size_t>(undosize)) {
+        giveupstep(*h);
+        return nullptr;
+    }
+    return h;
 }
 
 // After an edit, stored when `stored`: dot, or the next byte changed in
@@ -516,7 +537,7 @@ static bool addoverwrite(History& h, const UndoSpot& at, std::string_view was, s
 // Records an insertion at the spot, after which the next insertion would
 // go at `afteroffset` in dot's line.
 static void recordinsertion(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter, int afteroffset) {
-    if (History* h = recorder(at))
+    if (History* h = recorder(at, bytes.size() + 1))
         edited(*h, addinsertion(*h, at, bytes, lineafter), at, curwp->dot_line, afteroffset,
                at.ref == FROM_TOP ? at.number + breaks : at.number + (lineafter ? 1 : 0));
 }
@@ -590,13 +611,13 @@ void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::ve
 }
 
 void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {
-    if (History* h = recorder(at))
+    if (History* h = recorder(at, bytes.size()))
         edited(*h, adddeletion(*h, at, bytes), at, now, at.offset,
                at.ref == FROM_TOP ? at.number : at.number - breaks);
 }
 
 void undooverwrote(const UndoSpot& at, std::string_view was, std::string_view now) {
-    if (History* h = recorder(at))
+    if (History* h = recorder(at, was.size() + now.size()))
         edited(*h, addoverwrite(*h, at, was, now), at, at.line, at.offset + static_cast<int>(now.size()), at.number);
 }
 
