@@ -50,9 +50,7 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
                                      "1 store-macro", "2 store-macro", "!endm"};
     Buffer* bp = bfind("script", true, 0);
     for (int round = 0; round < 30; ++round) {
-        Line* header = bp->header;
-        while (header->next != header)
-            lfree(header->next);
+        std::string script;
         for (int i = 0; i < 20; ++i) {
             std::string line;
             int n = 1 + static_cast<int>(rng() % 5);
@@ -60,9 +58,9 @@ TEST_P(RandomLinesTest, NeverBreakTheEditor) {
                 line += words[rng() % words.size()] + " ";
             if (rng() % 10 == 0)
                 line = recursive[rng() % std::size(recursive)];
-            lappend(header, line);
+            script += (i == 0 ? "" : "\n") + line;
         }
-        bp->dot_line = header->next;
+        filltext(bp, script);  // as the editor clears a buffer: its history goes too
         if (round % 2 == 1)
             curbp->modes |= MODE_MAGIC;  // so that the patterns above are magic
         dobuf(bp);
