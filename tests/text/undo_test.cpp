@@ -95,6 +95,13 @@ protected:
             EXPECT_EQ(undoneall(), c.undone) << "typed one key at a time";
         }
     }
+    // Undoes until nothing is left to undo; returns the steps undone.
+    static int undoall() {
+        int n = 0;
+        while (undo(STATUS_FALSE, 1) == STATUS_TRUE)
+            ++n;
+        return n;
+    }
     // The text after each undo, until there is nothing left to undo.
     std::vector<std::string> undoneall() {
         std::vector<std::string> texts;
@@ -407,9 +414,7 @@ TEST_F(UndoTest, BoundDropsTheOldestSteps) {
     for (int i = 0; i < 20; ++i)
         keys("w" + std::to_string(i % 10) + " ");
     EXPECT_LE(undobytes(curbp), 200);
-    int undone = 0;
-    while (undo(STATUS_FALSE, 1) == STATUS_TRUE)
-        ++undone;
+    int undone = undoall();
     EXPECT_GT(undone, 2);
     EXPECT_LT(undone, 20);
     std::string left = bytes();
@@ -440,12 +445,6 @@ TEST_F(UndoTest, BoundDropsTheOldestSteps) {
 // typed one by one.
 TEST_F(UndoTest, BoundHoldsForATypedRun) {
     EXPECT_EQ(docmd("set $undosize 200"), STATUS_TRUE);
-    auto undoall = [] {
-        int n = 0;
-        while (undo(STATUS_FALSE, 1) == STATUS_TRUE)
-            ++n;
-        return n;
-    };
     std::string words;
     for (int i = 0; i < 20; ++i)
         words += "w" + std::to_string(i % 10) + " ";
@@ -475,9 +474,7 @@ TEST_F(UndoTest, LongHistoryDropsFromTheFront) {
         all += piece;
     }
     EXPECT_LE(undobytes(curbp), 100000);
-    int undone = 0;
-    while (undo(STATUS_FALSE, 1) == STATUS_TRUE)
-        ++undone;
+    int undone = undoall();
     EXPECT_GT(undone, 90);
     EXPECT_LT(undone, 100);
     EXPECT_EQ(text(), all.substr(0, static_cast<size_t>(300 - undone) * 1000));
