@@ -64,3 +64,7 @@ constexpr int COUNT_MAX = 0x7FFFFFFF;
 constexpr int safecount(long long n) {
     return n > COUNT_MAX ? COUNT_MAX : n < -COUNT_MAX ? -COUNT_MAX : static_cast<int>(n);
 }
+
+// The count of the reverse command: -n, with the most negative int taken
+// as the most positive one, so that negating never overflows.
+constexpr int negcount(int n) { return n < -COUNT_MAX ? COUNT_MAX : -n; }

@@ -1,8 +1,6 @@
 // Cursor movement and the position functions used by the editing commands.
 #pragma once
 
-#include <climits>
-
 struct Line;
 
 extern int curgoal;  // goal column of a run of vertical motions
@@ -26,10 +24,6 @@ int getgoal(const Line* lp);
 int getcline();
 int setccol(int pos);
 int dotchar();
-
-// The count of the reverse command: -n, with the most negative count taken
-// as the most positive one, so that negating never overflows.
-inline int negcount(int n) { return n == INT_MIN ? INT_MAX : -n; }
 
 // A space or a tab.
 inline bool iswhite(int c) { return c == ' ' || c == '\t'; }

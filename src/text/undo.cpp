@@ -1,7 +1,6 @@
 #include "text/undo.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -576,37 +575,31 @@ static bool addtypedstep(History& h, std::string_view piece, bool last) {
 
 // Each piece after the first goes into dot's line, where the one before
 // ended: the bytes begin at the spot's offset, or at 0 in a new line. The
-// pieces come as fast as they are typed in a paste, so each after the
-// first goes straight into the log.
+// pieces come as fast as they are typed in a paste, so while the history
+// records, each after the first goes straight into its log.
 void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps, bool lineafter) {
     int base = lineafter ? 0 : at.offset;
     size_t first = steps.empty() ? bytes.size() : steps[0];
     recordinsertion(at, bytes.substr(0, first), 0, lineafter, base + static_cast<int>(first));
     History* h = at.history;
-    if (steps.empty())
-        return;
-    if (h == nullptr || !h->open || skippingnow(*h)) {  // not recorded: each piece is looked at afresh
-        for (size_t i = 0; i < steps.size(); ++i) {
-            undostep();
-            size_t to = i + 1 < steps.size() ? steps[i + 1] : bytes.size();
-            recordinsertion(undospot(curwp->dot_line, base + static_cast<int>(steps[i])),
-                            bytes.substr(steps[i], to - steps[i]), 0, false, base + static_cast<int>(to));
-        }
-        return;
-    }
-    if (!closechange(*h)) {
+    bool direct = h != nullptr && h->open && !skippingnow(*h) && !steps.empty();
+    if (direct && !closechange(*h)) {
         lose(*h);
         return;
     }
-    h->change.inplace = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         size_t to = i + 1 < steps.size() ? steps[i + 1] : bytes.size();
-        if (!addtypedstep(*h, bytes.substr(steps[i], to - steps[i]), i + 1 == steps.size())) {
+        std::string_view piece = bytes.substr(steps[i], to - steps[i]);
+        if (!direct) {  // each piece is looked at afresh
+            undostep();
+            recordinsertion(undospot(curwp->dot_line, base + static_cast<int>(steps[i])), piece, 0, false,
+                            base + static_cast<int>(to));
+        } else if (!addtypedstep(*h, piece, i + 1 == steps.size())) {
             lose(*h);
             return;
         }
     }
-    if (!fits(*h))
+    if (direct && !fits(*h))
         trim(*h);
 }
 
@@ -784,7 +777,7 @@ static int travel(int n, bool back) {
         return rdonly();
     if (n < 0) {
         back = !back;
-        n = n == INT_MIN ? INT_MAX : -n;
+        n = negcount(n);
     }
     History* h = curbp->history.get();
     if (h != nullptr) {
