@@ -1,7 +1,5 @@
 #include "edit/region.h"
 
-#include <cstring>
-
 #include "core.h"
 #include "edit/random.h"
 #include "screen/display.h"

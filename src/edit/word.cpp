@@ -1,7 +1,6 @@
 #include "edit/word.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "core.h"
 #include "edit/basic.h"

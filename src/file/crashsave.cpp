@@ -46,7 +46,7 @@ void put(const char* p, size_t n) {
 }
 
 // name = base, then ".N" for a try after the first; false when too long.
-bool makename(const char* base, size_t len, int tryno) {
+bool savename(const char* base, size_t len, int tryno) {
     if (len + 12 > sizeof name)
         return false;
     std::memcpy(name, base, len);
@@ -65,7 +65,7 @@ bool makename(const char* base, size_t len, int tryno) {
 
 // Opens a new file under the first free name from base; false when none.
 bool create(const char* base, size_t len) {
-    for (int i = 0; i < SAVE_TRIES && makename(base, len, i); ++i) {
+    for (int i = 0; i < SAVE_TRIES && savename(base, len, i); ++i) {
         fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return true;

@@ -1,6 +1,7 @@
 #include "file/file.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 #include "file/fileio.h"
 #include "input/input.h"
@@ -157,7 +158,7 @@ int ifile(const std::string& fname) {
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
-    undoinserted(spot, linestext(before->next, at), count, false);
+    undoinsertedlines(spot, before->next, at, count);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;
@@ -278,11 +279,19 @@ int viewfile(int, int) {
     return s;
 }
 
+// Whether two names stand for one file: the same name, or the same file
+// reached another way (a relative name, a link).
+static bool samefile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return a == b || (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+                      sa.st_ino == sb.st_ino);
+}
+
 // Writes the current buffer to a file that then becomes its file. Over
 // the buffer's own file, when that was not read whole, only if the user
-// agrees.
+// agrees, under whatever name.
 static int saveto(const std::string& fname) {
-    if ((curbp->flags & BUF_PARTIAL) && fname == curbp->file_name) {
+    if ((curbp->flags & BUF_PARTIAL) && samefile(fname, curbp->file_name)) {
         int s = mlyesno("File was not read whole; overwrite it");
         if (s != STATUS_TRUE)
             return s;

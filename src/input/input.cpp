@@ -27,9 +27,7 @@ int mlyesno(std::string_view question) {
     }
 }
 
-// How a reply character (its bytes) is echoed: a newline as <NL>, other
-// control characters as ^ and a letter.
-static std::string echoform(std::string_view ch) {
+std::string echoform(std::string_view ch) {
     int c = static_cast<unsigned char>(ch[0]);
     if (c == '\n')
         return "<NL>";

@@ -14,3 +14,6 @@ int mlreply(std::string_view prompt, std::string& buf, int size);
 int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar);
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar);
 CommandFn getname();
+// How a reply character (its bytes) is echoed: a newline as <NL>, other
+// control characters as ^ and a letter.
+std::string echoform(std::string_view ch);

@@ -54,8 +54,6 @@ bool stobool(std::string_view text) {
     return strtoint(text) != 0;
 }
 
-const char* ltos(bool b) { return b ? truem : falsem; }
-
 int gettyp(std::string_view token) {
     if (token.empty())
         return TOKEN_NONE;
@@ -133,7 +131,7 @@ std::string gtusr(std::string_view name) {
 }
 
 // A truth value as a value of the language.
-static std::string truth(bool b) { return ltos(b); }
+static std::string truth(bool b) { return b ? truem : falsem; }
 
 // The editor variables: each reads its value and takes a new one. Setting
 // one without a setter ($ram) changes nothing. The variables that commands

@@ -47,5 +47,4 @@ std::string inttostr(long i);
 // The truth of a value. (Named apart from std::stol, which argument-
 // dependent lookup would otherwise pick for a std::string.)
 bool stobool(std::string_view text);
-const char* ltos(bool b);
 int setvar(int f, int n);

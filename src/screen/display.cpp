@@ -73,10 +73,8 @@ void vtreopen() {
     term.open();
     term.rows = before.rows;
     term.max_rows = before.max_rows;
-    term.cols = before.cols;
+    setcols(before.cols);
     term.max_cols = before.max_cols;
-    term.margin = before.margin;
-    term.scroll_size = before.scroll_size;
 }
 
 void vtretake() {
@@ -364,12 +362,17 @@ static void updgar() {
     mlforget();
 }
 
+// Sends a cell's bytes to the terminal.
+static void sendcell(const Cell& c) {
+    for (int i = 0; i < c.len; ++i)
+        term.putchar(static_cast<unsigned char>(c.bytes[i]));
+}
+
 // Sends one cell (the right half of a wide character sends nothing: its
 // left half moved the cursor past it) and notes it on the physical row.
 static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
     const Cell& c = v.text[col];
-    for (int i = 0; i < c.len; ++i)
-        term.putchar(static_cast<unsigned char>(c.bytes[i]));
+    sendcell(c);
     ++ttcol;
     p.text[col] = c;
 }
@@ -640,11 +643,6 @@ static void mlsetcell(int col, const Cell& c) {
     else if (col + 1 < static_cast<int>(mlshown.size()) && mlshown[col + 1].len == 0)
         mlshown[col + 1] = BLANK;
     mlshown[col] = c;
-}
-
-static void sendcell(const Cell& c) {
-    for (int i = 0; i < c.len; ++i)
-        term.putchar(static_cast<unsigned char>(c.bytes[i]));
 }
 
 // Writes a character of one or two columns at the cursor. On the message

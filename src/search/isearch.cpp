@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "edit/basic.h"
+#include "input/input.h"
 #include "input/keyread.h"
 #include "input/main.h"
 #include "macro/exec.h"
@@ -83,17 +84,7 @@ int promptpattern(const char* prompt) {
 // line writes nothing further.
 int echochar(std::string_view ch, int col) {
     mlat(col);
-    int c = static_cast<unsigned char>(ch[0]);
-    std::string shown;
-    if (c == '\n') {
-        shown = "<NL>";
-    } else if (c == '\t') {
-        shown = "<TAB>";
-    } else if (iscontrol(c)) {
-        shown = {'^', static_cast<char>(ctrlchar(c))};
-    } else {
-        shown = ch;
-    }
+    std::string shown = ch == "\t" ? "<TAB>" : echoform(ch);
     mlputs(shown);
     term.flush();
     return col + textcols(shown);

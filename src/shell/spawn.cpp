@@ -54,14 +54,19 @@ private:
     std::string path_;
 };
 
+static int unrun = 0;  // errno of the last command that could not be run
+
 // Hands the terminal to a command and takes it back; returns the command's
-// wait status (-1 when it could not be run). The command's output stays on
-// the terminal's own screen for `pause` seconds more, or, with `endkey`,
-// after "[End]" until Return or a space is typed. Then the editor's screen
-// comes back, at the terminal's size now, repainted at the next update.
+// wait status (-1 when it could not be run, with the reason in `unrun`).
+// The command's output stays on the terminal's own screen for `pause`
+// seconds more, or, with `endkey`, after "[End]" until Return or a space is
+// typed. Then the editor's screen comes back, at the terminal's size now,
+// repainted at the next update.
 static int shellout(const std::string& command, unsigned pause = 0, bool endkey = false) {
     vtgive();
     int status = std::system(command.c_str());
+    if (status == -1)
+        unrun = errno;
     if (pause > 0)
         sleep(pause);
     vtreopen();
@@ -89,7 +94,7 @@ static int runshell(const std::string& command) {
 // Says that a command failed, and how it ended.
 static void execfailed(int status) {
     if (status == -1)
-        mlwrite("[Execution failed] %s", std::strerror(errno));
+        mlwrite("[Execution failed] %s", std::strerror(unrun));
     else if (WIFSIGNALED(status))
         mlwrite("[Execution failed] signal %d", WTERMSIG(status));
     else

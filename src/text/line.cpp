@@ -476,6 +476,13 @@ void loverwrite(Line* lp, int off, std::string_view bytes) {
     bytes.copy(at, bytes.size());
 }
 
+size_t linesbytes(const Line* first, const Line* end) {
+    size_t bytes = 0;
+    for (const Line* lp = first; lp != end; lp = lp->next)
+        bytes += static_cast<size_t>(lp->used) + 1;
+    return bytes;
+}
+
 std::string linestext(const Line* first, const Line* end) {
     std::string text;
     for (const Line* lp = first; lp != end; lp = lp->next) {

@@ -188,6 +188,7 @@ int linsertstr(std::string_view text);     // the text; each newline splits the 
 // caller calls lchange.
 void loverwrite(Line* lp, int off, std::string_view bytes);
 std::string linestext(const Line* first, const Line* end);  // the lines' text, each line with its newline
+size_t linesbytes(const Line* first, const Line* end);      // the size of that text
 
 // Kill buffer.
 constexpr int KILL_BLOCK = 250;

@@ -614,39 +614,16 @@ void undooverwrote(const UndoSpot& at, std::string_view was, std::string_view no
         edited(*h, addoverwrite(*h, at, was, now), at, at.line, at.offset + static_cast<int>(now.size()), at.number);
 }
 
+void undoinsertedlines(const UndoSpot& at, const Line* first, const Line* end, long breaks) {
+    if (at.history != nullptr && recorder(at, linesbytes(first, end) + 1) != nullptr)
+        undoinserted(at, linestext(first, end), breaks, false);
+}
+
 void undounchanged() {
     if (!recording())
         return;
     History& h = historyof(curbp);
     h.saved = h.serial == stepserial ? -1 : state(h);
-}
-
-// The history is held aside while `rewrite` runs, since reading a file
-// clears the buffer and with it the history.
-int undorewrite(const std::function<int()>& rewrite) {
-    if (!recording())
-        return rewrite();
-    Buffer* bp = curbp;
-    if ((bp->flags & BUF_CHANGED) == 0)
-        undounchanged();
-    if (!closechange(historyof(bp)))
-        lose(*bp->history);
-    std::unique_ptr<History, HistoryFree> held = std::move(bp->history);
-    std::string before = linestext(bp->header->next, bp->header);
-    int status = rewrite();
-    bp->history = std::move(held);
-    History& h = *bp->history;
-    h.known.line = nullptr;  // its line may be gone
-    std::string after = linestext(bp->header->next, bp->header);
-    if (after == before || !stepready(h))
-        return status;
-    UndoSpot top{&h, bp->header->next, 0, FROM_TOP, 0};
-    bool stored = beginchange(h, top, before, {}, 0, false);
-    before = std::string();
-    stored = stored && h.change.inserted.append(after);
-    h.change.cursor = after.size();
-    edited(h, stored, top, bp->header, 0, newlines(after));
-    return status;
 }
 
 // Whether `want` stands in the text at the place, line breaks as newlines.
@@ -666,6 +643,44 @@ static bool textat(Line* lp, int off, std::string_view want) {
         lp = lp->next;
         off = 0;
     }
+}
+
+// The history is held aside while `rewrite` runs, since reading a file
+// clears the buffer and with it the history. Texts too large for the bound
+// are not copied.
+int undorewrite(const std::function<int()>& rewrite) {
+    if (!recording())
+        return rewrite();
+    Buffer* bp = curbp;
+    if ((bp->flags & BUF_CHANGED) == 0)
+        undounchanged();
+    if (!closechange(historyof(bp)))
+        lose(*bp->history);
+    std::unique_ptr<History, HistoryFree> held = std::move(bp->history);
+    auto bound = static_cast<size_t>(undosize);
+    bool fitsbefore = linesbytes(bp->header->next, bp->header) <= bound;
+    std::string before = fitsbefore ? linestext(bp->header->next, bp->header) : std::string();
+    int status = rewrite();
+    bp->history = std::move(held);
+    History& h = *bp->history;
+    h.known.line = nullptr;  // its line may be gone
+    size_t aftersize = linesbytes(bp->header->next, bp->header);
+    if (fitsbefore && aftersize == before.size() && textat(bp->header->next, 0, before))
+        return status;
+    if (!stepready(h))
+        return status;
+    if (!fitsbefore || before.size() + aftersize > bound) {
+        giveupstep(h);
+        return status;
+    }
+    std::string after = linestext(bp->header->next, bp->header);
+    UndoSpot top{&h, bp->header->next, 0, FROM_TOP, 0};
+    bool stored = beginchange(h, top, before, {}, 0, false);
+    before = std::string();
+    stored = stored && h.change.inserted.append(after);
+    h.change.cursor = after.size();
+    edited(h, stored, top, bp->header, 0, newlines(after));
+    return status;
 }
 
 // Inserts `put` at dot, and sets `cursor` to where in it dot ends. At the

@@ -48,6 +48,9 @@ void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool 
 // The same for bytes without line breaks, recorded as steps: a new step
 // begins at each of the offsets `steps` within them.
 void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps, bool lineafter);
+// The same for the whole lines from `first` up to `end`, inserted before
+// the spot's line: their text is copied only when the history keeps it.
+void undoinsertedlines(const UndoSpot& at, const Line* first, const Line* end, long breaks);
 // Before (within one line) or after (a line break) a deletion at the spot,
 // of bytes of which `breaks` are line breaks; `now` is the line that holds
 // the spot after it.

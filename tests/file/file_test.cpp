@@ -404,6 +404,12 @@ TEST_F(FileTest, WriteFileAsksOnlyWhenItNamesTheFileNotReadWhole) {
     command(WRITE, path("fifo"), "n");
     EXPECT_EQ(message(), "File was not read whole; overwrite it [y/n]?");
     EXPECT_EQ(curbp->file_name, path("fifo"));
+
+    // The same file under another name asks too.
+    ASSERT_EQ(symlink(path("fifo").c_str(), path("link").c_str()), 0);
+    command(WRITE, path("link"), "n");
+    EXPECT_EQ(message(), "File was not read whole; overwrite it [y/n]?");
+    EXPECT_EQ(curbp->file_name, path("fifo"));
 }
 
 TEST_F(FileTest, FileReadWholeClearsTheMark) {

@@ -441,6 +441,37 @@ TEST_F(UndoTest, BoundDropsTheOldestSteps) {
     EXPECT_TRUE(curbp->flags & BUF_CHANGED);
 }
 
+// A file inserted or a filter's output too large for the bound is not
+// kept, nor is anything older.
+TEST_F(UndoTest, WholeTextChangesBeyondTheBoundAreNotKept) {
+    std::string big;
+    for (int i = 0; i < 100; ++i)
+        big += "line " + std::to_string(99 - i) + "\n";
+    writefile(dir + "/big", big);
+    const struct {
+        const char* what;
+        std::string command;
+    } cases[] = {
+        {"insert-file", "\x18\x09" + dir + "/big\r"},
+        {"filter-buffer", "\x18#sort\ry"},  // yes to discarding the changes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(docmd("set $undosize 1000000"), STATUS_TRUE);
+        settext(big);
+        keys("\x1b>typed");
+        EXPECT_EQ(docmd("set $undosize 300"), STATUS_TRUE);
+        EXPECT_GT(undobytes(curbp), 0);
+        keys(c.command);
+        std::string after = bytes();
+        EXPECT_NE(after, big + "typed\n");
+        EXPECT_EQ(undobytes(curbp), 0);
+        keys(UNDO);
+        EXPECT_EQ(message(), "[Nothing to undo]");
+        EXPECT_EQ(bytes(), after);
+    }
+}
+
 // Typed as one run, the words keep as many steps within the bound as
 // typed one by one.
 TEST_F(UndoTest, BoundHoldsForATypedRun) {
