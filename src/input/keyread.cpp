@@ -1,5 +1,6 @@
 #include "input/keyread.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -36,13 +37,8 @@ int nextbyte() {
     return static_cast<unsigned char>(held[next++]);
 }
 
-// Puts back the byte just read.
-void unread(int c) {
-    if (next > 0)
-        held[--next] = static_cast<char>(c);
-    else
-        held.insert(held.begin(), static_cast<char>(c));
-}
+// Puts back the byte just read, which is still held before `next`.
+void unread(int) { --next; }
 
 bool byteready(int ms) { return holding() || term.ready(ms); }
 
@@ -84,8 +80,6 @@ void readpaste() {
     paste = newlines(text);
 }
 
-bool continuation(int c) { return (c & 0xC0) == 0x80; }
-
 // The key of the character that a byte from 0x80 up starts in a UTF-8
 // locale: the bytes its form announces, as far as continuation bytes come
 // (each waited for as long as the rest of an escape sequence), are one
@@ -97,7 +91,7 @@ int readchar(int lead) {
     size_t want = utf8length(static_cast<unsigned char>(lead));
     while (bytes.size() < want && byteready(ESCAPE_WAIT_MS)) {
         int c = nextbyte();
-        if (!continuation(c)) {
+        if (!utf8continuation(static_cast<unsigned char>(c))) {
             unread(c);
             break;
         }
@@ -107,16 +101,6 @@ int readchar(int lead) {
     return ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size() ? charkey(ch.code) : KEY_UNKNOWN;
 }
 
-// The whole character that the held byte before `next` starts, when it is
-// one: its length, else 0.
-int heldchar(int* key) {
-    TextChar ch = utf8decode(held, next - 1);
-    if (ch.len == 1)
-        return 0;
-    *key = charkey(ch.code);
-    return ch.len;
-}
-
 }  // namespace
 
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
@@ -124,7 +108,7 @@ int heldchar(int* key) {
 // 0x80 up starts a character. Every other byte is a key of its own.
 int readkey() {
     int c = nextbyte();
-    if (c >= 0x80 && utf8mode)
+    if (!singlebyte(static_cast<unsigned char>(c)))
         return readchar(c);
     if (c != ESC || !byteready(ESCAPE_WAIT_MS))
         return c;
@@ -144,28 +128,27 @@ bool keyswaiting() { return holding(); }
 // The held bytes that join are taken as a block. A character whose bytes
 // are not all held yet ends the run: readkey waits for the rest.
 void takerun(std::string& run, const std::bitset<256>& chars, const std::function<bool(int key)>& joins) {
-    auto joinsbyte = [&chars](unsigned char b) { return chars[b] && (b < 0x80 || !utf8mode); };
+    std::array<bool, 256> joinsbyte;  // looked up for every byte of the run
+    for (size_t b = 0; b < joinsbyte.size(); ++b)
+        joinsbyte[b] = chars[b] && singlebyte(static_cast<unsigned char>(b));
     while (byteready(0)) {
         if (!holding())
             fill();
         size_t end = next;
-        while (end < held.size() && joinsbyte(static_cast<unsigned char>(held[end])))
+        while (end < held.size() && joinsbyte[static_cast<unsigned char>(held[end])])
             ++end;
         run.append(held, next, end - next);
         next = end;
         if (!holding())
             continue;
-        if (static_cast<unsigned char>(held[next]) < 0x80 || !utf8mode)
+        if (singlebyte(static_cast<unsigned char>(held[next])))
             return;
-        ++next;
-        int key;
-        int len = heldchar(&key);
-        if (len == 0 || !joins(key)) {
-            --next;
+        int len;
+        int key = textkey(held, next, &len);
+        if (len == 1 || !joins(key))
             return;
-        }
-        run.append(held, next - 1, static_cast<size_t>(len));
-        next += static_cast<size_t>(len) - 1;
+        run.append(held, next, static_cast<size_t>(len));
+        next += static_cast<size_t>(len);
     }
 }
 

@@ -166,8 +166,6 @@ int ctlxe(int, int n) {
 
 int get1key() { return ctoec(tgetc()); }
 
-static int nextkey() { return get1key(); }
-
 // The meta prefix and '[' or 'O' typed as keys of their own (the prefix
 // bound elsewhere than escape, or escape typed alone first) start a key
 // sequence too. A paste typed after a prefix is a paste still.
@@ -176,7 +174,7 @@ int getcmd() {
     if (c == metac) {
         c = get1key();
         if (c == '[' || c == 'O') {
-            int key = readseq(c, nextkey, pushkey);
+            int key = readseq(c, get1key, pushkey);
             return key == KEY_PASTE ? KEY_UNKNOWN : key;
         }
         return c == KEY_PASTE ? c : KEY_META | upperc(c);
@@ -228,7 +226,7 @@ static bool commandstepbegins() {
 
 // Marks where an undo step begins, before a command read from the keyboard.
 static void markstep(int c, int n) {
-    bool typed = getbind(c) == nullptr && selfinserting(c);
+    bool typed = selfinserting(c) && getbind(c) == nullptr;
     if (typed ? typingstep.begins(wordchar(charat(keytext(c), 0)), n) : commandstepbegins())
         undostep();
 }
@@ -463,23 +461,23 @@ static RunKeys runkeys() {
 // marked by the command loop. Each line's text goes in at once.
 static void insertrun(std::string_view run) {
     std::vector<size_t> steps;  // where steps begin within a line's text
-    TypingStep step = typingstep;  // held in registers over the run
     for (size_t start = 0, first = nextchar(run, 0);; first = start) {
         size_t end = std::min(run.find('\n', start), run.size());
         steps.clear();
-        for (size_t pos = first; pos < end; pos = nextchar(run, pos))
-            if (step.begins(wordchar(charat(run, pos)), 1)) {
+        for (size_t pos = first; pos < end;) {
+            TextChar ch = charat(run, pos);
+            if (typingstep.begins(wordchar(ch), 1)) {
                 if (pos == start)
                     undostep();
                 else
                     steps.push_back(pos - start);
             }
-        typingstep = step;
-        if (linsertsteps(run.substr(start, end - start), steps) != STATUS_TRUE || end == run.size())
+            pos += static_cast<size_t>(ch.len);
+        }
+        if (linsertblock(run.substr(start, end - start), steps) != STATUS_TRUE || end == run.size())
             return;
-        if (commandstepbegins())
-            undostep();
-        step = typingstep;
+        commandstepbegins();
+        undostep();
         if (lnewline() != STATUS_TRUE)
             return;
         start = end + 1;

@@ -241,22 +241,18 @@ static char* lmakeroom(long n) {
 }
 
 // Inserts n bytes at dot, written into the gap by `fill`, and records
-// them with `record` (the spot, the bytes, whether they made a new last
-// line, as they do at the header).
-template <typename F, typename R>
-static int linsertfill(long n, F fill, R record) {
+// them, a new step beginning at each of `steps`; at the header they make
+// a new last line.
+template <typename F>
+static int linsertfill(long n, F fill, const std::vector<size_t>& steps = {}) {
     UndoSpot at = undospot(curwp->dot_line, curwp->dot_offset);
     bool newline = curwp->dot_line == curbp->header;
     char* gap = lmakeroom(n);
     if (gap == nullptr)
         return STATUS_FALSE;
     fill(gap);
-    record(at, std::string_view(gap, n), newline);
+    undoinsertedsteps(at, std::string_view(gap, n), steps, newline);
     return STATUS_TRUE;
-}
-
-static void recordinsertion(const UndoSpot& at, std::string_view bytes, bool newline) {
-    undoinserted(at, bytes, 0, newline);
 }
 
 int linsert(int n, int c) {
@@ -276,26 +272,15 @@ int linsertchars(int n, std::string_view ch) {
         else
             for (int i = 0; i < n; ++i, gap += ch.size())
                 ch.copy(gap, ch.size());
-    }, recordinsertion);
+    });
 }
 
-int linsertblock(std::string_view bytes) {
+int linsertblock(std::string_view bytes, const std::vector<size_t>& steps) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     if (bytes.empty())
         return STATUS_TRUE;
-    return linsertfill(static_cast<long>(bytes.size()), [bytes](char* gap) { bytes.copy(gap, bytes.size()); },
-                       recordinsertion);
-}
-
-int linsertsteps(std::string_view bytes, const std::vector<size_t>& steps) {
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
-    if (bytes.empty())
-        return STATUS_TRUE;
-    return linsertfill(
-        static_cast<long>(bytes.size()), [bytes](char* gap) { bytes.copy(gap, bytes.size()); },
-        [&steps](const UndoSpot& at, std::string_view gap, bool newline) { undoinsertedsteps(at, gap, steps, newline); });
+    return linsertfill(static_cast<long>(bytes.size()), [bytes](char* gap) { bytes.copy(gap, bytes.size()); }, steps);
 }
 
 int lnewline() {

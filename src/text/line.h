@@ -177,11 +177,10 @@ int lnewline();
 int ldelete(long n, bool kflag);
 int ldelnewline();
 int insspace(int f, int n);
-int linsertblock(std::string_view bytes);  // bytes (no newline) at dot, one line change
-// The same, the undo history beginning a new step at each of the offsets
-// `steps` within the bytes (ascending, none 0), as typing them key by key
-// may.
-int linsertsteps(std::string_view bytes, const std::vector<size_t>& steps);
+// Bytes (no newline) at dot, one line change; the undo history begins a
+// new step at each of the offsets `steps` within them (ascending, none 0),
+// as typing them key by key may.
+int linsertblock(std::string_view bytes, const std::vector<size_t>& steps = {});
 int linsertc(int c);                       // one character; a newline splits the line
 int linsertstr(std::string_view text);     // the text; each newline splits the line
 // Overwrites bytes of a line where they stand with as many others; the

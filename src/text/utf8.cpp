@@ -32,7 +32,7 @@ TextChar utf8decode(std::string_view text, size_t off) {
         return stray;
     code = code << 6 | (s[1] & 0x3F);
     for (int i = 2; i < len; ++i) {
-        if ((s[i] & 0xC0) != 0x80)
+        if (!utf8continuation(s[i]))
             return stray;
         code = code << 6 | (s[i] & 0x3F);
     }
@@ -46,7 +46,7 @@ size_t utf8before(std::string_view text, size_t off) {
     size_t last = off - 1;
     size_t low = off >= 4 ? off - 4 : 0;
     for (size_t s = last + 1; s-- > low;) {
-        if ((static_cast<unsigned char>(text[s]) & 0xC0) != 0x80)
+        if (!utf8continuation(static_cast<unsigned char>(text[s])))
             return s + utf8decode(text, s).len > last ? s : last;
     }
     return last;

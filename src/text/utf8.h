@@ -29,6 +29,9 @@ struct TextChar {
 // utf8decode to say.
 inline int utf8length(unsigned char c) { return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1; }
 
+// Whether a byte continues a UTF-8 sequence (10xxxxxx).
+inline bool utf8continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
 // The UTF-8 sequence that starts at text[off], whatever the mode: a
 // well-formed one, or the byte there alone (len 1).
 TextChar utf8decode(std::string_view text, size_t off);
@@ -61,7 +64,7 @@ inline size_t prevchar(std::string_view text, size_t off) {
 // stands inside a character (as where the lines joined held the two
 // halves of one).
 inline size_t charstart(std::string_view text, size_t off) {
-    if (off >= text.size() || (static_cast<unsigned char>(text[off]) & 0xC0) != 0x80 || !utf8mode)
+    if (off >= text.size() || !utf8continuation(static_cast<unsigned char>(text[off])) || !utf8mode)
         return off;
     return utf8before(text, off + 1);
 }
