@@ -135,20 +135,24 @@ void takerun(std::string& run, const std::bitset<256>& chars, const std::functio
         if (!holding())
             fill();
         size_t end = next;
-        while (end < held.size() && joinsbyte[static_cast<unsigned char>(held[end])])
-            ++end;
+        while (end < held.size()) {
+            auto b = static_cast<unsigned char>(held[end]);
+            if (joinsbyte[b]) {
+                ++end;
+                continue;
+            }
+            if (singlebyte(b))
+                break;
+            int len;
+            int key = textkey(held, end, &len);
+            if (len == 1 || !joins(key))
+                break;
+            end += static_cast<size_t>(len);
+        }
         run.append(held, next, end - next);
         next = end;
-        if (!holding())
-            continue;
-        if (singlebyte(static_cast<unsigned char>(held[next])))
+        if (holding())
             return;
-        int len;
-        int key = textkey(held, next, &len);
-        if (len == 1 || !joins(key))
-            return;
-        run.append(held, next, static_cast<size_t>(len));
-        next += static_cast<size_t>(len);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "text/utf8.h"
 
+#include <array>
 #include <cstring>
 #include <langinfo.h>
 #include <wctype.h>
@@ -8,7 +9,22 @@
 
 bool utf8mode = false;
 
-void charinit() { utf8mode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+namespace {
+
+// The answers of iswalnum for the characters met last, by code point:
+// typed and pasted text asks about every character it holds.
+struct AlnumMemo {
+    int code = -1;
+    bool alnum = false;
+};
+std::array<AlnumMemo, 1024> alnummemo;
+
+}  // namespace
+
+void charinit() {
+    utf8mode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    alnummemo.fill({});  // the locale may have changed
+}
 
 TextChar utf8decode(std::string_view text, size_t off) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + off;
@@ -76,7 +92,14 @@ int utf8encode(int code, char* out) {
     return 4;
 }
 
-bool widealnumchar(TextChar ch) { return utf8mode && ch.len > 1 && iswalnum(static_cast<wint_t>(ch.code)); }
+bool widealnumchar(TextChar ch) {
+    if (!utf8mode || ch.len <= 1)
+        return false;
+    AlnumMemo& m = alnummemo[static_cast<size_t>(ch.code) % alnummemo.size()];
+    if (m.code != ch.code)
+        m = {ch.code, iswalnum(static_cast<wint_t>(ch.code)) != 0};
+    return m.alnum;
+}
 
 int recase(std::string_view text, size_t off, bool upper, char* out) {
     TextChar ch = charat(text, off);
