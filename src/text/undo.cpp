@@ -435,7 +435,8 @@ static History* recorder(const UndoSpot& at, size_t more) {
     History* h = at.history;
     if (h == nullptr || !stepready(*h))
         return nullptr;
-    if (laststepbytes(*h) + more > static_cast<size_t>(undosize)) {
+    auto bound = static_cast<size_t>(undosize);
+    if (heldbytes(*h) + more > bound && laststepbytes(*h) + more > bound) {  // the first test is the cheap one
         giveupstep(*h);
         return nullptr;
     }
