@@ -127,7 +127,8 @@ std::string benchlines(long first, long n, bool wide) {
     return text;
 }
 
-void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor) {
+void pairedreport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor,
+                  const char* counter) {
     if (ratios.empty()) {
         benchfailure(what + ": no round was measured");
         return;
@@ -135,13 +136,17 @@ void localereport(benchmark::State& state, const std::string& what, std::vector<
     auto middle = ratios.begin() + static_cast<long>(ratios.size() / 2);
     std::nth_element(ratios.begin(), middle, ratios.end());
     double ratio = *middle;
-    state.counters["utf8_ratio"] = ratio;
-    char line[160];
-    std::snprintf(line, sizeof line, "%s in C.UTF-8 / in C = %.2f (limit %.1f)", what.c_str(), ratio, factor);
+    state.counters[counter] = ratio;
+    char line[200];
+    std::snprintf(line, sizeof line, "%s = %.2f (limit %.1f)", what.c_str(), ratio, factor);
     if (ratio > factor)
         benchfailure(line);
     else
         std::printf("ok   %s\n", line);
+}
+
+void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor) {
+    pairedreport(state, what + " in C.UTF-8 / in C", std::move(ratios), factor, "utf8_ratio");
 }
 
 void runcommand(std::initializer_list<const char*> argv) {

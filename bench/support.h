@@ -64,9 +64,13 @@ int registerratio(RatioCheck check);
 // Records a bound that a benchmark itself found missed; the run then fails.
 void benchfailure(const std::string& what);
 
-// Reports the median of the ratios between the times of the same work
-// (named by `what`) in a UTF-8 locale and in the C locale, and fails the
-// run when it is more than `factor`.
+// Reports the median of ratios measured in pairs, each round timing the
+// work and its floor back to back (so that both see the machine alike), as
+// the counter `counter`; fails the run when it is more than `factor`.
+void pairedreport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor,
+                  const char* counter);
+// The same for the times of the same work (named by `what`) in a UTF-8
+// locale and in the C locale.
 void localereport(benchmark::State& state, const std::string& what, std::vector<double> ratios, double factor);
 
 // Bounds what the same work costs in a UTF-8 locale against the C locale,
