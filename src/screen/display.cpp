@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "core.h"
+#include "screen/cells.h"
+#include "screen/face.h"
 #include "screen/rowshift.h"
 #include "screen/tcap.h"
 #include "text/column.h"
@@ -19,9 +21,6 @@ bool sgarbf = true;
 int mpresf = 0;
 
 const char* const VERSION = VEDRA_VERSION;
-
-static constexpr Cell BLANK = cellof(' ');
-static constexpr Cell RIGHT_HALF{};  // the second column of a wide character
 
 // The message line as if it had no end, a cell a column as in the screen
 // images (a wide character and its right half, a combining mark in its
@@ -125,11 +124,11 @@ static void vtwide(const Cell& c) {
     vtcol += 2;
 }
 
-// Adds bytes to a cell, as far as it has room.
-static void cellappend(Cell& c, std::string_view bytes) {
-    size_t n = std::min(bytes.size(), static_cast<size_t>(Cell::MAX_BYTES - c.len));
-    std::memcpy(c.bytes + c.len, bytes.data(), n);
-    c.len = static_cast<unsigned char>(c.len + n);
+void cellappend(Cell& c, std::string_view bytes) {
+    if (bytes.size() > static_cast<size_t>(Cell::MAX_BYTES - c.len))
+        return;
+    std::memcpy(c.bytes + c.len, bytes.data(), bytes.size());
+    c.len = static_cast<unsigned char>(c.len + bytes.size());
 }
 
 // Draws a combining mark with the character in the cell before the
@@ -144,60 +143,26 @@ static void vtmark(std::string_view bytes) {
     cellappend(vp.text[col], bytes);
 }
 
-// Shows a character from 0x80 up by its shape.
-static void vtshape(std::string_view text, size_t off, const CharShape& sh) {
-    std::string_view bytes = text.substr(off, sh.len);
-    Cell c;
-    switch (sh.form) {
-    case FORM_ESCAPED:
-        for (unsigned char b : bytes) {
-            char shown[ESCAPE_COLS];
-            escapebyte(b, shown);
-            for (char e : shown)
-                vtcell(cellof(e));
-        }
-        return;
-    case FORM_MARK:
-        vtmark(bytes);
-        return;
-    case FORM_ALONE:
-        c = BLANK;
-        cellappend(c, bytes);
-        vtcell(c);
-        return;
-    case FORM_GLYPH:
-        cellappend(c, bytes);
-        if (sh.cols == 2)
+// Puts the cells of characters at the virtual cursor, in a face.
+struct VirtualSink {
+    unsigned char face;  // the face of the cells
+    void cell(Cell c, int cols) {
+        c.face = face;
+        if (cols == 2)
             vtwide(c);
         else
             vtcell(c);
-        return;
     }
-}
+    void mark(std::string_view bytes) { vtmark(bytes); }
+};
 
 // Renders the character at text[off] and returns the offset after it. A
 // tab shows as spaces to its tab stop, counted in the line's own columns
 // (taboff of them lie left of the screen), where `tabstops`, and else as
 // a control character: '^' and a letter.
-static size_t vtputchar(std::string_view text, size_t off, bool tabstops) {
-    int c = static_cast<unsigned char>(text[off]);
-    if (plainbyte(c)) {
-        vtcell(cellof(static_cast<char>(c)));
-        return off + 1;
-    }
-    if (c >= 0x80) {
-        CharShape sh = charshape(text, off);
-        vtshape(text, off, sh);
-        return off + sh.len;
-    }
-    if (c == '\t' && tabstops) {
-        for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
-            vtcell(BLANK);
-    } else {
-        vtcell(cellof('^'));
-        vtcell(cellof(static_cast<char>(ctrlchar(c))));
-    }
-    return off + 1;
+static size_t vtputchar(std::string_view text, size_t off, bool tabstops, unsigned char face = FACE_TEXT) {
+    VirtualSink sink{face};
+    return charcells(text, off, vtcol + taboff, tabstops, sink);
 }
 
 size_t vtputc(std::string_view text, size_t off) { return vtputchar(text, off, true); }
@@ -368,10 +333,13 @@ static void sendcell(const Cell& c) {
         term.putchar(static_cast<unsigned char>(c.bytes[i]));
 }
 
-// Sends one cell (the right half of a wide character sends nothing: its
-// left half moved the cursor past it) and notes it on the physical row.
+// Sends one cell in its face (the right half of a wide character sends
+// nothing: its left half moved the cursor past it) and notes it on the
+// physical row.
 static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
     const Cell& c = v.text[col];
+    if (c.len != 0)
+        term.face(c.face);
     sendcell(c);
     ++ttcol;
     p.text[col] = c;
@@ -444,6 +412,7 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     for (int col = d.first; col < d.stop; ++col)
         putvirtual(p, v, col);
     if (d.stop < d.end) {
+        term.face(FACE_TEXT);
         term.eeol();
         for (int col = d.stop; col < d.end; ++col)
             p.text[col] = v.text[col];
@@ -571,7 +540,7 @@ void upmode() {
 // character in a name shows as '^' and a letter.
 static void modeputs(std::string_view s) {
     for (size_t i = 0; i < s.size();)
-        i = vtputchar(s, i, false);
+        i = vtputchar(s, i, false, FACE_MODE);
 }
 
 void modeline(Window* wp) {
@@ -712,49 +681,16 @@ static void mlreplay(const std::vector<Cell>& cells) {
             mlputcell(cells[i], i + 1 < cells.size() && cells[i + 1].len == 0 ? 2 : 1);
 }
 
-// Writes a character from 0x80 up that shows as itself (a mark with
-// nothing to go with on a blank of its own).
-static void mlputglyph(std::string_view bytes, const CharShape& sh) {
-    if (sh.form == FORM_MARK) {
-        mlputmark(bytes);
-        return;
-    }
-    Cell c = sh.form == FORM_ALONE ? BLANK : Cell{};
-    cellappend(c, bytes);
-    mlputcell(c, sh.cols);
-}
-
-// Writes the character at s[off] as the screen shows it, a tab as a
-// control character; returns the offset after it.
-static size_t mlputchar(std::string_view s, size_t off) {
-    int c = static_cast<unsigned char>(s[off]);
-    if (plainbyte(c)) {
-        mlputc(c);
-        return off + 1;
-    }
-    if (c < 0x80) {
-        mlputc('^');
-        mlputc(ctrlchar(c));
-        return off + 1;
-    }
-    CharShape sh = charshape(s, off);
-    std::string_view bytes = s.substr(off, sh.len);
-    if (sh.form != FORM_ESCAPED) {
-        mlputglyph(bytes, sh);
-        return off + sh.len;
-    }
-    for (unsigned char b : bytes) {
-        char shown[ESCAPE_COLS];
-        escapebyte(b, shown);
-        for (char e : shown)
-            mlputc(e);
-    }
-    return off + sh.len;
-}
+// Puts the cells of characters on the message line.
+struct MessageSink {
+    void cell(const Cell& c, int cols) { mlputcell(c, cols); }
+    void mark(std::string_view bytes) { mlputmark(bytes); }
+};
 
 void mlputs(std::string_view s) {
+    MessageSink sink;
     for (size_t off = 0; off < s.size();)
-        off = mlputchar(s, off);
+        off = charcells(s, off, 0, false, sink);
 }
 
 // Writes the plain text of a format: its newline bytes go out as they are

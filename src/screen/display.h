@@ -11,13 +11,15 @@
 struct Window;
 
 // One cell of a screen image: what one column of the terminal shows, as
-// the bytes sent for it. A character two columns wide fills its cell and
-// makes the next one its right half; combining marks follow the bytes of
-// the character they are drawn with, as many as the cell has room for.
+// the bytes sent for it, and its face. A character two columns wide fills
+// its cell and makes the next one its right half; combining marks follow
+// the bytes of the character they are drawn with, each whole, as many as
+// the cell has room for (the rest are not drawn).
 struct Cell {
-    static constexpr int MAX_BYTES = 15;
+    static constexpr int MAX_BYTES = 14;
     char bytes[MAX_BYTES] = {};  // the bytes sent; those not in use are 0
     unsigned char len = 0;       // bytes in use; 0 for the right half of a wide character
+    unsigned char face = 0;      // what the cell shows: a FACE_* (screen/face.h)
 };
 
 inline bool operator==(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
