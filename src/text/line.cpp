@@ -8,10 +8,11 @@
 #include "input/signals.h"
 #include "screen/display.h"
 #include "text/linepool.h"
+#include "text/rows.h"
 #include "text/undo.h"
 
-const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
-const char modecode[] = "WCSEVOM";
+const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC", "NUMBER", "SOFTWRAP"};
+const char modecode[] = "WCSEVOMNF";
 
 Buffer* curbp = nullptr;
 Window* curwp = nullptr;
@@ -19,6 +20,10 @@ Buffer* bheadp = nullptr;
 Window* wheadp = nullptr;
 Buffer* blistp = nullptr;
 int gmode = 0;
+
+// Lines linked or freed by the line primitives that do not know the
+// buffer: every buffer's count of lines is then to be taken again.
+static unsigned long bulkchanges = 0;
 
 // Capacity for a line of `used` bytes: a multiple of 16, at least 16.
 static long linecapacity(long used) {
@@ -110,8 +115,38 @@ void lrelease(Line* lp) {
     poolfree(reinterpret_cast<char*>(lp) - prefixbytes(roomy), bytes);
 }
 
-void lfree(Line* lp) {
+// Forgets a window's places whose column the change of lp's text from
+// offset off on may have moved (off -1: the line goes, or all of it
+// changes place).
+static void forgetplaces(Window* wp, const Line* lp, int off) {
+    for (LinePlace* p : {&wp->left_place, &wp->dot_place})
+        if (p->line == lp && (off < 0 || p->offset > off))
+            p->line = nullptr;
+}
+
+// The text of lp changed from offset off on, for every window.
+static void textchanged(const Line* lp, int off) {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        forgetplaces(wp, lp, off);
+}
+
+// A line of the current buffer is added (delta 1) or taken away (-1) at
+// `at`: a window whose top line lies after it has its top's number moved,
+// or forgotten when that is too far to tell.
+static void shiftnumber(Window* wp, const Line* at, int delta) {
+    if (wp->buffer != curbp || wp->top_number == 0 || wp->top_line == at)
+        return;
+    int before = linebefore(at, wp->top_line, curbp->header);
+    if (before < 0)
+        wp->top_number = 0;
+    else if (before)
+        wp->top_number += delta;
+}
+
+// Unlinks and releases a line, moving what stood on it to the next line.
+static void unlinkfree(Line* lp) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        forgetplaces(wp, lp, -1);
         if (wp->top_line == lp)
             wp->top_line = lp->next;
         if (wp->dot_line == lp) {
@@ -138,6 +173,11 @@ void lfree(Line* lp) {
     lp->prev->next = lp->next;
     lp->next->prev = lp->prev;
     lrelease(lp);
+}
+
+void lfree(Line* lp) {
+    ++bulkchanges;
+    unlinkfree(lp);
 }
 
 void lchange(int flag) {
@@ -167,15 +207,39 @@ static void lreplace(Line* old, Line* repl) {
             wp->dot_line = repl;
         if (wp->mark_line == old)
             wp->mark_line = repl;
+        for (LinePlace* p : {&wp->left_place, &wp->dot_place})
+            if (p->line == old)
+                p->line = repl;
     }
 }
 
-void llinkbefore(Line* lp, Line* before) {
+long linecount(Buffer* bp) {
+    if (bp->counted != bulkchanges) {
+        bp->line_count = 0;
+        for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
+            ++bp->line_count;
+        bp->counted = bulkchanges;
+    }
+    return bp->line_count;
+}
+
+// The current buffer gained or lost lines through a primitive at dot.
+static void countlines(long delta) {
+    if (curbp->counted == bulkchanges)
+        curbp->line_count += delta;
+}
+
+static void linkbefore(Line* lp, Line* before) {
     Line* last = before->prev;
     lp->next = before;
     lp->prev = last;
     last->next = lp;
     before->prev = lp;
+}
+
+void llinkbefore(Line* lp, Line* before) {
+    ++bulkchanges;
+    linkbefore(lp, before);
 }
 
 Line* lappend(Line* before, std::string_view text) {
@@ -202,9 +266,10 @@ static char* lmakeroom(long n) {
         Line* np = lalloc(n);
         if (np == nullptr)
             return nullptr;
-        llinkbefore(np, lp);
-        // Every window that showed the empty buffer from its header shows
-        // the new line on its top row, or it would show nothing of it.
+        linkbefore(np, lp);
+        countlines(1);
+        // Every window that showed the buffer's end from its header shows
+        // the new line on its top row, which takes the header's number.
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
             if (wp->top_line == lp)
                 wp->top_line = np;
@@ -231,6 +296,7 @@ static char* lmakeroom(long n) {
         lp->used += static_cast<int>(n);
         keepsize(lp, size);
     }
+    textchanged(target, doto);
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->dot_line == target && (wp == curwp || wp->dot_offset > doto))
             wp->dot_offset += static_cast<int>(n);
@@ -298,10 +364,14 @@ int lnewline() {
     std::memmove(lp->text, lp->text + doto, lp->used - doto);
     lp->used -= doto;
     keepsize(lp, size);
-    llinkbefore(np, lp);
+    linkbefore(np, lp);
+    countlines(1);
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        forgetplaces(wp, lp, -1);
         if (wp->top_line == lp)
             wp->top_line = np;
+        else
+            shiftnumber(wp, np, 1);
         if (wp->dot_line == lp) {
             if (wp->dot_offset < doto)
                 wp->dot_line = np;
@@ -353,6 +423,7 @@ int ldelete(long n, bool kflag) {
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
         keepsize(lp, size);
+        textchanged(lp, doto);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
             if (wp->dot_line == lp && wp->dot_offset >= doto) {
                 wp->dot_offset -= static_cast<int>(chunk);
@@ -378,7 +449,11 @@ int ldelnewline() {
     if (mp == curbp->header) {
         if (lp->used == 0) {
             UndoSpot at = undospot(lp, 0);
-            lfree(lp);
+            for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+                if (wp->buffer == curbp && wp->top_line == mp && wp->top_number != 0)
+                    --wp->top_number;  // the header's number: one line fewer before it
+            unlinkfree(lp);
+            countlines(-1);
             undodeleted(at, "\n", 1, curbp->header);
         }
         return STATUS_TRUE;
@@ -388,8 +463,13 @@ int ldelnewline() {
     if (mp->used <= size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
         for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-            if (wp->top_line == mp)
+            forgetplaces(wp, mp, -1);
+            if (wp->top_line == mp) {
                 wp->top_line = lp;
+                wp->top_number -= wp->top_number != 0;
+            } else {
+                shiftnumber(wp, mp, -1);
+            }
             if (wp->dot_line == mp) {
                 wp->dot_line = lp;
                 wp->dot_offset += lp->used;
@@ -404,6 +484,7 @@ int ldelnewline() {
         lp->next = mp->next;
         mp->next->prev = lp;
         lrelease(mp);
+        countlines(-1);
         undodeleted(at, "\n", 1, lp);
         return STATUS_TRUE;
     }
@@ -417,6 +498,12 @@ int ldelnewline() {
     lp->prev->next = jp;
     mp->next->prev = jp;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        forgetplaces(wp, lp, -1);
+        forgetplaces(wp, mp, -1);
+        if (wp->top_line == mp)
+            wp->top_number -= wp->top_number != 0;
+        else if (wp->top_line != lp)
+            shiftnumber(wp, jp, -1);
         if (wp->top_line == lp || wp->top_line == mp)
             wp->top_line = jp;
         if (wp->dot_line == lp) {
@@ -434,6 +521,7 @@ int ldelnewline() {
     }
     lrelease(lp);
     lrelease(mp);
+    countlines(-1);
     undodeleted(at, "\n", 1, jp);
     return STATUS_TRUE;
 }
@@ -459,6 +547,7 @@ void loverwrite(Line* lp, int off, std::string_view bytes) {
         return;
     undooverwrote(undospot(lp, off), {at, bytes.size()}, bytes);
     bytes.copy(at, bytes.size());
+    textchanged(lp, off);
 }
 
 size_t linesbytes(const Line* first, const Line* end) {

@@ -1,0 +1,200 @@
+#include "text/rows.h"
+
+#include <algorithm>
+
+#include "text/column.h"
+
+int rowcols = 80;
+
+bool softwraps(const Window* wp) { return (wp->buffer->modes & MODE_SOFTWRAP) != 0; }
+
+static int digits(long n) {
+    int d = 1;
+    for (; n >= 10; n /= 10)
+        ++d;
+    return d;
+}
+
+int gutterwidth(const Window* wp) {
+    if ((wp->buffer->modes & MODE_NUMBER) == 0)
+        return 0;
+    int g = digits(std::max(linecount(wp->buffer), 1L)) + 1;
+    return std::max(std::min(g, rowcols - 1), 0);
+}
+
+int textwidth(const Window* wp) { return std::max(rowcols - gutterwidth(wp), 1); }
+
+static bool isspace(char c) { return c == ' ' || c == '\t'; }
+
+// Without soft wrap a row is its whole line; its end column is not looked
+// for (nothing steps on within the line).
+RowSpan rowat(const Window* wp, Line* lp, int start, int col) {
+    RowSpan r{lp, start, lp->used, col, col, true};
+    if (!softwraps(wp) || lp == wp->buffer->header)
+        return r;
+    std::string_view text = ltext(lp);
+    int width = textwidth(wp);
+    int c = col;                 // the column the next character starts at
+    bool spaced = false;         // a space or tab that fits was met
+    int afterspace = 0, spacecol = 0;  // the offset and column after the last of them
+    for (size_t off = static_cast<size_t>(start); off < text.size();) {
+        int w = charcols(text, off, c);
+        if (c + w - col > width && off > static_cast<size_t>(start)) {
+            r.end = spaced ? afterspace : static_cast<int>(off);
+            r.endcol = spaced ? spacecol : c;
+            r.last = false;
+            return r;
+        }
+        c += w;
+        bool space = isspace(text[off]);
+        off = nextchar(text, off);
+        if (space) {
+            spaced = true;
+            afterspace = static_cast<int>(off);
+            spacecol = c;
+        }
+    }
+    r.endcol = c;
+    r.last = c - col < width;  // a full last row leaves the line's end to a row of its own
+    return r;
+}
+
+RowSpan firstrow(const Window* wp, Line* lp) { return rowat(wp, lp, 0, 0); }
+
+RowSpan lastrow(const Window* wp, Line* lp) {
+    RowSpan r = firstrow(wp, lp);
+    while (!r.last)
+        r = rowat(wp, lp, r.end, r.endcol);
+    return r;
+}
+
+RowSpan rowholding(const Window* wp, Line* lp, int off) {
+    RowSpan r = firstrow(wp, lp);
+    while (!rowholds(r, off) && !r.last)
+        r = rowat(wp, lp, r.end, r.endcol);
+    return r;
+}
+
+bool nextrow(const Window* wp, RowSpan* r) {
+    if (!r->last) {
+        *r = rowat(wp, r->line, r->end, r->endcol);
+        return true;
+    }
+    if (r->line == wp->buffer->header)
+        return false;
+    *r = firstrow(wp, r->line->next);
+    return true;
+}
+
+bool prevrow(const Window* wp, RowSpan* r) {
+    if (r->start > 0) {
+        RowSpan q = firstrow(wp, r->line);
+        while (!q.last && q.end < r->start)
+            q = rowat(wp, r->line, q.end, q.endcol);
+        *r = q;
+        return true;
+    }
+    Line* prev = r->line->prev;
+    if (prev == wp->buffer->header)
+        return false;
+    *r = lastrow(wp, prev);
+    return true;
+}
+
+long steprows(const Window* wp, RowSpan* r, long n, long* lines) {
+    long moved = 0, crossed = 0;
+    for (; moved < n; ++moved) {
+        Line* was = r->line;
+        if (!nextrow(wp, r))
+            break;
+        crossed += r->line != was;
+    }
+    for (; moved > n; --moved) {
+        Line* was = r->line;
+        if (!prevrow(wp, r))
+            break;
+        crossed -= r->line != was;
+    }
+    if (lines != nullptr)
+        *lines = crossed;
+    return moved;
+}
+
+// A top offset that no longer begins a row (its line was edited) or that
+// soft wrap no longer uses is taken back to the start of its row.
+RowSpan toprow(const Window* wp) {
+    if (!softwraps(wp) || wp->top_offset == 0)
+        return firstrow(wp, wp->top_line);
+    return rowholding(wp, wp->top_line, std::min(wp->top_offset, wp->top_line->used));
+}
+
+void settop(Window* wp, const RowSpan& r, long lines, bool known) {
+    wp->top_line = r.line;
+    wp->top_offset = r.start;
+    if (!known)
+        wp->top_number = 0;
+    else if (wp->top_number != 0)
+        wp->top_number += lines;
+}
+
+long movetop(Window* wp, long n) {
+    RowSpan r = toprow(wp);
+    long lines = 0;
+    long moved = steprows(wp, &r, n, &lines);
+    settop(wp, r, lines);
+    wp->flags |= WIN_HARD;
+    return moved;
+}
+
+int dotrow(const Window* wp) {
+    RowSpan r = toprow(wp);
+    for (int i = 0; i < wp->rows; ++i) {
+        if (r.line == wp->dot_line && rowholds(r, wp->dot_offset))
+            return i;
+        if (!nextrow(wp, &r))
+            break;
+    }
+    return -1;
+}
+
+// Counts from both ends of the buffer at once, so that a line near either
+// costs little.
+long topnumber(Window* wp) {
+    if (wp->top_number != 0)
+        return wp->top_number;
+    const Line* header = wp->buffer->header;
+    const Line* fwd = header->next;
+    const Line* back = header;
+    long nfwd = 1, nback = linecount(wp->buffer) + 1;
+    while (fwd != wp->top_line && back != wp->top_line) {
+        fwd = fwd->next;
+        ++nfwd;
+        back = back->prev;
+        --nback;
+    }
+    wp->top_number = fwd == wp->top_line ? nfwd : nback;
+    return wp->top_number;
+}
+
+int linebefore(const Line* a, const Line* b, const Line* header) {
+    constexpr int WALK = 4096;  // lines looked at in each direction
+    if (a == header)
+        return 0;
+    if (b == header)
+        return 1;
+    const Line* back = b;
+    const Line* fwd = b;
+    for (int i = 0; i < WALK; ++i) {
+        back = back->prev;
+        fwd = fwd->next;
+        if (back == a)
+            return 1;
+        if (fwd == a)
+            return 0;
+        if (back == header)
+            return 0;
+        if (fwd == header)
+            return 1;
+    }
+    return -1;
+}
