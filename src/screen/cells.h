@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "core.h"
 #include "screen/display.h"
 #include "text/column.h"
 

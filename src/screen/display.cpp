@@ -6,6 +6,7 @@
 #include "core.h"
 #include "screen/cells.h"
 #include "screen/face.h"
+#include "screen/layout.h"
 #include "screen/rowshift.h"
 #include "screen/tcap.h"
 #include "text/column.h"
@@ -13,8 +14,6 @@
 
 std::vector<ScreenRow> vscreen;
 std::vector<ScreenRow> pscreen;
-int vtrow = 0, vtcol = 0;
-int taboff = 0;
 int currow = 0, curcol = 0;
 int lbound = 0;
 bool sgarbf = true;
@@ -82,48 +81,6 @@ void vtretake() {
     sgarbf = true;
 }
 
-void vtmove(int row, int col) {
-    vtrow = row;
-    vtcol = col;
-}
-
-// Puts the '$' of a row that goes on past an edge in column col; a wide
-// character of which it covers one half loses the other half too.
-static void markcell(ScreenRow& vp, int col) {
-    if (vp.text[col].len == 0 && col > 0)
-        vp.text[col - 1] = BLANK;
-    else if (col + 1 < term.cols && vp.text[col + 1].len == 0)
-        vp.text[col + 1] = BLANK;
-    vp.text[col] = cellof('$');
-}
-
-// Writes one cell at the virtual cursor and steps past it; a cell past the
-// last column marks the row's last cell with '$' instead.
-static void vtcell(const Cell& c) {
-    ScreenRow& vp = vscreen[vtrow];
-    if (vtcol >= term.cols)
-        markcell(vp, term.cols - 1);
-    else if (vtcol >= 0)
-        vp.text[vtcol] = c;
-    ++vtcol;
-}
-
-// Writes a character two columns wide. One that would cross the right
-// edge is not split: the row ends with '$' there. One whose left half
-// falls off the left edge leaves a blank.
-static void vtwide(const Cell& c) {
-    ScreenRow& vp = vscreen[vtrow];
-    if (vtcol >= term.cols - 1) {
-        markcell(vp, term.cols - 1);
-    } else if (vtcol == -1) {
-        vp.text[0] = BLANK;
-    } else if (vtcol >= 0) {
-        vp.text[vtcol] = c;
-        vp.text[vtcol + 1] = RIGHT_HALF;
-    }
-    vtcol += 2;
-}
-
 void cellappend(Cell& c, std::string_view bytes) {
     if (bytes.size() > static_cast<size_t>(Cell::MAX_BYTES - c.len))
         return;
@@ -131,82 +88,10 @@ void cellappend(Cell& c, std::string_view bytes) {
     c.len = static_cast<unsigned char>(c.len + bytes.size());
 }
 
-// Draws a combining mark with the character in the cell before the
-// virtual cursor; a mark whose character is off the screen is dropped.
-static void vtmark(std::string_view bytes) {
-    int col = vtcol - 1;
-    if (col < 0 || col >= term.cols)
-        return;
-    ScreenRow& vp = vscreen[vtrow];
-    if (vp.text[col].len == 0 && col > 0)
-        --col;
-    cellappend(vp.text[col], bytes);
-}
-
-// Puts the cells of characters at the virtual cursor, in a face.
-struct VirtualSink {
-    unsigned char face;  // the face of the cells
-    void cell(Cell c, int cols) {
-        c.face = face;
-        if (cols == 2)
-            vtwide(c);
-        else
-            vtcell(c);
-    }
-    void mark(std::string_view bytes) { vtmark(bytes); }
-};
-
-// Renders the character at text[off] and returns the offset after it. A
-// tab shows as spaces to its tab stop, counted in the line's own columns
-// (taboff of them lie left of the screen), where `tabstops`, and else as
-// a control character: '^' and a letter.
-static size_t vtputchar(std::string_view text, size_t off, bool tabstops, unsigned char face = FACE_TEXT) {
-    VirtualSink sink{face};
-    return charcells(text, off, vtcol + taboff, tabstops, sink);
-}
-
-size_t vtputc(std::string_view text, size_t off) { return vtputchar(text, off, true); }
-
-void vteeol() {
-    ScreenRow& vp = vscreen[vtrow];
-    while (vtcol < term.cols) {
-        if (vtcol >= 0)
-            vp.text[vtcol] = BLANK;
-        ++vtcol;
-    }
-}
-
-// Renders a line's text into a virtual row from the given start column.
-// Once a character has fallen past the last column (which then shows
-// '$'), the rest of the line changes nothing, so it is not looked at.
-static void vtline(int row, int col, const Line* lp) {
-    vtmove(row, col);
-    std::string_view text = ltext(lp);
-    for (size_t i = 0; i < text.size() && vtcol <= term.cols;)
-        i = vtputc(text, i);
-    vteeol();
-}
-
-// Marks a virtual row as a text row that must be sent.
-static ScreenRow& textrow(int row) {
-    ScreenRow& vp = vscreen[row];
-    vp.flags |= ROW_CHANGED;
-    vp.flags &= ~ROW_WANT_REVERSE;
-    return vp;
-}
-
-// Decides the window's top line so that its dot line is visible.
+// Decides the window's top row so that its dot row is visible.
 static void reframe(Window* wp) {
-    if ((wp->flags & WIN_FORCE) == 0) {
-        Line* lp = wp->top_line;
-        for (int i = 0; i < wp->rows; ++i) {
-            if (lp == wp->dot_line)
-                return;
-            if (lp == wp->buffer->header)
-                break;
-            lp = lp->next;
-        }
-    }
+    if ((wp->flags & WIN_FORCE) == 0 && dotrow(wp) >= 0)
+        return;
     int r = wp->force_row;
     if (r > 0) {
         r = std::min(r - 1, wp->rows - 1);
@@ -215,47 +100,52 @@ static void reframe(Window* wp) {
     } else {
         r = wp->rows / 2;
     }
-    Line* lp = wp->dot_line;
-    Line* header = wp->buffer->header;
-    for (int i = 0; i < r && lp->prev != header; ++i)
-        lp = lp->prev;
-    wp->top_line = lp;
+    RowSpan top = rowholding(wp, wp->dot_line, wp->dot_offset);
+    steprows(wp, &top, -r);
+    placetop(wp, top);
     wp->flags |= WIN_HARD;
     wp->flags &= ~WIN_FORCE;
 }
 
-// Only the dot line changed: render just that row.
+// The number the gutter shows on a window's row i that shows a line's
+// first row, i lines below the top line's (0 without a gutter).
+static long rownumber(Window* wp, long lines) { return gutterwidth(wp) > 0 ? topnumber(wp) + lines : 0; }
+
+// Only the dot line changed, and it keeps its one row: draw just that row.
 static void updone(Window* wp) {
-    int row = wp->top_row;
-    for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next)
-        ++row;
-    textrow(row);
-    vtline(row, 0, wp->dot_line);
+    int i = dotrow(wp);
+    layoutrow(wp, {wp->top_row + i, firstrow(wp, wp->dot_line), rownumber(wp, i)});
 }
 
-// Renders every text row of the window.
+// Draws every text row of the window; the rows from the buffer's end on
+// are blank.
 static void updall(Window* wp) {
-    Line* lp = wp->top_line;
+    RowSpan r = toprow(wp);
+    long lines = 0;  // lines from the top line to r's
+    bool more = true;
     for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
-        textrow(row);
-        if (lp != wp->buffer->header) {
-            vtline(row, 0, lp);
-            lp = lp->next;
-        } else {
-            vtmove(row, 0);
-            vteeol();
+        if (!more || r.line == wp->buffer->header) {
+            blankrow(wp, row);
+            more = false;
+            continue;
         }
+        layoutrow(wp, {row, r, r.start == 0 ? rownumber(wp, lines) : 0});
+        Line* was = r.line;
+        nextrow(wp, &r);
+        lines += r.line != was;
     }
 }
 
+// The sideways-scroll margin and step for a row of `width` text columns:
+// the screen's own without a gutter.
+static int scrollmargin(int width, bool gutter) { return gutter ? width / 10 : term.margin; }
+static int scrollstep(int width, bool gutter) { return gutter ? width - 2 * (width / 10) : term.scroll_size; }
+
 // Scrolls the dot line sideways so that the cursor is on the screen.
-static void updext() {
-    int rcursor = ((curcol - term.cols) % term.scroll_size) + term.margin;
+static void updext(int width, bool gutter) {
+    int rcursor = ((curcol - width) % std::max(scrollstep(width, gutter), 1)) + scrollmargin(width, gutter);
     lbound = curcol - rcursor + 1;
-    taboff = lbound;
-    vtline(currow, -lbound, curwp->dot_line);
-    taboff = 0;
-    markcell(vscreen[currow], 0);
+    layoutrow(curwp, {currow, firstrow(curwp, curwp->dot_line), rownumber(curwp, currow - curwp->top_row), lbound});
 }
 
 static bool dotshifted = false;  // the dot line is to show scrolled sideways
@@ -263,27 +153,32 @@ static bool dotshifted = false;  // the dot line is to show scrolled sideways
 // Whether the cursor needs the dot line scrolled sideways: dot on or past
 // the last column, or on a wide character that the '$' of a longer line
 // leaves no room for.
-static bool dotbeyond(std::string_view text, size_t off) {
-    if (curcol >= term.cols - 1)
+static bool dotbeyond(std::string_view text, size_t off, int width) {
+    if (curcol >= width - 1)
         return true;
-    return curcol == term.cols - 2 && off < text.size() && charcols(text, off, curcol) == 2 &&
+    return curcol == width - 2 && off < text.size() && charcols(text, off, curcol) == 2 &&
            nextchar(text, off) < text.size();
 }
 
 // Finds the dot's screen row and column, and scrolls its line if needed.
+// With soft wrap the row shows the part of the line that holds dot, from
+// its own column.
 static void updpos() {
-    currow = curwp->top_row;
-    for (Line* lp = curwp->top_line; lp != curwp->dot_line; lp = lp->next)
-        ++currow;
+    RowSpan r;
+    currow = curwp->top_row + std::max(dotrow(curwp, &r), 0);
+    curcol = dotcolumn(curwp);
+    dotshifted = false;
+    lbound = 0;
+    if (softwraps(curwp)) {
+        lbound = r.col;
+        return;
+    }
+    int width = textwidth(curwp);
     std::string_view text = ltext(curwp->dot_line);
-    size_t dot = static_cast<size_t>(curwp->dot_offset);
-    curcol = linecol(text, dot);
-    dotshifted = dotbeyond(text, dot);
+    dotshifted = dotbeyond(text, static_cast<size_t>(curwp->dot_offset), width);
     if (dotshifted) {
-        vscreen[currow].flags |= ROW_EXTENDED | ROW_CHANGED;
-        updext();
-    } else {
-        lbound = 0;
+        vscreen[currow].flags |= ROW_CHANGED;
+        updext(width, gutterwidth(curwp) > 0);
     }
 }
 
@@ -293,22 +188,20 @@ static void upddex() {
     if (std::none_of(vscreen.begin(), vscreen.end(), [](const ScreenRow& vp) { return vp.flags & ROW_EXTENDED; }))
         return;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        Line* lp = wp->top_line;
-        for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
-            ScreenRow& vp = vscreen[row];
-            bool isdot = wp == curwp && lp == wp->dot_line && dotshifted;
-            if ((vp.flags & ROW_EXTENDED) && !isdot) {
-                if (lp != wp->buffer->header) {
-                    vtline(row, 0, lp);
-                } else {
-                    vtmove(row, 0);
-                    vteeol();
-                }
-                vp.flags &= ~ROW_EXTENDED;
-                vp.flags |= ROW_CHANGED;
+        if (softwraps(wp))
+            continue;
+        RowSpan r = toprow(wp);
+        for (int i = 0; i < wp->rows; ++i) {
+            int row = wp->top_row + i;
+            bool isdot = wp == curwp && r.line == wp->dot_line && dotshifted;
+            if ((vscreen[row].flags & ROW_EXTENDED) && !isdot) {
+                if (r.line != wp->buffer->header)
+                    layoutrow(wp, {row, r, rownumber(wp, i)});
+                else
+                    blankrow(wp, row);
             }
-            if (lp != wp->buffer->header)
-                lp = lp->next;
+            if (r.line != wp->buffer->header)
+                nextrow(wp, &r);
         }
     }
 }
@@ -452,7 +345,7 @@ static bool keysfaster() { return !sgarbf && ((keysahead != nullptr && keysahead
 
 // The cursor to dot's place on the screen. On a screen too narrow for the
 // sideways-scroll margins the column is held within the screen.
-static void dotcursor() { movecursor(currow, std::clamp(curcol - lbound, 0, term.cols - 1)); }
+static void dotcursor() { movecursor(currow, std::clamp(gutterwidth(curwp) + curcol - lbound, 0, term.cols - 1)); }
 
 int update(bool force) {
     if (!force && macroplays())
@@ -536,25 +429,15 @@ void upmode() {
         wp->flags |= WIN_MODE;
 }
 
-// Puts a text on the mode line being composed; a tab or other control
-// character in a name shows as '^' and a letter.
-static void modeputs(std::string_view s) {
-    for (size_t i = 0; i < s.size();)
-        i = vtputchar(s, i, false, FACE_MODE);
-}
-
+// The mode line's text: names with a tab or other control character show
+// it as '^' and a letter.
 void modeline(Window* wp) {
     int row = wp->top_row + wp->rows;
     vscreen[row].flags |= ROW_CHANGED | ROW_WANT_REVERSE;
-    vtmove(row, 0);
     int lchar = wp == curwp ? '=' : revexist ? ' ' : '-';
     Buffer* bp = wp->buffer;
     std::string fill(1, static_cast<char>(lchar));
-    modeputs(fill);
-    modeputs((bp->flags & BUF_CHANGED) ? "*" : fill);
-    std::string text = " VedraWrite ";
-    text += VERSION;
-    text += " (";
+    std::string text = fill + ((bp->flags & BUF_CHANGED) ? "*" : fill) + " VedraWrite " + VERSION + " (";
     bool firstmode = true;
     for (int i = 0; i < NUM_MODES; ++i) {
         if ((bp->modes & (1 << i)) == 0)
@@ -564,13 +447,11 @@ void modeline(Window* wp) {
         text += modename[i];
         firstmode = false;
     }
-    text += ") ";
-    modeputs(text);
-    modeputs(fill + fill + " " + bp->name + " " + fill + fill);
+    text += ") " + fill + fill + " " + bp->name + " " + fill + fill;
     if (!bp->file_name.empty())
-        modeputs(" File: " + bp->file_name + " ");
-    while (vtcol < term.cols)
-        modeputs(fill);
+        text += " File: " + bp->file_name + " ";
+    for (int col = modetext(row, 0, text); col < term.cols;)
+        col = modetext(row, col, fill);
 }
 
 int resterr() {

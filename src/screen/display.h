@@ -57,10 +57,8 @@ RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed);
 
 extern std::vector<ScreenRow> vscreen;  // what the screen should show
 extern std::vector<ScreenRow> pscreen;  // what the terminal shows
-extern int vtrow, vtcol;                // the virtual cursor
-extern int taboff;                      // tab-stop offset of a sideways-scrolled line
-extern int currow, curcol;              // the dot's screen row and display column
-extern int lbound;                      // line column shown in screen column 0 of the dot row
+extern int currow, curcol;              // the dot's screen row and display column in its line
+extern int lbound;                      // line column shown in the first text column of the dot row
 extern bool sgarbf;                     // the screen is garbage: repaint it all
 extern int mpresf;                      // a message is showing
 
@@ -89,10 +87,6 @@ void vtrepaint(bool onml);
 // (nothing when none did), the message line and the cursor left as they
 // are: for the key reader when it has to wait for the next key.
 void vtcatchup();
-void vtmove(int row, int col);
-// Renders the character at text[off] of a line; returns the offset after it.
-size_t vtputc(std::string_view text, size_t off);
-void vteeol();
 int update(bool force);
 // Registers the key reader's tests for keys on their way, when update
 // skips its work: a keyboard macro playing, and keys read ahead of the

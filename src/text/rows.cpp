@@ -137,6 +137,53 @@ void settop(Window* wp, const RowSpan& r, long lines, bool known) {
         wp->top_number += lines;
 }
 
+// Walks out from `from` both ways and in from both ends of the buffer at
+// once until one meets `target`; returns its number, `from` being line
+// `number`.
+static long numberfrom(Buffer* bp, const Line* from, long number, const Line* target) {
+    const Line* header = bp->header;
+    const Line* up = from;
+    const Line* down = from;
+    const Line* head = header->next;
+    const Line* tail = header;
+    long nup = number, ndown = number, nhead = 1, ntail = linecount(bp) + 1;
+    for (;;) {
+        if (down == target)
+            return ndown;
+        if (up == target)
+            return nup;
+        if (head == target)
+            return nhead;
+        if (tail == target)
+            return ntail;
+        if (down != header) {
+            down = down->next;
+            ++ndown;
+        }
+        if (up->prev != header) {
+            up = up->prev;
+            --nup;
+        }
+        head = head->next;
+        ++nhead;
+        tail = tail->prev;
+        --ntail;
+    }
+}
+
+void placetop(Window* wp, const RowSpan& r) {
+    long n = wp->top_number != 0 ? numberfrom(wp->buffer, wp->top_line, wp->top_number, r.line) : 0;
+    wp->top_line = r.line;
+    wp->top_offset = r.start;
+    wp->top_number = n;
+}
+
+void resettop(Window* wp, Line* lp) {
+    wp->top_line = lp;
+    wp->top_offset = 0;
+    wp->top_number = lp == wp->buffer->header->next ? 1 : 0;
+}
+
 long movetop(Window* wp, long n) {
     RowSpan r = toprow(wp);
     long lines = 0;
@@ -146,15 +193,33 @@ long movetop(Window* wp, long n) {
     return moved;
 }
 
-int dotrow(const Window* wp) {
+int dotrow(const Window* wp, RowSpan* span) {
     RowSpan r = toprow(wp);
     for (int i = 0; i < wp->rows; ++i) {
-        if (r.line == wp->dot_line && rowholds(r, wp->dot_offset))
+        if (r.line == wp->dot_line && rowholds(r, wp->dot_offset)) {
+            if (span != nullptr)
+                *span = r;
             return i;
+        }
         if (!nextrow(wp, &r))
             break;
     }
     return -1;
+}
+
+int dotcolumn(Window* wp) {
+    Line* lp = wp->dot_line;
+    int dot = wp->dot_offset;
+    LinePlace from{lp, 0, 0};
+    for (const LinePlace* p : {&wp->dot_place, &wp->left_place})
+        if (p->line == lp && p->offset <= dot && p->offset > from.offset)
+            from = *p;
+    std::string_view text = ltext(lp);
+    int col = from.col;
+    for (size_t i = static_cast<size_t>(from.offset); i < static_cast<size_t>(dot); i = nextchar(text, i))
+        col = nextcol(text, i, col);
+    wp->dot_place = {lp, dot, col};
+    return col;
 }
 
 // Counts from both ends of the buffer at once, so that a line near either

@@ -56,12 +56,23 @@ RowSpan toprow(const Window* wp);
 // from the old top's (when that was known), or, with `known` false, not
 // known.
 void settop(Window* wp, const RowSpan& r, long lines, bool known = true);
+// Makes a row anywhere in the buffer the window's first. A known top
+// number is carried over by walking from the old top line to the new one
+// (and in from the ends of the buffer, whichever meets it first).
+void placetop(Window* wp, const RowSpan& r);
+// Makes a line the window's first from its start, its number not known
+// (1 for the buffer's first line).
+void resettop(Window* wp, Line* lp);
 // Moves the window's top n rows (as steprows) and redraws the window;
 // returns the rows moved.
 long movetop(Window* wp, long n);
 // The window row (from 0) that holds dot, or -1 when dot is not on any of
-// its rows.
-int dotrow(const Window* wp);
+// its rows; *span, when given, gets that row.
+int dotrow(const Window* wp, RowSpan* span = nullptr);
+// The line column of dot: walked from the nearest place the window
+// remembers before it (its dot place, its left place, or the line's
+// start), which it then remembers as its dot place.
+int dotcolumn(Window* wp);
 
 // The number of the window's top line, counted when it is not known.
 long topnumber(Window* wp);
