@@ -11,6 +11,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/rows.h"
 #include "text/undo.h"
 #include "text/utf8.h"
 
@@ -80,10 +81,9 @@ int getfile(const std::string& fname) {
         if ((bp->flags & BUF_TEMP) || bp->file_name != fname)
             continue;
         swbuffer(bp);
-        Line* lp = curwp->dot_line;
-        for (int i = curwp->rows / 2; i > 0 && lp->prev != curbp->header; --i)
-            lp = lp->prev;
-        curwp->top_line = lp;
+        RowSpan top = rowholding(curwp, curwp->dot_line, curwp->dot_offset);
+        steprows(curwp, &top, -(curwp->rows / 2));
+        placetop(curwp, top);
         curwp->flags |= WIN_MODE | WIN_HARD;
         mlwrite("[Old buffer]");
         return STATUS_TRUE;
@@ -159,6 +159,8 @@ int ifile(const std::string& fname) {
     curwp->dot_line = at;
     curwp->dot_offset = 0;
     undoinsertedlines(spot, before->next, at, count);
+    forgetnumbers(curbp);
+    showchange(curwp, curwp->mark_line, 0, at, 0);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;

@@ -189,32 +189,6 @@ void blankrow(const Window*, int row) {
     }
 }
 
-// The character of a row at a line column: the one whose columns hold it;
-// past the row's text its last character, or the line's end on its last
-// row. Walked from the row's start, or from a place of the window before
-// the column.
-static int offsetatcol(const Window* wp, const RowSpan& r, int target) {
-    std::string_view text = ltext(r.line);
-    size_t off = static_cast<size_t>(r.start);
-    int col = r.col;
-    const LinePlace& p = wp->left_place;
-    if (p.line == r.line && p.offset >= r.start && p.offset <= r.end && p.col <= target) {
-        off = static_cast<size_t>(p.offset);
-        col = p.col;
-    }
-    size_t end = static_cast<size_t>(r.end);
-    size_t lastchar = off;
-    while (off < end) {
-        int next = nextcol(text, off, col);
-        if (target < next && next > col)
-            return static_cast<int>(off);
-        lastchar = off;
-        col = next;
-        off = nextchar(text, off);
-    }
-    return r.last ? r.end : static_cast<int>(lastchar);
-}
-
 bool screenplace(int row, int col, ScreenPlace* out) {
     if (row < 0 || row > term.rows || col < 0 || col >= term.cols)
         return false;
@@ -237,7 +211,7 @@ bool screenplace(int row, int col, ScreenPlace* out) {
         if (col < gutter)
             return true;
         bool shifted = !softwraps(wp) && wp == curwp && r.line == wp->dot_line;
-        out->offset = offsetatcol(wp, r, r.col + col - gutter + (shifted ? lbound : 0));
+        out->offset = rowoffset(r, r.col + col - gutter + (shifted ? lbound : 0), &wp->left_place);
         return true;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "core.h"
 #include "text/hooks.h"
 #include "text/column.h"
+#include "text/rows.h"
 #include "text/undo.h"
 #include "text/window.h"
 
@@ -78,6 +79,7 @@ int bclear(Buffer* bp) {
     undoforget(bp);
     while (bp->header->next != bp->header)
         lfree(bp->header->next);
+    forgetnumbers(bp);
     bp->dot_line = bp->header;
     bp->dot_offset = 0;
     bp->mark_line = nullptr;
@@ -123,7 +125,7 @@ void attach(Window* wp, Buffer* bp) {
 void showbuffer(Buffer* bp) {
     detach(curwp);
     curbp = bp;
-    curwp->top_line = bp->header;
+    resettop(curwp, bp->header);
     curwp->flags |= WIN_FORCE | WIN_MODE | WIN_HARD;
     attach(curwp, bp);
 }
@@ -132,7 +134,8 @@ void topwindows(const Buffer* bp) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->buffer != bp)
             continue;
-        wp->top_line = wp->dot_line = bp->header->next;
+        resettop(wp, bp->header->next);
+        wp->dot_line = bp->header->next;
         wp->dot_offset = 0;
         wp->mark_line = nullptr;
         wp->mark_offset = 0;

@@ -101,6 +101,26 @@ bool prevrow(const Window* wp, RowSpan* r) {
     return true;
 }
 
+int rowoffset(const RowSpan& r, int col, const LinePlace* from) {
+    std::string_view text = ltext(r.line);
+    size_t off = static_cast<size_t>(r.start);
+    int c = r.col;
+    if (from != nullptr && from->line == r.line && from->offset >= r.start && from->offset <= r.end && from->col <= col) {
+        off = static_cast<size_t>(from->offset);
+        c = from->col;
+    }
+    size_t lastchar = off;
+    while (off < static_cast<size_t>(r.end)) {
+        int next = nextcol(text, off, c);
+        if (col < next && next > c)
+            return static_cast<int>(off);
+        lastchar = off;
+        c = next;
+        off = nextchar(text, off);
+    }
+    return r.last ? r.end : static_cast<int>(lastchar);
+}
+
 long steprows(const Window* wp, RowSpan* r, long n, long* lines) {
     long moved = 0, crossed = 0;
     for (; moved < n; ++moved) {
@@ -181,7 +201,13 @@ void placetop(Window* wp, const RowSpan& r) {
 void resettop(Window* wp, Line* lp) {
     wp->top_line = lp;
     wp->top_offset = 0;
-    wp->top_number = lp == wp->buffer->header->next ? 1 : 0;
+    wp->top_number = 0;
+}
+
+void forgetnumbers(const Buffer* bp) {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        if (wp->buffer == bp)
+            wp->top_number = 0;
 }
 
 long movetop(Window* wp, long n) {
@@ -220,6 +246,28 @@ int dotcolumn(Window* wp) {
         col = nextcol(text, i, col);
     wp->dot_place = {lp, dot, col};
     return col;
+}
+
+void showchange(Window* wp, Line* a, int aoff, Line* b, int boff) {
+    RowSpan first = rowholding(wp, a, aoff);
+    RowSpan last = rowholding(wp, b, boff);
+    RowSpan r = first;
+    long span = 0;  // rows from a's to b's, as far as the window's rows
+    while (!samerow(r, last) && span < wp->rows && nextrow(wp, &r))
+        ++span;
+    RowSpan top = first;
+    if (span < wp->rows) {
+        int shown = dotrow(wp);
+        bool dotfirst = wp->dot_line == a && wp->dot_offset == aoff;
+        if (shown >= 0 && (dotfirst ? shown + span < wp->rows : shown >= span))
+            return;
+        steprows(wp, &top, -(wp->rows - 1 - span) / 2);
+    } else if (wp->dot_line == b && wp->dot_offset == boff) {
+        top = last;
+        steprows(wp, &top, -(wp->rows - 1));
+    }
+    placetop(wp, top);
+    wp->flags |= WIN_HARD;
 }
 
 // Counts from both ends of the buffer at once, so that a line near either

@@ -45,6 +45,11 @@ RowSpan rowholding(const Window* wp, Line* lp, int off);
 // header's row, or at the buffer's first row.
 bool nextrow(const Window* wp, RowSpan* r);
 bool prevrow(const Window* wp, RowSpan* r);
+// The offset of the row's character whose columns hold line column col;
+// left of the row its first; right of its text its last character, or on
+// the line's last row the line's end. Walked from the row's start, or from
+// `from` when that is a place on the row before col.
+int rowoffset(const RowSpan& r, int col, const LinePlace* from = nullptr);
 // Steps n rows forward (n > 0) or -n back, stopping at either end as
 // nextrow and prevrow do; returns the rows stepped, signed. *lines, when
 // given, gets the lines crossed, signed.
@@ -60,9 +65,11 @@ void settop(Window* wp, const RowSpan& r, long lines, bool known = true);
 // number is carried over by walking from the old top line to the new one
 // (and in from the ends of the buffer, whichever meets it first).
 void placetop(Window* wp, const RowSpan& r);
-// Makes a line the window's first from its start, its number not known
-// (1 for the buffer's first line).
+// Makes a line the window's first from its start, its number not known.
 void resettop(Window* wp, Line* lp);
+// Forgets the top numbers of the windows on a buffer whose lines came or
+// went in bulk (read, inserted from a file, cleared).
+void forgetnumbers(const Buffer* bp);
 // Moves the window's top n rows (as steprows) and redraws the window;
 // returns the rows moved.
 long movetop(Window* wp, long n);
@@ -73,6 +80,12 @@ int dotrow(const Window* wp, RowSpan* span = nullptr);
 // remembers before it (its dot place, its left place, or the line's
 // start), which it then remembers as its dot place.
 int dotcolumn(Window* wp);
+
+// Frames the window after a change from place a to place b (a not after
+// b; dot at one of them): when the rows from a to b fit in it, they are
+// shown, in its middle unless they are already; else dot is, with as much
+// of the change as fits.
+void showchange(Window* wp, Line* a, int aoff, Line* b, int boff);
 
 // The number of the window's top line, counted when it is not known.
 long topnumber(Window* wp);

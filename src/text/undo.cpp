@@ -13,6 +13,7 @@
 #include "text/hooks.h"
 #include "text/bytes.h"
 #include "text/line.h"
+#include "text/rows.h"
 
 long undosize = UNDO_SIZE_DEFAULT;
 
@@ -709,6 +710,30 @@ static bool putback(std::string_view put, bool tohead, size_t& cursor) {
     return linsertstr(put) == STATUS_TRUE;
 }
 
+// Where the text of the last change replayed now stands, for the window
+// to show it.
+struct ReplayedText {
+    Line* from = nullptr;  // where it begins
+    int fromoff = 0;
+    Line* to = nullptr;    // where it ends
+    int tooff = 0;
+};
+static ReplayedText replayed;
+
+// Notes where the text a replay put back stands: from its start, as many
+// lines down as it has line breaks.
+static void notereplayed(const History& h, int ref, long number, int offset, std::string_view put) {
+    Line* from = locate(h, ref, number);
+    if (from == nullptr)
+        return;
+    Line* to = from;
+    for (long k = countnewlines(put); k > 0 && to != curbp->header; --k)
+        to = to->next;
+    size_t nl = put.rfind('\n');
+    size_t tail = nl == std::string_view::npos ? offset + put.size() : put.size() - nl - 1;
+    replayed = {from, offset, to, static_cast<int>(std::min(tail, static_cast<size_t>(to->used)))};
+}
+
 // Replays a change: undone (`back`), its inserted bytes go and the removed
 // ones come back; redone, the other way. False when the text at its place
 // is not what the change left there.
@@ -737,6 +762,7 @@ static bool replay(History& h, const Record& r, bool back) {
     h.known = {curwp->dot_line, curwp->dot_offset, r.ref,
                r.ref == FROM_TOP ? number + countnewlines(put.substr(0, cursor))
                                  : number - countnewlines(gone) + countnewlines(put.substr(cursor))};
+    notereplayed(h, r.ref, r.ref == FROM_TOP ? number : number - countnewlines(gone) + countnewlines(put), r.offset, put);
     return true;
 }
 
@@ -804,7 +830,8 @@ static int travel(int n, bool back) {
             h->saved = state(*h);
     }
     int status = STATUS_TRUE;
-    bool replayed = false;
+    bool replayedany = false;
+    replayed = {};
     replaying = true;
     for (int i = 0; i < n; ++i) {
         if (h == nullptr || (back ? h->applied == 0 : h->applied == stepcount(*h))) {
@@ -812,7 +839,7 @@ static int travel(int n, bool back) {
             status = STATUS_FALSE;
             break;
         }
-        replayed = true;
+        replayedany = true;
         if (!(back ? undolast(*h) : redonext(*h))) {
             textmessage("[Undo history does not fit the text]");
             undoforget(curbp);
@@ -822,8 +849,10 @@ static int travel(int n, bool back) {
         }
     }
     replaying = false;
-    if (replayed)
+    if (replayedany)
         showstate(h);
+    if (h != nullptr && replayedany && replayed.from != nullptr)
+        showchange(curwp, replayed.from, replayed.fromoff, replayed.to, replayed.tooff);
     return status;
 }
 
