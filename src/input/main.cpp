@@ -27,6 +27,7 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/search.h"
+#include "search/shown.h"
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/hooks.h"
@@ -261,7 +262,8 @@ static int selfinsert(int c, int n) {
     return linsertchars(n, keytext(c));
 }
 
-int execute(int c, int f, int n) {
+// Runs the command of a key, or inserts it.
+static int runkey(int c, int f, int n) {
     if (c == KEY_PASTE) {
         lastflag = 0;
         return insertpaste(pastetext());
@@ -290,6 +292,14 @@ int execute(int c, int f, int n) {
     if (status == STATUS_TRUE && (curbp->modes & MODE_CMODE) && (c == ')' || c == ']' || c == '}'))
         fmatch(c);
     lastflag = thisflag;
+    return status;
+}
+
+// The matches a search shows stay until a command that is no search.
+int execute(int c, int f, int n) {
+    int status = runkey(c, f, n);
+    if ((lastflag & CMD_SEARCH) == 0)
+        hidematches();
     return status;
 }
 
@@ -368,6 +378,7 @@ static void registerhooks() {
 
 void edinit(const char* bname) {
     registerhooks();
+    matchesinit();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);
