@@ -3,6 +3,7 @@
 #include "input/names.h"
 
 #include "edit/basic.h"
+#include "edit/faces.h"
 #include "edit/random.h"
 #include "edit/region.h"
 #include "edit/word.h"
@@ -155,6 +156,7 @@ const CommandName names[] = {
     {"search-reverse", backsearch},
     {"select-buffer", usebuffer},
     {"set", setvar},
+    {"set-face", setface},
     {"set-fill-column", setfillcol},
     {"set-mark", setmark},
     {"shell-command", spawn},

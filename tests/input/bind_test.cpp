@@ -221,9 +221,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 151 names, seven of them with a second key, the 13 special keys, and
+    // 152 names, seven of them with a second key, the 13 special keys, and
     // the empty last line.
-    EXPECT_EQ(lines.size(), 172u);
+    EXPECT_EQ(lines.size(), 173u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines.back(), "");
@@ -246,7 +246,7 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 172u);
+    EXPECT_EQ(bufferlines(text()).size(), 173u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "edit/basic.h"
+#include "edit/faces.h"
 #include "edit/random.h"
 #include "edit/region.h"
 #include "edit/word.h"
@@ -152,6 +153,7 @@ std::vector<Named> expectednames() {
         {"search-reverse", backsearch},
         {"select-buffer", usebuffer},
         {"set", setvar},
+        {"set-face", setface},
         {"set-fill-column", setfillcol},
         {"set-mark", setmark},
         {"shell-command", spawn},
@@ -176,7 +178,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 151u);
+    ASSERT_EQ(expected.size(), 152u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
