@@ -58,13 +58,12 @@ const std::string& attron(int attr) {
     }
 }
 
+// An exit that is a reset of every attribute (vt100's "se") ends no one
+// attribute alone.
 const std::string& attroff(int attr) {
     static const std::string none;
-    if (attr == ATTR_UNDERLINE && fc.ue != fc.me)
-        return fc.ue;
-    if (attr == ATTR_STANDOUT && fc.se != fc.me)
-        return fc.se;
-    return none;
+    const std::string& off = attr == ATTR_UNDERLINE ? fc.ue : attr == ATTR_STANDOUT ? fc.se : none;
+    return off == fc.me || sgrreset(off) ? none : off;
 }
 
 constexpr int ATTRS[] = {ATTR_BOLD, ATTR_UNDERLINE, ATTR_STANDOUT, ATTR_REVERSE};
