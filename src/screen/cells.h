@@ -16,6 +16,12 @@ constexpr Cell RIGHT_HALF{};  // the second column of a wide character
 // does not fit is left out whole, so that no character is ever cut.
 void cellappend(Cell& c, std::string_view bytes);
 
+// Whether terminals disagree on how many columns a cell's character takes:
+// one joined to the next (a zero-width joiner), a presentation selector, a
+// skin tone, a keycap, a flag's regional indicator or a tag. Such a cell
+// is drawn so that the row comes out right whatever the terminal counted.
+bool disputedcell(const Cell& c);
+
 // Sends the cells of the character at text[off], which starts at display
 // column col, to a sink: sink.cell(cell, cols) for a cell of one or two
 // columns, sink.mark(bytes) for a combining mark drawn with the cell

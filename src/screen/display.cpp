@@ -88,6 +88,25 @@ void cellappend(Cell& c, std::string_view bytes) {
     c.len = static_cast<unsigned char>(c.len + bytes.size());
 }
 
+// The characters that terminals count in columns of their own.
+static bool disputedchar(int code) {
+    return code == 0x200D || code == 0xFE0E || code == 0xFE0F || code == 0x20E3 || (code >= 0x1F3FB && code <= 0x1F3FF) ||
+           (code >= 0x1F1E6 && code <= 0x1F1FF) || (code >= 0xE0020 && code <= 0xE007F);
+}
+
+bool disputedcell(const Cell& c) {
+    if (!utf8mode)
+        return false;
+    std::string_view bytes(c.bytes, c.len);
+    for (size_t i = 0; i < bytes.size();) {
+        TextChar ch = utf8decode(bytes, i);
+        if (disputedchar(ch.code))
+            return true;
+        i += static_cast<size_t>(ch.len);
+    }
+    return false;
+}
+
 // Decides the window's top row so that its dot row is visible.
 static void reframe(Window* wp) {
     if ((wp->flags & WIN_FORCE) == 0 && dotrow(wp) >= 0)
@@ -280,15 +299,78 @@ static void stepcursor(int row, int col) {
     ttcol = col;
 }
 
+// The cursor to a place by an absolute move, wherever it is believed to be.
+static void moveabsolute(int row, int col) {
+    ttrow = ttcol = CURSOR_UNKNOWN;
+    movecursor(row, col);
+}
+
+// Sends a cell whose width terminals disagree on: blanks over its columns
+// first (nothing is left there if the terminal draws it narrower), the
+// cell from its column, and the cursor put after it by an absolute move
+// (the next cell lands in its column if the terminal drew it wider).
+// Returns the column after it.
+static int putdisputed(int row, ScreenRow& p, const ScreenRow& v, int col) {
+    int width = col + 1 < term.cols && v.text[col + 1].len == 0 ? 2 : 1;
+    term.face(v.text[col].face);
+    for (int i = 0; i < width; ++i)
+        term.putchar(' ');
+    moveabsolute(row, col);
+    sendcell(v.text[col]);
+    for (int i = 0; i < width; ++i)
+        p.text[col + i] = v.text[col + i];
+    if (col + width < term.cols)
+        moveabsolute(row, col + width);
+    else
+        ttrow = ttcol = CURSOR_UNKNOWN;
+    return col + width;
+}
+
+// Whether the cell before a column (the left half of a wide one) joins the
+// next: it ends with a zero-width joiner.
+static bool joinsnext(const ScreenRow& v, int col) {
+    if (col > 0 && v.text[col - 1].len == 0)
+        --col;
+    if (col == 0)
+        return false;
+    const Cell& c = v.text[col - 1];
+    return c.len >= 3 && std::string_view(c.bytes, c.len).substr(c.len - 3) == "\xe2\x80\x8d";
+}
+
+// Sends cells from..to of a row; whether one of them was disputed (a
+// character after a joiner is, as the terminal may join it to the cell
+// before).
+static bool putcells(int row, ScreenRow& p, const ScreenRow& v, int from, int to) {
+    bool disputed = false;
+    for (int col = from; col < to;) {
+        if (disputedcell(v.text[col]) || (v.text[col].len != 0 && utf8mode && joinsnext(v, col))) {
+            col = putdisputed(row, p, v, col);
+            disputed = true;
+        } else {
+            putvirtual(p, v, col++);
+        }
+    }
+    return disputed;
+}
+
+// Whether a row is blank from a column on.
+static bool blankfrom(const ScreenRow& v, int col) {
+    for (; col < term.cols; ++col)
+        if (!(v.text[col] == BLANK))
+            return false;
+    return true;
+}
+
 // Sends the part of one row that differs from what the terminal shows.
+// After a disputed cell, a row that should be blank to its end is erased
+// to its end, whatever the terminal drew there.
 static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     bool want = v.flags & ROW_WANT_REVERSE;
     bool now = v.flags & ROW_REVERSED;
     if (want != now) {
         stepcursor(row, 0);
         term.rev(want);
-        for (int col = 0; col < term.cols; ++col)
-            putvirtual(p, v, col);
+        putcells(row, p, v, 0, term.cols);
         term.rev(0);
         v.flags &= ~(ROW_CHANGED | ROW_REVERSED);
         if (want)
@@ -302,9 +384,8 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     }
     stepcursor(row, d.first);
     term.rev(now);
-    for (int col = d.first; col < d.stop; ++col)
-        putvirtual(p, v, col);
-    if (d.stop < d.end) {
+    bool disputed = putcells(row, p, v, d.first, d.stop);
+    if (d.stop < d.end || (disputed && eolexist && !now && d.stop < term.cols && blankfrom(v, d.stop))) {
         term.face(FACE_TEXT);
         term.eeol();
         for (int col = d.stop; col < d.end; ++col)
