@@ -236,7 +236,8 @@ static bool wrapdue(int c, int n) {
     return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
-// In OVER mode the character under dot (all its bytes) goes first. A tab
+// In OVER mode the character under dot (all its bytes, and its combining
+// marks) goes first. A tab
 // goes only when dot's byte offset (not its column) is 7, 15, 23, ...;
 // elsewhere the typed character goes in before the tab.
 static void overwrite() {
@@ -245,7 +246,7 @@ static void overwrite() {
     if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
         return;
     if (lgetc(lp, doto) != '\t' || doto % TAB_STOP == TAB_STOP - 1)
-        ldelete(static_cast<long>(nextchar(ltext(lp), doto) - doto), false);
+        ldelete(static_cast<long>(nextcluster(ltext(lp), doto) - doto), false);
 }
 
 // Inserts a typed character n times; in C mode a closing brace is outdented
