@@ -150,7 +150,7 @@ TEST_F(LoopTest, SelfInsertCounts) {
 }
 
 TEST_F(LoopTest, KeysOutsideTheInsertingRangeAreRefused) {
-    for (int c : {0x80, 0x9F, 0xFF, KEY_META | 'Q', KEY_CTLX | '3', KEY_FN | 'e', KEY_UNKNOWN}) {
+    for (int c : {0x80, 0x9F, 0xFF, KEY_META | '*', KEY_CTLX | '3', KEY_FN | 'e', KEY_UNKNOWN}) {
         lastflag = CMD_KILL;
         EXPECT_EQ(execute(c, STATUS_FALSE, 1), STATUS_FALSE) << c;
         EXPECT_EQ(message(), "[Key not bound]");
