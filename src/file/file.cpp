@@ -272,7 +272,7 @@ static int createsave(const std::string& base, std::string& name) {
 // Writes one buffer to an emergency file beside its own file (or in the
 // working directory when it has none, or when its own directory refuses);
 // returns the line that reports it.
-static std::string savebuffer(const Buffer* bp) {
+static std::string reportsave(const Buffer* bp) {
     std::string name;
     int s = FF_ERROR;
     if (!bp->file_name.empty())
@@ -294,7 +294,7 @@ std::string emergencysave() {
     std::string report;
     for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
         if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
-            report += savebuffer(bp);
+            report += reportsave(bp);
     return report;
 }
 

@@ -29,6 +29,7 @@
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/column.h"
+#include "text/hooks.h"
 #include "text/line.h"
 #include "text/undo.h"
 #include "text/utf8.h"
@@ -351,7 +352,26 @@ static bool macroplaying() { return kbdmode == KBD_PLAY; }
 // holds.
 static bool keysahead() { return keypushed() || keyswaiting(); }
 
+// What the text layer asks of the layers above it.
+static void registerhooks() {
+    sethooks({
+        .message = mlwritev,
+        .erase = mlerase,
+        .beep = [] { term.beep(); },
+        .yesno = mlyesno,
+        .reply = mlreply,
+        .interrupted = interrupted,
+        .aborted = [] { return ctrlg(false, 0); },
+        .page = [](bool down, int f, int n) { return down ? forwpage(f, n) : backpage(f, n); },
+        .readin = [](const std::string& fname) { return readin(fname); },
+        .repaint = [] { sgarbf = true; },
+        .modelines = upmode,
+        .screenrows = [] { return term.rows; },
+    });
+}
+
 void edinit(const char* bname) {
+    registerhooks();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);

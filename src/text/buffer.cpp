@@ -4,9 +4,7 @@
 #include <string>
 
 #include "core.h"
-#include "file/file.h"
-#include "input/input.h"
-#include "screen/display.h"
+#include "text/hooks.h"
 #include "text/column.h"
 #include "text/undo.h"
 #include "text/window.h"
@@ -72,7 +70,7 @@ Buffer* bfind(std::string_view name, bool create, int flags) {
 
 int bclear(Buffer* bp) {
     if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP)) {
-        int s = mlyesno("Discard changes");
+        int s = texthooks.yesno("Discard changes");
         if (s != STATUS_TRUE)
             return s;
     }
@@ -145,7 +143,7 @@ void topwindows(const Buffer* bp) {
 int swbuffer(Buffer* bp) {
     showbuffer(bp);
     if (!bp->active) {
-        readin(bp->file_name);
+        texthooks.readin(bp->file_name);
         bp->active = true;
     }
     return STATUS_TRUE;
@@ -153,11 +151,11 @@ int swbuffer(Buffer* bp) {
 
 int zotbuf(Buffer* bp) {
     if (bp->window_count != 0) {
-        mlwrite("Buffer is being displayed");
+        textmessage("Buffer is being displayed");
         return STATUS_FALSE;
     }
     if (bp->flags & BUF_RUNNING) {
-        mlwrite("Buffer is being executed");
+        textmessage("Buffer is being executed");
         return STATUS_FALSE;
     }
     int s = bclear(bp);
@@ -246,7 +244,7 @@ static int makelist() {
 
 int usebuffer(int, int) {
     std::string name;
-    int s = mlreply("Use buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = texthooks.reply("Use buffer: ", name, BUFFER_NAME_MAX + 1);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, true, 0);
@@ -268,7 +266,7 @@ int nextbuffer(int, int) {
 
 int killbuffer(int, int) {
     std::string name;
-    int s = mlreply("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = texthooks.reply("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, false, 0);
@@ -283,7 +281,7 @@ int killbuffer(int, int) {
 int namebuffer(int, int) {
     std::string name;
     for (;;) {
-        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
+        if (texthooks.reply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
             return STATUS_FALSE;
         const Buffer* other = bfind(name, false, 0);
         if (other == nullptr || other == curbp)
@@ -291,7 +289,7 @@ int namebuffer(int, int) {
     }
     curbp->name = name;
     curwp->flags |= WIN_MODE;
-    mlerase();
+    texthooks.erase();
     return STATUS_TRUE;
 }
 

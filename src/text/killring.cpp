@@ -1,11 +1,10 @@
 #include "text/killring.h"
 
 #include <deque>
+#include <string_view>
 
 #include "core.h"
-#include "input/main.h"
-#include "input/signals.h"
-#include "screen/display.h"
+#include "text/hooks.h"
 #include "text/line.h"
 #include "text/undo.h"
 
@@ -13,16 +12,15 @@ namespace {
 
 std::deque<std::string> kept;  // the kills before the kill buffer's, newest first
 
-// What the last yank or yank-pop put in the text, while dot stands just
-// after it.
+// What the last yank or yank-pop put in the text.
 struct Yanked {
-    Buffer* buffer = nullptr;  // the buffer it went into
+    Buffer* buffer = nullptr;  // the buffer it went into; null before any yank
     Line* line = nullptr;      // dot after it
     int offset = 0;
     long bytes = 0;            // its bytes, a line break counting one
     int copies = 0;            // the times the kill's text went in
     int back = 0;              // which kill: as killtext counts
-    long step = 0;             // the undo step it went into
+    long step = 0;             // the undo step it went into: the command's
 };
 
 Yanked lastyank;
@@ -36,20 +34,44 @@ constexpr size_t YANK_STEP_BYTES = 256;
 int yanktext(const std::string& text, int n, int back) {
     long step = undostepid();
     for (int i = 0; !text.empty() && i < n; ++i) {
-        if (interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
-            return ctrlg(false, 0);
+        if (texthooks.interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
+            return texthooks.aborted();
         if (linsertstr(text) != STATUS_TRUE)
             return STATUS_FALSE;
     }
     lastyank = {curbp, curwp->dot_line, curwp->dot_offset, static_cast<long>(text.size()) * n, n, back, step};
-    thisflag |= CMD_YANK;
     return STATUS_TRUE;
 }
 
-// Whether dot stands just after the text the command before put in.
+// Whether the bytes just before dot are `copies` times the text, a line
+// break standing between two lines.
+bool yankedbefore(std::string_view text, int copies) {
+    const Line* lp = curwp->dot_line;
+    int off = curwp->dot_offset;
+    for (int i = 0; i < copies; ++i) {
+        for (size_t k = text.size(); k-- > 0;) {
+            if (off > 0) {
+                if (lp->text[--off] != text[k])
+                    return false;
+            } else {
+                if (text[k] != '\n' || lp->prev == curbp->header)
+                    return false;
+                lp = lp->prev;
+                off = lp->used;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether the command before this one was a yank or a yank-pop (the
+// command loop begins an undo step before each command it reads, and
+// keys played from a macro stay in one), and dot still stands after the
+// text it put in.
 bool afteryank() {
-    return (lastflag & CMD_YANK) && lastyank.buffer == curbp && lastyank.line == curwp->dot_line &&
-           lastyank.offset == curwp->dot_offset;
+    long since = undostepid() - lastyank.step;
+    return lastyank.buffer == curbp && (since == 0 || since == 1) && lastyank.line == curwp->dot_line &&
+           lastyank.offset == curwp->dot_offset && yankedbefore(killtext(lastyank.back), lastyank.copies);
 }
 
 // The kill buffer's text.
@@ -89,7 +111,7 @@ int yankpop(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     if (!afteryank()) {
-        mlwrite("[Previous command was not a yank]");
+        textmessage("[Previous command was not a yank]");
         return STATUS_FALSE;
     }
     long long count = killcount();

@@ -4,9 +4,7 @@
 #include <new>
 
 #include "core.h"
-#include "input/main.h"
-#include "input/signals.h"
-#include "screen/display.h"
+#include "text/hooks.h"
 #include "text/linepool.h"
 #include "text/undo.h"
 
@@ -32,7 +30,7 @@ static size_t prefixbytes(bool roomy) { return roomy ? sizeof(int) : 0; }
 // Says that a record could not be had, and how many bytes were asked for.
 static bool gotrecord(const void* block, size_t bytes) {
     if (block == nullptr)
-        mlwrite("Cannot allocate %d bytes", static_cast<long>(bytes));
+        textmessage("Cannot allocate %d bytes", static_cast<long>(bytes));
     return block != nullptr;
 }
 
@@ -196,7 +194,7 @@ static char* lmakeroom(long n) {
     int doto = curwp->dot_offset;
     if (lp == curbp->header) {
         if (doto != 0) {
-            mlwrite("bug: linsert");
+            textmessage("bug: linsert");
             return nullptr;
         }
         Line* np = lalloc(n);
@@ -333,8 +331,8 @@ int ldelete(long n, bool kflag) {
         if (chunk == 0) {
             // At the end of the last line each step deletes nothing, so a
             // huge count would run on: the abort key stops it.
-            if (interrupted())
-                return ctrlg(false, 0);
+            if (texthooks.interrupted(1))
+                return texthooks.aborted();
             lchange(WIN_HARD);
             if (ldelnewline() != STATUS_TRUE)
                 return STATUS_FALSE;

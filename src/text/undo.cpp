@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core.h"
-#include "screen/display.h"
+#include "text/hooks.h"
 #include "text/bytes.h"
 #include "text/line.h"
 
@@ -132,7 +132,7 @@ static uint64_t header(const Change& c) {
            (c.inplace ? 1 : 0);
 }
 
-static char* putbytes(char* out, std::string_view bytes) {
+static char* copyout(char* out, std::string_view bytes) {
     copybytes(out, bytes.data(), bytes.size());
     return out + bytes.size();
 }
@@ -144,7 +144,7 @@ static size_t encode(Bytes& out, int offset, size_t removed, std::string_view in
     char* at = out.extend(inserted.size() + TRAILER_MAX);
     if (at == nullptr)
         return 0;
-    char* end = putbytes(at, inserted);
+    char* end = copyout(at, inserted);
     end = putnumber(end, static_cast<uint64_t>(offset));
     end = putnumber(end, inserted.size());
     end = putnumber(end, removed);
@@ -175,7 +175,7 @@ static Record decode(std::string_view step, size_t& pos) {
     return r;
 }
 
-static long newlines(std::string_view s) { return static_cast<long>(std::count(s.begin(), s.end(), '\n')); }
+static long countnewlines(std::string_view s) { return static_cast<long>(std::count(s.begin(), s.end(), '\n')); }
 
 constexpr long UP_FIRST = 32;  // lines looked at above a line before walking both ways
 
@@ -299,7 +299,7 @@ static bool closechange(History& h) {
     h.serial = stepserial;
     h.skipping = true;
     h.known.line = nullptr;
-    mlwrite("[Out of memory: the undo history is dropped]");
+    textmessage("[Out of memory: the undo history is dropped]");
 }
 
 // Drops the steps that could be redone.
@@ -344,12 +344,12 @@ static void dropoldest(History& h) {
     }
 }
 
-static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(undosize); }
+static bool withinbound(const History& h) { return heldbytes(h) <= static_cast<size_t>(undosize); }
 
 // Drops the oldest steps until the history fits undosize, and what could
 // be redone when nothing else is left.
 [[gnu::noinline]] static void trim(History& h) {
-    while (!h.ends.empty() && !fits(h)) {
+    while (!h.ends.empty() && !withinbound(h)) {
         if (h.applied == 0) {
             dropredo(h);
             return;
@@ -452,7 +452,7 @@ static void edited(History& h, bool stored, const UndoSpot& at, Line* after, int
         return;
     }
     h.known = {after, afteroffset, at.ref, number};
-    if (!fits(h))
+    if (!withinbound(h))
         trim(h);
 }
 
@@ -608,7 +608,7 @@ void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::ve
             return;
         }
     }
-    if (direct && !fits(*h))
+    if (direct && !withinbound(*h))
         trim(*h);
 }
 
@@ -688,7 +688,7 @@ int undorewrite(const std::function<int()>& rewrite) {
     before = std::string();
     stored = stored && h.change.inserted.append(after);
     h.change.cursor = after.size();
-    edited(h, stored, top, bp->header, 0, newlines(after));
+    edited(h, stored, top, bp->header, 0, countnewlines(after));
     return status;
 }
 
@@ -725,7 +725,7 @@ static bool replay(History& h, const Record& r, bool back) {
     std::string_view put = back ? r.removed : r.inserted;
     long number = r.number;
     if (back && r.ref == FROM_BOTTOM)
-        number += newlines(r.inserted) - newlines(r.removed);
+        number += countnewlines(r.inserted) - countnewlines(r.removed);
     Line* lp = locate(h, r.ref, number);
     if (lp == nullptr || r.offset > lp->used || (lp == curbp->header && r.offset != 0) || !textat(lp, r.offset, gone))
         return false;
@@ -733,7 +733,7 @@ static bool replay(History& h, const Record& r, bool back) {
     curwp->dot_offset = r.offset;
     size_t cursor = put.size();
     if (r.inplace) {
-        if (gone.size() != put.size() || newlines(gone) != 0 || newlines(put) != 0)
+        if (gone.size() != put.size() || countnewlines(gone) != 0 || countnewlines(put) != 0)
             return false;
         loverwrite(lp, r.offset, put);
         lchange(WIN_HARD);
@@ -743,8 +743,8 @@ static bool replay(History& h, const Record& r, bool back) {
         return false;
     }
     h.known = {curwp->dot_line, curwp->dot_offset, r.ref,
-               r.ref == FROM_TOP ? number + newlines(put.substr(0, cursor))
-                                 : number - newlines(gone) + newlines(put.substr(cursor))};
+               r.ref == FROM_TOP ? number + countnewlines(put.substr(0, cursor))
+                                 : number - countnewlines(gone) + countnewlines(put.substr(cursor))};
     return true;
 }
 
@@ -816,13 +816,13 @@ static int travel(int n, bool back) {
     replaying = true;
     for (int i = 0; i < n; ++i) {
         if (h == nullptr || (back ? h->applied == 0 : h->applied == stepcount(*h))) {
-            mlwrite(back ? "[Nothing to undo]" : "[Nothing to redo]");
+            textmessage(back ? "[Nothing to undo]" : "[Nothing to redo]");
             status = STATUS_FALSE;
             break;
         }
         replayed = true;
         if (!(back ? undolast(*h) : redonext(*h))) {
-            mlwrite("[Undo history does not fit the text]");
+            textmessage("[Undo history does not fit the text]");
             undoforget(curbp);
             h = nullptr;
             status = STATUS_FALSE;

@@ -33,6 +33,11 @@ const KeyCase pops[] = {
     {"KillsAppendedInARunAreOne", "|aa bb cc", 0, "\x1b" "d" "\x1b" "d" "\x06\x02\x1b" "d" YANK POP, "aa bb |",
      nullptr},
     {"CopyIsAKill", "^aa| bb", 0, "\x1b" "w" "\x06\x1b" "d" YANK POP, "^aa aa|", nullptr},
+    {"PopInAMacro", "|aa bb cc dd", 0, KILL3 "\x18(" YANK POP "\x18)\x18" "e", "bb bb |dd", nullptr},
+    // Played from the macro the keys make one step, so only the text before
+    // dot tells that it is no longer what the yank put in.
+    {"PopInAMacroAfterAChangeRefused", "|aa bb cc dd", 0, KILL3 "\x18(" YANK "\x02\x08x\x06" POP "\x18)\x18" "e",
+     "cx cx |dd", nullptr},
     {"UndoTakesTheYankAndPopsAtOnce", "|aa bb cc dd", 0, KILL3 YANK POP POP "\x1f", "|dd", nullptr},
     {"RedoPutsBackTheLastPop", "|aa bb cc dd", 0, KILL3 YANK POP POP "\x1f\x1b\x1f", "aa |dd", nullptr},
     {"UndoAfterAPopThenAYankTakesTheYank", "|aa bb cc dd", 0, KILL3 YANK POP YANK "\x1f", "bb |dd", nullptr},
