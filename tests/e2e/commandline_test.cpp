@@ -4,7 +4,9 @@
 // telling git whether to go on.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 #include "e2e/session.h"
@@ -75,6 +77,40 @@ TEST(CommandLine, StandardInputLeftUnsavedGivesStatusOne) {
     ASSERT_TRUE(s.wait_row(MSG, "Modified buffers exist. Leave anyway [y/n]?")) << s.screen();
     s.send("y");
     EXPECT_EQ(s.wait_exit(), 1);
+}
+
+// The first word of a process's command line and its state letter (R, S,
+// T for stopped, ...).
+std::string programof(int pid) {
+    std::string line = readfile("/proc/" + std::to_string(pid) + "/cmdline");
+    return line.substr(0, line.find('\0'));
+}
+
+char stateof(int pid) {
+    std::string text = readfile("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+// A pipe whose writer never closes (the editor itself holds it) keeps the
+// editor reading before its screen starts, the terminal in its own modes,
+// where the interrupt key still ends it: it is not stuck on the pipe.
+TEST(CommandLine, InterruptWhileStandardInputIsReadEndsTheEditor) {
+    SessionOptions o;
+    o.args = {"-"};
+    o.before_exec = [] {
+        int p[2];
+        if (pipe(p) != 0 || write(p[1], "early\n", 6) != 6)
+            _exit(126);
+        dup2(p[0], 0);
+        close(p[0]);
+    };
+    Session s(o);
+    EXPECT_TRUE(s.wait_for([&] { return programof(s.pid()) == VEDRA_BINARY && stateof(s.pid()) == 'S'; }));
+    EXPECT_TRUE(s.cooked());
+    EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "the screen started before the input ended";
+    s.send("\x03");
+    EXPECT_EQ(s.wait_exit(), 128 + SIGINT);
 }
 
 // After "--" a name that looks like an option or a position is a file's.
