@@ -31,6 +31,8 @@
 #include "text/column.h"
 #include "text/hooks.h"
 #include "text/line.h"
+#include "text/notice.h"
+#include "text/positions.h"
 #include "text/undo.h"
 #include "text/utf8.h"
 
@@ -370,8 +372,15 @@ static void registerhooks() {
     });
 }
 
+// What hears of every change to a buffer's text.
+static void registerobservers() {
+    textobserve(positionsfollow);
+    textobserve(undonotice);
+}
+
 void edinit(const char* bname) {
     registerhooks();
+    registerobservers();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);
