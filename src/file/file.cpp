@@ -115,9 +115,6 @@ int getfile(const std::string& fname) {
     return readin(fname);
 }
 
-// A file that could not be read whole (unreadable, not a plain file, a read
-// error or no memory partway) leaves its buffer marked, so that a save does
-// not silently put the part over the whole.
 // Reads the open file's lines into a buffer that holds none, and closes
 // it; shows the read summary.
 static int readopened(Buffer* bp, long& count) {
@@ -129,6 +126,9 @@ static int readopened(Buffer* bp, long& count) {
     return result;
 }
 
+// A file that could not be read whole (unreadable, not a plain file, a read
+// error or no memory partway) leaves its buffer marked, so that a save does
+// not silently put the part over the whole.
 int readin(std::string fname) {
     int s = bclear(curbp);
     if (s != STATUS_TRUE)
@@ -180,6 +180,12 @@ void holdstdin() {
 int readheld(Buffer* bp) {
     int fd = heldfd;
     heldfd = -1;
+    int s = bclear(bp);
+    if (s != STATUS_TRUE) {
+        if (fd >= 0)
+            close(fd);
+        return s;
+    }
     long count = 0;
     int result = FF_EOF;
     if (fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 && ffdopen(fd) == FF_OK)

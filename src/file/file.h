@@ -15,8 +15,8 @@ int readin(std::string fname);
 // the interrupt key still ends the editor then) and held in memory; keys
 // then come from the terminal (/dev/tty).
 void holdstdin();
-// The held text becomes the text of a buffer that holds none, read as a
-// file is; it is marked changed, being in no file.
+// The held text becomes a buffer's, read as a file is (a changed buffer's
+// text is asked about first); it is marked changed, being in no file.
 struct Buffer;
 int readheld(Buffer* bp);
 int ifile(const std::string& fname);

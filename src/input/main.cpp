@@ -240,9 +240,9 @@ static bool wrapdue(int c, int n) {
 }
 
 // In OVER mode the character under dot (all its bytes, and its combining
-// marks) goes first. A tab
-// goes only when dot's byte offset (not its column) is 7, 15, 23, ...;
-// elsewhere the typed character goes in before the tab.
+// marks) goes first. A tab goes only when dot's byte offset (not its
+// column) is 7, 15, 23, ...; elsewhere the typed character goes in before
+// the tab.
 static void overwrite() {
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
@@ -571,18 +571,16 @@ void editstep() {
 // is no number, held within the range of a count.
 static int gotoarg(const char* text) { return safecount(std::strtoll(text, nullptr, 10)); }
 
-static bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
-
 // A position argument, "+LINE" or "+LINE:COLUMN" in digits, gives the line
 // and the column (0 for none); any other argument is no position.
 static bool positionarg(const char* arg, int& line, int& col) {
-    if (arg[0] != '+' || !isdigitchar(arg[1]))
+    if (arg[0] != '+' || !isdigitkey(arg[1]))
         return false;
     char* end;
     long long l = std::strtoll(arg + 1, &end, 10);
     long long c = 0;
     if (*end == ':') {
-        if (!isdigitchar(end[1]))
+        if (!isdigitkey(end[1]))
             return false;
         c = std::strtoll(end + 1, &end, 10);
     }
@@ -603,7 +601,6 @@ static void gotoposition(int line, int col) {
         gotoeol(false, 1);
     }
 }
-
 
 // A buffer name that no buffer but `self` has, made from `bname` by
 // adding "<2>", "<3>", ... when needed.
@@ -640,11 +637,35 @@ static Buffer* laterfile(const char* arg) {
 static bool isstdinarg(const char* arg) { return std::strcmp(arg, "-") == 0; }
 static const char STDIN_NAME[] = "stdin";
 
-// The buffer for standard input named after the first file argument.
+// The buffer for standard input after another file argument, read now.
 static Buffer* laterstdin() {
     Buffer* bp = bfind(unusedname(STDIN_NAME, nullptr), true, 0);
     if (bp != nullptr)
         readheld(bp);
+    return bp;
+}
+
+// The buffer of a file argument ("-" for standard input): the first goes
+// into the current buffer, read at once; later ones get buffers of their
+// own. Null when no buffer can be had.
+static Buffer* filearg(const char* arg, bool first) {
+    if (!first)
+        return isstdinarg(arg) ? laterstdin() : laterfile(arg);
+    Buffer* bp = curbp;
+    if (isstdinarg(arg)) {
+        bp->name = unusedname(STDIN_NAME, bp);
+        if (readheld(bp) == STATUS_ABORT)
+            bp->name = "main";
+    } else {
+        bp->name = unusedname(makename(arg), bp);
+        bp->file_name = arg;
+        if (readin(arg) == STATUS_ABORT) {
+            bp->name = "main";
+            bp->file_name.clear();
+        }
+    }
+    bp->dot_line = bp->header;
+    bp->dot_offset = 0;
     return bp;
 }
 
@@ -702,25 +723,10 @@ void startargs(int argc, char** argv) {
             startup("");
             startflag = true;
         }
-        Buffer* bp = curbp;
-        if (firstfile && fromstdin) {
-            bp->name = unusedname(STDIN_NAME, bp);
-            readheld(bp);
-        } else if (firstfile) {
-            bp->name = unusedname(makename(arg), bp);
-            bp->file_name = arg;
-            if (readin(arg) == STATUS_ABORT) {
-                bp->name = "main";
-                bp->file_name.clear();
-            }
-        } else if ((bp = fromstdin ? laterstdin() : laterfile(arg)) == nullptr) {
+        Buffer* bp = filearg(arg, firstfile);
+        firstfile = false;
+        if (bp == nullptr)
             continue;
-        }
-        if (firstfile) {
-            bp->dot_line = bp->header;
-            bp->dot_offset = 0;
-            firstfile = false;
-        }
         if (viewflag)
             bp->modes |= MODE_VIEW;
     }
