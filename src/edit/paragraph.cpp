@@ -56,8 +56,8 @@ std::vector<std::string_view> words(std::string_view text) {
 // ends, or the next one when it stands among blanks, and its offset in
 // that word.
 struct WordSpot {
-    size_t word = 0;
-    size_t offset = 0;
+    size_t word = 0;    // the word's index; the number of words: after the last
+    size_t offset = 0;  // dot's byte offset in that word
 };
 
 WordSpot wordspot(std::string_view text, const std::vector<std::string_view>& list, size_t dot) {
@@ -71,8 +71,8 @@ WordSpot wordspot(std::string_view text, const std::vector<std::string_view>& li
 
 // A filled paragraph's text and where each of its words begins in it.
 struct Filled {
-    std::string text;
-    std::vector<size_t> starts;
+    std::string text;             // the lines, a newline between two
+    std::vector<size_t> starts;   // where each word begins in it
 };
 
 // The words, one blank between two, as many on each line as keep it
