@@ -26,7 +26,7 @@ struct TerminalDriver {
     void (*rev)(int on);    // start or end reverse video (the mode line's look)
     void (*face)(int face); // show the look of a face (FACE_*) from the next character on
     int (*rez)(const char* resolution);
-    bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once)
+    bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once, negative: at all)
     void (*screen)(bool on);             // enter or leave the editor's screen (below)
     bool (*size)(int* lines, int* cols); // the terminal's size now; false when it tells none
     // Optional row operations, null when the terminal cannot do them.

@@ -14,7 +14,7 @@
 #include "search/shown.h"
 #include "text/column.h"
 #include "text/line.h"
-#include "text/undo.h"
+#include "text/notice.h"
 #include "text/utf8.h"
 
 std::string pat;
@@ -117,7 +117,7 @@ int scanner(const std::string& patrn, int direct, int beg_or_end) {
     LeadScan scan(lead, direct, searchcase(), dotpos());
     if (!scan.advance())
         return STATUS_FALSE;
-    undolinesapart(curwp->dot_line, scan.at().line, scan.lines());
+    textlinesapart(curwp->dot_line, scan.at().line, scan.lines());
     return found(direct, beg_or_end, scan.at(), scan.past());
 }
 
@@ -397,7 +397,7 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
         TextPos end = scan.at();
         mclen = 0;
         if (amatch(mcpatrn.data(), direct, &end.line, &end.off)) {
-            undolinesapart(curwp->dot_line, scan.at().line, scan.lines());
+            textlinesapart(curwp->dot_line, scan.at().line, scan.lines());
             return found(direct, beg_or_end, scan.at(), end);
         }
     }

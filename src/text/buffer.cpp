@@ -7,7 +7,6 @@
 #include "text/hooks.h"
 #include "text/column.h"
 #include "text/rows.h"
-#include "text/undo.h"
 #include "text/window.h"
 
 constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
@@ -52,9 +51,26 @@ Buffer* bmake(std::string_view name, int flags) {
     return bp;
 }
 
+// Releases a chain of lines that is no longer linked into a buffer.
+static void releasechain(Line* lp, Line* end) {
+    while (lp != end) {
+        Line* next = lp->next;
+        lrelease(lp);
+        lp = next;
+    }
+}
+
+void bempty(Buffer* bp) {
+    Line* header = bp->header;
+    Line* first = header->next;
+    header->next = header->prev = header;
+    textpublish({.buffer = bp, .shape = TextShape::RESET, .after = header});
+    releasechain(first, header);
+}
+
 void bfree(Buffer* bp) {
-    while (bp->header->next != bp->header)
-        lfree(bp->header->next);
+    textpublish({.buffer = bp, .shape = TextShape::FREED});
+    releasechain(bp->header->next, bp->header);
     lrelease(bp->header);
     delete bp;
 }
@@ -76,14 +92,7 @@ int bclear(Buffer* bp) {
             return s;
     }
     bp->flags &= ~BUF_CHANGED;
-    undoforget(bp);
-    while (bp->header->next != bp->header)
-        lfree(bp->header->next);
-    forgetnumbers(bp);
-    bp->dot_line = bp->header;
-    bp->dot_offset = 0;
-    bp->mark_line = nullptr;
-    bp->mark_offset = 0;
+    bempty(bp);
     return STATUS_TRUE;
 }
 

@@ -6,8 +6,6 @@
 #include "core.h"
 #include "text/hooks.h"
 #include "text/linepool.h"
-#include "text/rows.h"
-#include "text/undo.h"
 
 const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC", "NUMBER", "SOFTWRAP"};
 const char modecode[] = "WCSEVOMNF";
@@ -18,10 +16,6 @@ Buffer* bheadp = nullptr;
 Window* wheadp = nullptr;
 Buffer* blistp = nullptr;
 int gmode = 0;
-
-// Lines linked or freed by the line primitives that do not know the
-// buffer: every buffer's count of lines is then to be taken again.
-static unsigned long bulkchanges = 0;
 
 // Capacity for a line of `used` bytes: a multiple of 16, at least 16.
 static long linecapacity(long used) {
@@ -113,76 +107,17 @@ void lrelease(Line* lp) {
     poolfree(reinterpret_cast<char*>(lp) - prefixbytes(roomy), bytes);
 }
 
-// Forgets a window's places whose column the change of lp's text from
-// offset off on may have moved (off -1: the line goes, or all of it
-// changes place).
-static void forgetplaces(Window* wp, const Line* lp, int off) {
-    for (LinePlace* p : {&wp->left_place, &wp->dot_place})
-        if (p->line == lp && (off < 0 || p->offset > off))
-            p->line = nullptr;
-}
-
-// The text of lp changed from offset off on, for every window.
-static void textchanged(const Line* lp, int off) {
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
-        forgetplaces(wp, lp, off);
-}
-
-// A line of the current buffer is added (delta 1) or taken away (-1) at
-// `at`: a window whose top line lies after it has its top's number moved,
-// or forgotten when that is too far to tell.
-static void shiftnumber(Window* wp, const Line* at, int delta) {
-    if (wp->buffer != curbp || wp->top_number == 0 || wp->top_line == at)
-        return;
-    int before = linebefore(at, wp->top_line, curbp->header);
-    if (before < 0)
-        wp->top_number = 0;
-    else if (before)
-        wp->top_number += delta;
-}
-
-// Unlinks and releases a line, moving what stood on it to the next line.
-static void unlinkfree(Line* lp) {
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        forgetplaces(wp, lp, -1);
-        if (wp->top_line == lp)
-            wp->top_line = lp->next;
-        if (wp->dot_line == lp) {
-            wp->dot_line = lp->next;
-            wp->dot_offset = 0;
-        }
-        if (wp->mark_line == lp) {
-            wp->mark_line = lp->next;
-            wp->mark_offset = 0;
-        }
-    }
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
-        if (bp->window_count != 0)
-            continue;
-        if (bp->dot_line == lp) {
-            bp->dot_line = lp->next;
-            bp->dot_offset = 0;
-        }
-        if (bp->mark_line == lp) {
-            bp->mark_line = lp->next;
-            bp->mark_offset = 0;
-        }
-    }
-    lp->prev->next = lp->next;
-    lp->next->prev = lp->prev;
-    lrelease(lp);
-}
-
-void lfree(Line* lp) {
-    ++bulkchanges;
-    unlinkfree(lp);
+// Publishes a change of the current buffer.
+static void publish(TextChange c) {
+    c.buffer = curbp;
+    textpublish(c);
 }
 
 void lchange(int flag) {
     if (curbp->window_count != 1)
         flag = WIN_HARD;
     if ((curbp->flags & BUF_CHANGED) == 0) {
-        undounchanged();
+        publish({.shape = TextShape::CHANGING});
         curbp->flags |= BUF_CHANGED;
         flag |= WIN_MODE;
     }
@@ -191,53 +126,25 @@ void lchange(int flag) {
             wp->flags |= flag;
 }
 
-// Puts `repl` in the list where `old` stands and moves every window's top,
-// dot and mark on `old` to it; offsets are the caller's to fix.
+// Links `repl` into the list where `old` stands.
 static void lreplace(Line* old, Line* repl) {
     repl->prev = old->prev;
     repl->next = old->next;
     old->prev->next = repl;
     old->next->prev = repl;
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->top_line == old)
-            wp->top_line = repl;
-        if (wp->dot_line == old)
-            wp->dot_line = repl;
-        if (wp->mark_line == old)
-            wp->mark_line = repl;
-        for (LinePlace* p : {&wp->left_place, &wp->dot_place})
-            if (p->line == old)
-                p->line = repl;
-    }
 }
 
-long linecount(Buffer* bp) {
-    if (bp->counted != bulkchanges) {
-        bp->line_count = 0;
-        for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
-            ++bp->line_count;
-        bp->counted = bulkchanges;
-    }
-    return bp->line_count;
+static void lunlink(Line* lp) {
+    lp->prev->next = lp->next;
+    lp->next->prev = lp->prev;
 }
 
-// The current buffer gained or lost lines through a primitive at dot.
-static void countlines(long delta) {
-    if (curbp->counted == bulkchanges)
-        curbp->line_count += delta;
-}
-
-static void linkbefore(Line* lp, Line* before) {
+void llinkbefore(Line* lp, Line* before) {
     Line* last = before->prev;
     lp->next = before;
     lp->prev = last;
     last->next = lp;
     before->prev = lp;
-}
-
-void llinkbefore(Line* lp, Line* before) {
-    ++bulkchanges;
-    linkbefore(lp, before);
 }
 
 Line* lappend(Line* before, std::string_view text) {
@@ -249,13 +156,15 @@ Line* lappend(Line* before, std::string_view text) {
     return lp;
 }
 
-// Opens a gap of n bytes at dot, moving every window position after it,
-// and returns the gap for the caller to fill; null when the line cannot
-// grow. Dot ends after the gap.
-static char* lmakeroom(long n) {
+// Opens a gap of n bytes at dot, which `c` (its place taken) then
+// describes, and returns it for the caller to fill; null when the line
+// cannot grow. A line replaced by a larger copy is `old`, to be released
+// after the notice.
+static char* lmakeroom(long n, TextChange& c, Line*& old) {
     lchange(WIN_EDIT);
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
+    old = nullptr;
     if (lp == curbp->header) {
         if (doto != 0) {
             textmessage("bug: linsert");
@@ -264,15 +173,9 @@ static char* lmakeroom(long n) {
         Line* np = lalloc(n);
         if (np == nullptr)
             return nullptr;
-        linkbefore(np, lp);
-        countlines(1);
-        // Every window that showed the buffer's end from its header shows
-        // the new line on its top row, which takes the header's number.
-        for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
-            if (wp->top_line == lp)
-                wp->top_line = np;
-        curwp->dot_line = np;
-        curwp->dot_offset = static_cast<int>(n);
+        llinkbefore(np, lp);
+        c.shape = TextShape::NEWLAST;
+        c.after = np;
         return np->text;
     }
     Line* target = lp;
@@ -288,34 +191,37 @@ static char* lmakeroom(long n) {
         std::memcpy(target->text, lp->text, doto);
         std::memcpy(target->text + doto + n, lp->text + doto, lp->used - doto);
         lreplace(lp, target);
-        lrelease(lp);
+        old = lp;
     } else {
         std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
         lp->used += static_cast<int>(n);
         keepsize(lp, size);
     }
-    textchanged(target, doto);
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->dot_line == target && (wp == curwp || wp->dot_offset > doto))
-            wp->dot_offset += static_cast<int>(n);
-        if (wp->mark_line == target && wp->mark_offset > doto)
-            wp->mark_offset += static_cast<int>(n);
-    }
+    c.shape = TextShape::BYTES;
+    c.after = target;
     return target->text + doto;
 }
 
-// Inserts n bytes at dot, written into the gap by `fill`, and records
-// them, a new step beginning at each of `steps`; at the header they make
-// a new last line.
+// Inserts n bytes at dot, written into the gap by `fill`, a new undo step
+// beginning at each of `steps`; at the header they make a new last line.
+// Dot ends after them.
 template <typename F>
 static int linsertfill(long n, F fill, const std::vector<size_t>& steps = {}) {
-    UndoSpot at = undospot(curwp->dot_line, curwp->dot_offset);
-    bool newline = curwp->dot_line == curbp->header;
-    char* gap = lmakeroom(n);
+    TextChange c;
+    c.at = textplace(curwp->dot_line, curwp->dot_offset);
+    Line* old;
+    char* gap = lmakeroom(n, c, old);
     if (gap == nullptr)
         return STATUS_FALSE;
     fill(gap);
-    undoinsertedsteps(at, std::string_view(gap, n), steps, newline);
+    c.inserted = std::string_view(gap, n);
+    c.steps = steps.empty() ? nullptr : &steps;
+    publish(c);
+    if (old != nullptr)
+        lrelease(old);
+    TextPlace end = changeend(c);
+    curwp->dot_line = end.line;
+    curwp->dot_offset = end.offset;
     return STATUS_TRUE;
 }
 
@@ -353,7 +259,7 @@ int lnewline() {
     lchange(WIN_HARD);
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
-    UndoSpot at = undospot(lp, doto);
+    TextChange c{.shape = TextShape::SPLIT, .at = textplace(lp, doto), .inserted = "\n"};
     Line* np = lalloc(doto);
     if (np == nullptr)
         return STATUS_FALSE;
@@ -362,28 +268,9 @@ int lnewline() {
     std::memmove(lp->text, lp->text + doto, lp->used - doto);
     lp->used -= doto;
     keepsize(lp, size);
-    linkbefore(np, lp);
-    countlines(1);
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        forgetplaces(wp, lp, -1);
-        if (wp->top_line == lp)
-            wp->top_line = np;
-        else
-            shiftnumber(wp, np, 1);
-        if (wp->dot_line == lp) {
-            if (wp->dot_offset < doto)
-                wp->dot_line = np;
-            else
-                wp->dot_offset -= doto;
-        }
-        if (wp->mark_line == lp) {
-            if (wp->mark_offset < doto)
-                wp->mark_line = np;
-            else
-                wp->mark_offset -= doto;
-        }
-    }
-    undoinserted(at, "\n", 1, false);
+    llinkbefore(np, lp);
+    c.after = np;
+    publish(c);
     return STATUS_TRUE;
 }
 
@@ -416,27 +303,27 @@ int ldelete(long n, bool kflag) {
             for (long i = 0; i < chunk; ++i)
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
-        undodeleted(undospot(lp, doto), std::string_view(lp->text + doto, chunk), 0, lp);
+        publish({.shape = TextShape::BYTES,
+                 .at = textplace(lp, doto),
+                 .removed = std::string_view(lp->text + doto, chunk),
+                 .after = lp});
         int size = lsize(lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
         keepsize(lp, size);
-        textchanged(lp, doto);
-        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-            if (wp->dot_line == lp && wp->dot_offset >= doto) {
-                wp->dot_offset -= static_cast<int>(chunk);
-                if (wp->dot_offset < doto)
-                    wp->dot_offset = doto;
-            }
-            if (wp->mark_line == lp && wp->mark_offset >= doto) {
-                wp->mark_offset -= static_cast<int>(chunk);
-                if (wp->mark_offset < doto)
-                    wp->mark_offset = doto;
-            }
-        }
         n -= chunk;
     }
     return STATUS_TRUE;
+}
+
+// The empty last line goes; one that holds text stays as it is.
+static void ldroplast(Line* lp) {
+    if (lp->used != 0)
+        return;
+    TextChange c{.shape = TextShape::DROPLAST, .at = textplace(lp, 0), .removed = "\n", .after = curbp->header};
+    lunlink(lp);
+    publish(c);
+    lrelease(lp);
 }
 
 int ldelnewline() {
@@ -445,45 +332,19 @@ int ldelnewline() {
     Line* lp = curwp->dot_line;
     Line* mp = lp->next;
     if (mp == curbp->header) {
-        if (lp->used == 0) {
-            UndoSpot at = undospot(lp, 0);
-            for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
-                if (wp->buffer == curbp && wp->top_line == mp && wp->top_number != 0)
-                    --wp->top_number;  // the header's number: one line fewer before it
-            unlinkfree(lp);
-            countlines(-1);
-            undodeleted(at, "\n", 1, curbp->header);
-        }
+        ldroplast(lp);
         return STATUS_TRUE;
     }
-    UndoSpot at = undospot(lp, lp->used);
+    TextChange c{.shape = TextShape::JOIN, .at = textplace(lp, lp->used), .removed = "\n", .joined = mp};
     int size = lsize(lp);
     if (mp->used <= size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
-        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-            forgetplaces(wp, mp, -1);
-            if (wp->top_line == mp) {
-                wp->top_line = lp;
-                wp->top_number -= wp->top_number != 0;
-            } else {
-                shiftnumber(wp, mp, -1);
-            }
-            if (wp->dot_line == mp) {
-                wp->dot_line = lp;
-                wp->dot_offset += lp->used;
-            }
-            if (wp->mark_line == mp) {
-                wp->mark_line = lp;
-                wp->mark_offset += lp->used;
-            }
-        }
         lp->used += mp->used;
         keepsize(lp, size);
-        lp->next = mp->next;
-        mp->next->prev = lp;
+        lunlink(mp);
+        c.after = lp;
+        publish(c);
         lrelease(mp);
-        countlines(-1);
-        undodeleted(at, "\n", 1, lp);
         return STATUS_TRUE;
     }
     Line* jp = lalloc(static_cast<long>(lp->used) + mp->used);
@@ -491,36 +352,12 @@ int ldelnewline() {
         return STATUS_FALSE;
     std::memcpy(jp->text, lp->text, lp->used);
     std::memcpy(jp->text + lp->used, mp->text, mp->used);
-    jp->prev = lp->prev;
-    jp->next = mp->next;
-    lp->prev->next = jp;
-    mp->next->prev = jp;
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        forgetplaces(wp, lp, -1);
-        forgetplaces(wp, mp, -1);
-        if (wp->top_line == mp)
-            wp->top_number -= wp->top_number != 0;
-        else if (wp->top_line != lp)
-            shiftnumber(wp, jp, -1);
-        if (wp->top_line == lp || wp->top_line == mp)
-            wp->top_line = jp;
-        if (wp->dot_line == lp) {
-            wp->dot_line = jp;
-        } else if (wp->dot_line == mp) {
-            wp->dot_line = jp;
-            wp->dot_offset += lp->used;
-        }
-        if (wp->mark_line == lp) {
-            wp->mark_line = jp;
-        } else if (wp->mark_line == mp) {
-            wp->mark_line = jp;
-            wp->mark_offset += lp->used;
-        }
-    }
+    lunlink(mp);
+    lreplace(lp, jp);
+    c.after = jp;
+    publish(c);
     lrelease(lp);
     lrelease(mp);
-    countlines(-1);
-    undodeleted(at, "\n", 1, jp);
     return STATUS_TRUE;
 }
 
@@ -543,9 +380,13 @@ void loverwrite(Line* lp, int off, std::string_view bytes) {
     char* at = lp->text + off;
     if (bytes.empty() || std::memcmp(at, bytes.data(), bytes.size()) == 0)
         return;
-    undooverwrote(undospot(lp, off), {at, bytes.size()}, bytes);
+    publish({.shape = TextShape::BYTES,
+             .at = textplace(lp, off),
+             .removed = std::string_view(at, bytes.size()),
+             .inserted = bytes,
+             .inplace = true,
+             .after = lp});
     bytes.copy(at, bytes.size());
-    textchanged(lp, off);
 }
 
 size_t linesbytes(const Line* first, const Line* end) {
@@ -575,11 +416,22 @@ int insspace(int, int n) {
     return s;
 }
 
+void lbackbytes(long bytes) {
+    while (bytes > curwp->dot_offset) {
+        bytes -= curwp->dot_offset + 1;
+        curwp->dot_line = curwp->dot_line->prev;
+        curwp->dot_offset = curwp->dot_line->used;
+    }
+    curwp->dot_offset -= static_cast<int>(bytes);
+    curwp->flags |= WIN_MOVE;
+}
+
 KillChunk* kbufh = nullptr;
 KillChunk* kbufp = nullptr;
 int kused = KILL_BLOCK;
 
 void kdelete() {
+    killkeep();
     while (kbufh != nullptr) {
         KillChunk* next = kbufh->next;
         delete kbufh;
@@ -603,28 +455,5 @@ int kinsert(int c) {
         kused = 0;
     }
     kbufp->data[kused++] = static_cast<char>(c);
-    return STATUS_TRUE;
-}
-
-// Bytes of a yank's text that weigh as one step in the look for the abort
-// key: a huge count of a long text is stopped after about a megabyte.
-constexpr size_t YANK_STEP_BYTES = 256;
-
-int yank(int f, int n) {
-    (void)f;
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
-    if (n < 0)
-        return STATUS_FALSE;
-    if (kbufh == nullptr)
-        return STATUS_TRUE;
-    std::string text;
-    kwalk([&text](int c) { text += static_cast<char>(c); });
-    while (n-- > 0) {
-        if (texthooks.interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
-            return texthooks.aborted();
-        if (linsertstr(text) != STATUS_TRUE)
-            return STATUS_FALSE;
-    }
     return STATUS_TRUE;
 }

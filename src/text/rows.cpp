@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/column.h"
+#include "text/notice.h"
 
 int rowcols = 80;
 
@@ -204,12 +205,6 @@ void resettop(Window* wp, Line* lp) {
     wp->top_number = 0;
 }
 
-void forgetnumbers(const Buffer* bp) {
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
-        if (wp->buffer == bp)
-            wp->top_number = 0;
-}
-
 long movetop(Window* wp, long n) {
     RowSpan r = toprow(wp);
     long lines = 0;
@@ -289,25 +284,113 @@ long topnumber(Window* wp) {
     return wp->top_number;
 }
 
-int linebefore(const Line* a, const Line* b, const Line* header) {
-    constexpr int WALK = 4096;  // lines looked at in each direction
-    if (a == header)
-        return 0;
-    if (b == header)
-        return 1;
-    const Line* back = b;
-    const Line* fwd = b;
-    for (int i = 0; i < WALK; ++i) {
-        back = back->prev;
-        fwd = fwd->next;
-        if (back == a)
-            return 1;
-        if (fwd == a)
-            return 0;
-        if (back == header)
-            return 0;
-        if (fwd == header)
-            return 1;
+long linecount(Buffer* bp) {
+    if (bp->line_count < 0) {
+        bp->line_count = 0;
+        for (const Line* lp = bp->header->next; lp != bp->header; lp = lp->next)
+            ++bp->line_count;
     }
-    return -1;
+    return bp->line_count;
+}
+
+namespace {
+
+// The lines a change adds (or takes away, negative).
+long linesadded(const TextChange& c) {
+    switch (c.shape) {
+    case TextShape::SPLIT:
+    case TextShape::NEWLAST: return 1;
+    case TextShape::JOIN:
+    case TextShape::DROPLAST: return -1;
+    case TextShape::LINES: return c.lines;
+    default: return 0;
+    }
+}
+
+// The number, from 1, of the line where a change begins, as it was before
+// the change; the lines are counted as after it.
+long changenumber(const TextChange& c, long added) {
+    if (c.at.number.ref == LINE_FROM_TOP)
+        return c.at.number.number + 1;
+    return linecount(c.buffer) - added + 1 - c.at.number.number;
+}
+
+// How a known top number moves: by the lines added above the top line (a
+// top on the changed line keeps its number, as the line that takes its
+// place begins the same text, but for lines inserted before it and the
+// second line of a join).
+long topshift(const TextChange& c, const Window* wp, long at, long added) {
+    const Line* top = wp->top_line;
+    switch (c.shape) {
+    case TextShape::SPLIT:
+        return top != c.at.line && wp->top_number > at ? 1 : 0;
+    case TextShape::NEWLAST:
+        return 0;
+    case TextShape::JOIN:
+        return top == c.joined || (top != c.at.line && wp->top_number > at + 1) ? -1 : 0;
+    case TextShape::DROPLAST:
+        return top == c.buffer->header ? -1 : 0;
+    case TextShape::LINES:
+        return top == c.at.line || wp->top_number > at ? added : 0;
+    default:
+        return 0;
+    }
+}
+
+// A place keeps its column while the text before it stays: a change at or
+// after its offset leaves it (on the line that now holds that text), one
+// before it, or a line that goes or is broken, forgets it.
+void keepplace(const TextChange& c, LinePlace& p) {
+    if (p.line == nullptr)
+        return;
+    switch (c.shape) {
+    case TextShape::BYTES:
+        if (p.line == c.at.line)
+            p.line = p.offset > c.at.offset ? nullptr : c.after;
+        break;
+    case TextShape::SPLIT:
+    case TextShape::DROPLAST:
+        if (p.line == c.at.line)
+            p.line = nullptr;
+        break;
+    case TextShape::JOIN:
+        if (p.line == c.at.line)
+            p.line = c.after;
+        else if (p.line == c.joined)
+            p.line = nullptr;
+        break;
+    case TextShape::RESET:
+    case TextShape::FREED:
+        p.line = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void rowsfollow(const TextChange& c) {
+    Buffer* bp = c.buffer;
+    long added = linesadded(c);
+    bool numbered = false;  // a window on the buffer knows its top number
+    for (const Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        numbered |= wp->buffer == bp && wp->top_number != 0;
+    long at = numbered && added != 0 ? changenumber(c, added) : 0;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (wp->buffer != bp)
+            continue;
+        keepplace(c, wp->left_place);
+        keepplace(c, wp->dot_place);
+        if (c.shape == TextShape::RESET || c.shape == TextShape::FREED) {
+            wp->top_number = 0;
+            wp->top_offset = 0;
+        } else if (wp->top_number != 0) {
+            wp->top_number += topshift(c, wp, at, added);
+        }
+    }
+    if (c.shape == TextShape::RESET)
+        bp->line_count = -1;  // what comes in next is read in bulk
+    else if (bp->line_count >= 0)
+        bp->line_count += added;
 }

@@ -67,9 +67,6 @@ void settop(Window* wp, const RowSpan& r, long lines, bool known = true);
 void placetop(Window* wp, const RowSpan& r);
 // Makes a line the window's first from its start, its number not known.
 void resettop(Window* wp, Line* lp);
-// Forgets the top numbers of the windows on a buffer whose lines came or
-// went in bulk (read, inserted from a file, cleared).
-void forgetnumbers(const Buffer* bp);
 // Moves the window's top n rows (as steprows) and redraws the window;
 // returns the rows moved.
 long movetop(Window* wp, long n);
@@ -89,6 +86,12 @@ void showchange(Window* wp, Line* a, int aoff, Line* b, int boff);
 
 // The number of the window's top line, counted when it is not known.
 long topnumber(Window* wp);
-// Whether line a comes before line b, both lines of one buffer (a != b):
-// 1 yes, 0 no, -1 when a walk of a bounded length cannot tell.
-int linebefore(const Line* a, const Line* b, const Line* header);
+// The lines in a buffer (the header not counted), counted once and then
+// kept by rowsfollow.
+long linecount(Buffer* bp);
+
+struct TextChange;
+// The observer of text changes that keeps the buffers' line counts, the
+// windows' top numbers and their column places; it must hear a change
+// before the windows' positions move.
+void rowsfollow(const TextChange& c);

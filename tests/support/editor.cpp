@@ -4,11 +4,13 @@
 #include <clocale>
 
 #include "input/bind.h"
+#include "input/idle.h"
 #include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
 #include "text/utf8.h"
@@ -59,6 +61,14 @@ void EditorTest::run() {
     EXPECT_FALSE(scripted.ran_dry) << "a command read more keys than were typed";
 }
 
+void EditorTest::pause(long ms) {
+    ASSERT_TRUE(scripted.keys.empty()) << "a pause comes after the keys typed";
+    idlebetween(true);
+    EXPECT_FALSE(waitinput(ms));
+    idlebetween(false);
+    update(true);
+}
+
 std::string celltext(const ScreenRow& r) {
     std::string s;
     for (int c = 0; c < term.cols; ++c)
@@ -67,10 +77,8 @@ std::string celltext(const ScreenRow& r) {
 }
 
 void filltext(Buffer* bp, std::string_view text) {
-    undoforget(bp);
+    bempty(bp);
     Line* header = bp->header;
-    while (header->next != header)
-        lfree(header->next);
     for (size_t start = 0; !text.empty() && start <= text.size();) {
         size_t end = std::min(text.find('\n', start), text.size());
         lappend(header, text.substr(start, end - start));
