@@ -107,9 +107,42 @@ bool disputedcell(const Cell& c) {
     return false;
 }
 
+// The dot row a reframe found in the current window, for updpos to take
+// in the same update while the window's top and dot stay where they were.
+struct DotRow {
+    const Window* wp = nullptr;  // the window; null for none
+    const Line* top = nullptr;   // its top and dot then
+    int topoff = 0;
+    const Line* dot = nullptr;
+    int dotoff = 0;
+    int row = -1;                // the row found
+    RowSpan span{};              // and what it shows
+};
+static DotRow dotfound;
+
+static bool stillfound(const Window* wp) {
+    const DotRow& d = dotfound;
+    return d.wp == wp && d.top == wp->top_line && d.topoff == wp->top_offset && d.dot == wp->dot_line &&
+           d.dotoff == wp->dot_offset && d.row >= 0;
+}
+
+// The row of dot in the window (-1 when it is not on one), remembered for
+// the current window.
+static int finddot(Window* wp, RowSpan* span) {
+    if (stillfound(wp)) {
+        *span = dotfound.span;
+        return dotfound.row;
+    }
+    int row = dotrow(wp, span);
+    if (wp == curwp)
+        dotfound = {wp, wp->top_line, wp->top_offset, wp->dot_line, wp->dot_offset, row, *span};
+    return row;
+}
+
 // Decides the window's top row so that its dot row is visible.
 static void reframe(Window* wp) {
-    if ((wp->flags & WIN_FORCE) == 0 && dotrow(wp) >= 0)
+    RowSpan span;
+    if ((wp->flags & WIN_FORCE) == 0 && finddot(wp, &span) >= 0)
         return;
     int r = wp->force_row;
     if (r > 0) {
@@ -155,6 +188,31 @@ static void updall(Window* wp) {
     }
 }
 
+static std::vector<const Line*> redrawn;  // lines whose rows the next update draws again
+
+void redrawline(const Line* lp) {
+    if (std::find(redrawn.begin(), redrawn.end(), lp) == redrawn.end())
+        redrawn.push_back(lp);
+}
+
+// Draws again the rows of the lines asked for.
+static void updlines() {
+    if (redrawn.empty())
+        return;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        RowSpan r = toprow(wp);
+        long lines = 0;
+        for (int row = wp->top_row; row < wp->top_row + wp->rows && r.line != wp->buffer->header; ++row) {
+            if (std::find(redrawn.begin(), redrawn.end(), r.line) != redrawn.end())
+                layoutrow(wp, {row, r, r.start == 0 ? rownumber(wp, lines) : 0});
+            Line* was = r.line;
+            nextrow(wp, &r);
+            lines += r.line != was;
+        }
+    }
+    redrawn.clear();
+}
+
 // The sideways-scroll margin and step for a row of `width` text columns:
 // the screen's own without a gutter.
 static int scrollmargin(int width, bool gutter) { return gutter ? width / 10 : term.margin; }
@@ -184,7 +242,7 @@ static bool dotbeyond(std::string_view text, size_t off, int width) {
 // its own column.
 static void updpos() {
     RowSpan r;
-    currow = curwp->top_row + std::max(dotrow(curwp, &r), 0);
+    currow = curwp->top_row + std::max(finddot(curwp, &r), 0);
     curcol = dotcolumn(curwp);
     dotshifted = false;
     lbound = 0;
@@ -436,6 +494,7 @@ int update(bool force) {
         return STATUS_TRUE;
     }
     behind = false;
+    dotfound = {};
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
             continue;
@@ -449,6 +508,7 @@ int update(bool force) {
         wp->flags = 0;
         wp->force_row = 0;
     }
+    updlines();
     updpos();
     upddex();
     if (sgarbf)
@@ -518,7 +578,11 @@ void modeline(Window* wp) {
     int lchar = wp == curwp ? '=' : revexist ? ' ' : '-';
     Buffer* bp = wp->buffer;
     std::string fill(1, static_cast<char>(lchar));
-    std::string text = fill + ((bp->flags & BUF_CHANGED) ? "*" : fill) + " VedraWrite " + VERSION + " (";
+    std::string text = fill;
+    text += (bp->flags & BUF_CHANGED) ? "*" : fill;
+    text += " VedraWrite ";
+    text += VERSION;
+    text += " (";
     bool firstmode = true;
     for (int i = 0; i < NUM_MODES; ++i) {
         if ((bp->modes & (1 << i)) == 0)
@@ -528,9 +592,18 @@ void modeline(Window* wp) {
         text += modename[i];
         firstmode = false;
     }
-    text += ") " + fill + fill + " " + bp->name + " " + fill + fill;
-    if (!bp->file_name.empty())
-        text += " File: " + bp->file_name + " ";
+    std::string twice(2, static_cast<char>(lchar));
+    text += ") ";
+    text += twice;
+    text += ' ';
+    text += bp->name;
+    text += ' ';
+    text += twice;
+    if (!bp->file_name.empty()) {
+        text += " File: ";
+        text += bp->file_name;
+        text += ' ';
+    }
     for (int col = modetext(row, 0, text); col < term.cols;)
         col = modetext(row, col, fill);
 }

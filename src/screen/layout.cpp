@@ -132,8 +132,11 @@ void facebytes(const RowText& row, int from, int to, int face) {
 }
 
 // A row scrolled sideways is drawn from the window's left place when that
-// is on its line and not right of the edge, and remembers as its left
-// place the last character that begins at or left of the edge.
+// is on its line, moved back to the edge when it is a little right of it
+// (dot moved back past the edge), and remembers as its left place the
+// last character that begins at or left of the edge.
+constexpr int LEFT_BACK_MAX = 4096;  // columns the left place is moved back, at most
+
 void layoutrow(Window* wp, const RowDraw& d) {
     ScreenRow& vp = textrow(d.row);
     int gutter = gutterwidth(wp);
@@ -145,8 +148,9 @@ void layoutrow(Window* wp, const RowDraw& d) {
     int col = d.span.col;
     if (d.left > 0) {
         vp.flags |= ROW_EXTENDED;
-        const LinePlace& p = wp->left_place;
-        if (p.line == d.span.line && p.col <= d.left && p.offset <= d.span.line->used) {
+        LinePlace p = wp->left_place;
+        if (p.line == d.span.line && p.offset <= d.span.line->used && p.col - d.left <= LEFT_BACK_MAX &&
+            placeback(text, p, p.offset, d.left)) {
             off = static_cast<size_t>(p.offset);
             col = p.col;
         }

@@ -4,6 +4,7 @@
 
 #include "text/column.h"
 #include "text/notice.h"
+#include "text/utf8.h"
 
 int rowcols = 80;
 
@@ -27,14 +28,24 @@ int textwidth(const Window* wp) { return std::max(rowcols - gutterwidth(wp), 1);
 
 static bool isspace(char c) { return c == ' ' || c == '\t'; }
 
+// Whether text is printable ASCII alone: a column a byte.
+static bool plaintext(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // Without soft wrap a row is its whole line; its end column is not looked
-// for (nothing steps on within the line).
+// for (nothing steps on within the line). A short line of printable ASCII
+// fits without a look at its characters one by one.
 RowSpan rowat(const Window* wp, Line* lp, int start, int col) {
     RowSpan r{lp, start, lp->used, col, col, true};
     if (!softwraps(wp) || lp == wp->buffer->header)
         return r;
     std::string_view text = ltext(lp);
     int width = textwidth(wp);
+    if (lp->used - start < width && plaintext(text.substr(static_cast<size_t>(start)))) {
+        r.endcol = col + lp->used - start;
+        return r;
+    }
     int c = col;                 // the column the next character starts at
     bool spaced = false;         // a space or tab that fits was met
     int afterspace = 0, spacecol = 0;  // the offset and column after the last of them
@@ -228,14 +239,34 @@ int dotrow(const Window* wp, RowSpan* span) {
     return -1;
 }
 
+bool placeback(std::string_view text, LinePlace& p, int offset, int col) {
+    while (p.offset > offset || p.col > col) {
+        if (p.offset == 0)
+            return false;
+        size_t prev = prevchar(text, static_cast<size_t>(p.offset));
+        if (text[prev] == '\t')
+            return false;
+        p.col -= charwidth(text, prev);
+        p.offset = static_cast<int>(prev);
+    }
+    return true;
+}
+
+// A place a little after dot is stepped back to it, as when dot moves back
+// a character at the end of a long line.
 int dotcolumn(Window* wp) {
+    constexpr int BACK_MAX = 4096;  // bytes a place is stepped back, at most
     Line* lp = wp->dot_line;
     int dot = wp->dot_offset;
-    LinePlace from{lp, 0, 0};
-    for (const LinePlace* p : {&wp->dot_place, &wp->left_place})
-        if (p->line == lp && p->offset <= dot && p->offset > from.offset)
-            from = *p;
     std::string_view text = ltext(lp);
+    LinePlace from{lp, 0, 0};
+    for (const LinePlace* p : {&wp->dot_place, &wp->left_place}) {
+        LinePlace q = *p;
+        if (q.line != lp || q.offset > lp->used || q.offset - dot > BACK_MAX || !placeback(text, q, dot, q.col))
+            continue;
+        if (q.offset > from.offset)
+            from = q;
+    }
     int col = from.col;
     for (size_t i = static_cast<size_t>(from.offset); i < static_cast<size_t>(dot); i = nextchar(text, i))
         col = nextcol(text, i, col);
@@ -370,7 +401,10 @@ void keepplace(const TextChange& c, LinePlace& p) {
 
 }  // namespace
 
+unsigned long textstamp = 0;
+
 void rowsfollow(const TextChange& c) {
+    ++textstamp;
     Buffer* bp = c.buffer;
     long added = linesadded(c);
     bool numbered = false;  // a window on the buffer knows its top number
