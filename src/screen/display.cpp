@@ -11,6 +11,7 @@
 #include "screen/tcap.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/notice.h"
 
 std::vector<ScreenRow> vscreen;
 std::vector<ScreenRow> pscreen;
@@ -117,6 +118,7 @@ struct DotRow {
     int dotoff = 0;
     int row = -1;                // the row found
     RowSpan span{};              // and what it shows
+    long lines = -1;             // the lines from the top line to dot's; -1: not counted
 };
 static DotRow dotfound;
 
@@ -124,6 +126,10 @@ static bool stillfound(const Window* wp) {
     const DotRow& d = dotfound;
     return d.wp == wp && d.top == wp->top_line && d.topoff == wp->top_offset && d.dot == wp->dot_line &&
            d.dotoff == wp->dot_offset && d.row >= 0;
+}
+
+static void notedot(const Window* wp, int row, const RowSpan& span, long lines = -1) {
+    dotfound = {wp, wp->top_line, wp->top_offset, wp->dot_line, wp->dot_offset, row, span, lines};
 }
 
 // The row of dot in the window (-1 when it is not on one), remembered for
@@ -135,7 +141,7 @@ static int finddot(Window* wp, RowSpan* span) {
     }
     int row = dotrow(wp, span);
     if (wp == curwp)
-        dotfound = {wp, wp->top_line, wp->top_offset, wp->dot_line, wp->dot_offset, row, *span};
+        notedot(wp, row, *span);
     return row;
 }
 
@@ -171,17 +177,24 @@ static void updone(Window* wp) {
 
 // Draws every text row of the window; the rows from the buffer's end on
 // are blank.
+// The current window's walk notes the row of dot for updpos.
 static void updall(Window* wp) {
     RowSpan r = toprow(wp);
+    int gutter = gutterwidth(wp);
+    long top = gutter > 0 ? topnumber(wp) : 0;
     long lines = 0;  // lines from the top line to r's
     bool more = true;
     for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
         if (!more || r.line == wp->buffer->header) {
+            if (more && wp == curwp && r.line == wp->dot_line)
+                notedot(wp, row - wp->top_row, r, lines);
             blankrow(wp, row);
             more = false;
             continue;
         }
-        layoutrow(wp, {row, r, r.start == 0 ? rownumber(wp, lines) : 0});
+        if (wp == curwp && r.line == wp->dot_line && rowholds(r, wp->dot_offset))
+            notedot(wp, row - wp->top_row, r, lines);
+        layoutrow(wp, {row, r, r.start == 0 && gutter > 0 ? top + lines : 0, 0, gutter});
         Line* was = r.line;
         nextrow(wp, &r);
         lines += r.line != was;
@@ -195,11 +208,16 @@ void redrawline(const Line* lp) {
         redrawn.push_back(lp);
 }
 
-// Draws again the rows of the lines asked for.
+static std::vector<const Window*> drawnwhole;  // the windows this update drew whole
+
+// Draws again the rows of the lines asked for, in the windows not drawn
+// whole already.
 static void updlines() {
     if (redrawn.empty())
         return;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (std::find(drawnwhole.begin(), drawnwhole.end(), wp) != drawnwhole.end())
+            continue;
         RowSpan r = toprow(wp);
         long lines = 0;
         for (int row = wp->top_row; row < wp->top_row + wp->rows && r.line != wp->buffer->header; ++row) {
@@ -257,6 +275,26 @@ static void updpos() {
         vscreen[currow].flags |= ROW_CHANGED;
         updext(width, gutterwidth(curwp) > 0);
     }
+}
+
+// A window that knows its top line's number tells the text the number of
+// its dot's line, so that the next scan from dot (a search) numbers the
+// line it finds, and the window's next top is numbered from there.
+static void numberdot() {
+    const Window* wp = curwp;
+    if (wp->top_number == 0)
+        return;
+    long n = wp->top_number;
+    if (stillfound(wp) && dotfound.lines >= 0) {
+        n += dotfound.lines;
+    } else {
+        for (const Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next) {
+            if (lp == wp->buffer->header || n - wp->top_number > wp->rows)
+                return;
+            ++n;
+        }
+    }
+    textnumbered(wp->dot_line, {LINE_FROM_TOP, n - 1});
 }
 
 // Undoes the sideways scroll of rows that no longer need it; the windows'
@@ -495,14 +533,17 @@ int update(bool force) {
     }
     behind = false;
     dotfound = {};
+    drawnwhole.clear();
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
             continue;
         reframe(wp);
-        if ((wp->flags & ~WIN_MODE) == WIN_EDIT)
+        if ((wp->flags & ~WIN_MODE) == WIN_EDIT) {
             updone(wp);
-        else if (wp->flags & ~WIN_MOVE)
+        } else if (wp->flags & ~WIN_MOVE) {
             updall(wp);
+            drawnwhole.push_back(wp);
+        }
         if (wp->flags & WIN_MODE)
             modeline(wp);
         wp->flags = 0;
@@ -510,6 +551,7 @@ int update(bool force) {
     }
     updlines();
     updpos();
+    numberdot();
     upddex();
     if (sgarbf)
         updgar();

@@ -102,12 +102,12 @@ ScreenRow& textrow(int row) {
 // The gutter: the number right-aligned and a blank after it, all in the
 // gutter face; blank for a continuation row.
 void drawgutter(ScreenRow& vp, int width, long number) {
-    std::string digits = number > 0 ? std::to_string(number) : "";
-    int pad = width - 1 - static_cast<int>(digits.size());
-    for (int col = 0; col < width; ++col) {
-        int d = col - pad;
-        Cell c = d >= 0 && d < static_cast<int>(digits.size()) ? cellof(digits[d]) : BLANK;
-        c.face = FACE_GUTTER;
+    Cell c = BLANK;
+    c.face = FACE_GUTTER;
+    for (int col = width - 1; col >= 0; --col) {
+        bool digit = col < width - 1 && number > 0;
+        c.bytes[0] = digit ? static_cast<char>('0' + number % 10) : ' ';
+        number = digit ? number / 10 : number;
         vp.text[col] = c;
         rowoffs[col] = -1;
     }
@@ -139,7 +139,7 @@ constexpr int LEFT_BACK_MAX = 4096;  // columns the left place is moved back, at
 
 void layoutrow(Window* wp, const RowDraw& d) {
     ScreenRow& vp = textrow(d.row);
-    int gutter = gutterwidth(wp);
+    int gutter = d.gutter >= 0 ? d.gutter : gutterwidth(wp);
     if (gutter > 0)
         drawgutter(vp, gutter, d.number);
     std::string_view text = ltext(d.span.line);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core.h"
 #include "input/main.h"
 #include "screen/display.h"
 #include "screen/face.h"
@@ -26,6 +27,7 @@ struct Shown {
     unsigned long stamp = 0;   // textstamp then
     long breaks = 0;           // the line breaks a match may hold
     long bytes = 0;            // and the bytes it may take, as far as looked back for one
+    bool bytewise = false;     // a plain pattern found as its bytes are (ASCII, no line break, no case to fold)
 };
 Shown shown;
 
@@ -112,12 +114,38 @@ int nextcandidate(const Line* lp, int off, int end) {
     return at == std::string_view::npos ? end : static_cast<int>(at);
 }
 
+// Whether a plain pattern is found by its bytes alone.
+bool bytewisepattern() {
+    bool exact = (curbp->modes & MODE_EXACT) != 0;
+    return std::all_of(pat.begin(), pat.end(), [exact](char c) {
+        return c != '\n' && static_cast<unsigned char>(c) < 0x80 && (exact || upperc(c) == lowerc(c));
+    });
+}
+
+// The matches of a pattern found by its bytes, on a row.
+void facebytewise(const RowText& row) {
+    std::string_view text = ltext(row.line).substr(0, static_cast<size_t>(row.end) + pat.size() - 1);
+    int atdotoff = curwp->dot_line == row.line ? curwp->dot_offset : -1;
+    size_t from = static_cast<size_t>(std::max(0L, row.start - static_cast<long>(pat.size()) + 1));
+    for (size_t at; (at = text.find(pat, from)) != std::string_view::npos && at < static_cast<size_t>(row.end);
+         from = at + pat.size()) {
+        int end = static_cast<int>(at + pat.size());
+        bool dotmatch = shown.atend ? end == atdotoff : static_cast<int>(at) == atdotoff;
+        facebytes(row, std::max(static_cast<int>(at), row.start), std::min(end, row.end),
+                  dotmatch ? FACE_MATCH_DOT : FACE_MATCH);
+    }
+}
+
 // Faces the matches that show on a row: those that begin on its line
 // before the row's end, or on the lines just above when a match may hold
 // line breaks, from a bounded distance before the row.
 void matchpass(const RowText& row) {
     if (!shown.on || !hilite)
         return;
+    if (shown.bytewise) {
+        facebytewise(row);
+        return;
+    }
     const Line* header = row.wp->buffer->header;
     long breaks = shown.breaks, bytes = shown.bytes;
     Line* lp = row.line;
@@ -164,8 +192,10 @@ void matchesinit() { addrowpass(PASS_MATCHES, matchpass); }
 void showmatches(bool atend, bool plain) {
     thisflag |= CMD_SEARCH;
     Shown now{hilite && !pat.empty(), !plain && magicpattern(), atend, pat, curwp->dot_line, textstamp};
-    if (now.on)
+    if (now.on) {
         reach(now.magic, &now.breaks, &now.bytes);
+        now.bytewise = !now.magic && bytewisepattern();
+    }
     bool same = now.on && shown.on && now.magic == shown.magic && now.atend == shown.atend &&
                 now.pattern == shown.pattern && now.stamp == shown.stamp && now.breaks == 0;
     if (same) {

@@ -17,11 +17,19 @@ static int digits(long n) {
     return d;
 }
 
+// The redisplay asks for every row it lays out: the last count's digits
+// are kept.
 int gutterwidth(const Window* wp) {
     if ((wp->buffer->modes & MODE_NUMBER) == 0)
         return 0;
-    int g = digits(std::max(linecount(wp->buffer), 1L)) + 1;
-    return std::max(std::min(g, rowcols - 1), 0);
+    static long counted = -1;
+    static int width = 0;
+    long lines = std::max(linecount(wp->buffer), 1L);
+    if (lines != counted) {
+        counted = lines;
+        width = digits(lines) + 1;
+    }
+    return std::max(std::min(width, rowcols - 1), 0);
 }
 
 int textwidth(const Window* wp) { return std::max(rowcols - gutterwidth(wp), 1); }
@@ -30,7 +38,10 @@ static bool isspace(char c) { return c == ' ' || c == '\t'; }
 
 // Whether text is printable ASCII alone: a column a byte.
 static bool plaintext(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    unsigned odd = 0;  // looked at without a branch a byte, so that the loop runs in blocks
+    for (char c : text)
+        odd |= static_cast<unsigned>(static_cast<unsigned char>(c) - 0x20u >= 0x5Fu);
+    return odd == 0;
 }
 
 // Without soft wrap a row is its whole line; its end column is not looked
@@ -172,34 +183,37 @@ void settop(Window* wp, const RowSpan& r, long lines, bool known) {
 // Walks out from `from` both ways and in from both ends of the buffer at
 // once until one meets `target`; returns its number, `from` being line
 // `number`.
+// A line whose number is known, walked out from.
+struct Walker {
+    const Line* line;  // where the walk is
+    long number;       // its number
+    int step;          // 1 down, -1 up
+};
+
+// Walks out both ways from lines whose numbers are known (the old top,
+// and the line the text's last change or scan numbered) and in from both
+// ends of the buffer, all at once, until one meets `target`; returns its
+// number.
 static long numberfrom(Buffer* bp, const Line* from, long number, const Line* target) {
     const Line* header = bp->header;
-    const Line* up = from;
-    const Line* down = from;
-    const Line* head = header->next;
-    const Line* tail = header;
-    long nup = number, ndown = number, nhead = 1, ntail = linecount(bp) + 1;
+    Walker walkers[6] = {{from, number, 1}, {from, number, -1}, {header->next, 1, 1}, {header, linecount(bp) + 1, -1}};
+    int n = 4;
+    const TextPlace& k = bp->numbered;
+    if (bp == curbp && k.line != nullptr) {
+        long kn = k.number.ref == LINE_FROM_TOP ? k.number.number + 1 : linecount(bp) + 1 - k.number.number;
+        walkers[n++] = {k.line, kn, 1};
+        walkers[n++] = {k.line, kn, -1};
+    }
     for (;;) {
-        if (down == target)
-            return ndown;
-        if (up == target)
-            return nup;
-        if (head == target)
-            return nhead;
-        if (tail == target)
-            return ntail;
-        if (down != header) {
-            down = down->next;
-            ++ndown;
+        for (int i = 0; i < n; ++i) {
+            Walker& w = walkers[i];
+            if (w.line == target)
+                return w.number;
+            if (w.step > 0 ? w.line != header : w.line->prev != header) {
+                w.line = w.step > 0 ? w.line->next : w.line->prev;
+                w.number += w.step;
+            }
         }
-        if (up->prev != header) {
-            up = up->prev;
-            --nup;
-        }
-        head = head->next;
-        ++nhead;
-        tail = tail->prev;
-        --ntail;
     }
 }
 
