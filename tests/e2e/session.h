@@ -67,6 +67,13 @@ public:
     // with their character.
     std::string row(int r) const;
     bool reverse(int r, int c) const;
+    // How a cell looks: its attributes, and its colours as a palette index,
+    // 0x1000000 | 0xRRGGBB for a direct colour, or -1 for the default.
+    struct Look {
+        bool bold, underline, reverse;
+        int fg, bg;
+    };
+    Look look(int r, int c) const;
     std::pair<int, int> cursor() const;  // row, column
     std::string screen() const;          // every row, for failure messages
     long bytes() const { return static_cast<long>(output_.size()); }  // bytes written so far
