@@ -214,3 +214,56 @@ TEST(DisplayFaces, ColoursFromAStartupFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class DisplayLocales : public ::testing::TestWithParam<bool> {};
+
+// Combining marks beyond what a cell holds are left out whole: no byte of
+// a character reaches the terminal alone.
+TEST(DisplayMarks, MarksBeyondACellAreLeftOutWhole) {
+    std::string marks;
+    for (int i = 0; i < 8; ++i)
+        marks += ACUTE;
+    Session s(onfile("\xc3\xa9" + marks + "x\n", "xterm", true));
+    ASSERT_TRUE(s.wait_contains(22, "File: t.txt")) << s.screen();
+    std::string out = s.output();
+    for (size_t at = out.find('\xcc'); at != std::string::npos; at = out.find('\xcc', at + 1))
+        EXPECT_TRUE(at + 1 < out.size() && (static_cast<unsigned char>(out[at + 1]) & 0xC0) == 0x80) << at;
+    EXPECT_EQ(s.row(0).substr(0, 2), "\xc3\xa9");
+    EXPECT_EQ(s.row(0).back(), 'x');
+}
+
+// insert-file, and undo and redo of it, leave the window showing what
+// changed, also above the old top line.
+TEST_P(DisplayLocales, InsertedLinesAreShown) {
+    SessionOptions o = onfile("old1\nold2\n", "xterm", GetParam());
+    writefile(o.cwd + "/seven", numbered(7));
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "old1")) << s.screen();
+    s.send("\x18\x09seven\r");
+    ASSERT_TRUE(s.wait_row(23, "[Inserted 7 lines]")) << s.screen();
+    EXPECT_TRUE(s.wait_row(0, "line1")) << s.screen();
+    EXPECT_EQ(s.row(7), "old1");
+    s.send("\x1f");
+    ASSERT_TRUE(s.wait_row(0, "old1")) << s.screen();
+    s.send("\x1b\x1f");
+    ASSERT_TRUE(s.wait_row(0, "line1")) << s.screen();
+}
+
+// list-buffers keeps a blank between a name that reaches the file column
+// and the file's name.
+TEST_P(DisplayLocales, BufferListKeepsColumnsApart) {
+    SessionOptions o = onfile("x\n", "xterm", GetParam());
+    writefile(o.cwd + "/newpaste.txt", std::string(17780, 'p') + "\n");
+    o.args = {"newpaste.txt"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "newpaste.txt")) << s.screen();
+    s.send("\x18\x02");
+    ASSERT_TRUE(s.wait_contains(14, "17781 newpaste.txt newpaste.txt")) << s.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DisplayLocales, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "UTF8" : "C"); });
+
+}  // namespace
