@@ -17,7 +17,6 @@ struct FaceCaps {
     std::string ue, se;          // underline off, standout off
     std::string af, ab, op;      // foreground, background, both colours back to the default
     int colours = 0;             // colours the description names
-    bool bce = false;            // an erase fills with the background colour
     bool meclears = false;       // "me" ends the colours too (it is an SGR reset)
     bool sgrdirect = false;      // direct colour is sent as SGR 38;2 / 48;2 (COLORTERM)
     Depth depth = DEPTH_MONO;    // the colours the terminal shows
@@ -150,7 +149,6 @@ void loadfacecaps() {
     fc.ab = optcap("AB");
     fc.op = optcap("op");
     fc.colours = tgetnum("Co");
-    fc.bce = tgetflag("ut") > 0;
     fc.meclears = sgrreset(fc.me);
     for (int a : ATTRS)
         if (!attron(a).empty())
@@ -210,9 +208,6 @@ void setlookshown(const Look& look) {
     known = true;
 }
 
-void forgetlook() { known = false; }
-
-bool lookerases(const Look& look) { return (look.attrs & ~ATTR_BOLD) == 0 && (look.bg == COLOUR_DEFAULT || fc.bce); }
 
 void tcapface(int face) { sendlook(termlook(face)); }
 

@@ -27,12 +27,6 @@ std::string lookchange(const Look& from, const Look& to);
 bool lookknown();
 const Look& lookshown();
 void setlookshown(const Look& look);
-void forgetlook();
-
-// Whether erasing to the end of a row while a look is shown leaves blanks
-// of that look: the plain look always; a look with only a background
-// where the terminal erases in the background colour.
-bool lookerases(const Look& look);
 
 // Sends what makes the terminal show a look, or a face's look (nothing
 // when it does).
