@@ -53,9 +53,10 @@ int nextch(Line** lp, int* off, int direct) {
     return lgetc(line, --*off);
 }
 
+// Forward, dot past the last line (on the header) is the end as well.
 bool boundry(const Line* lp, int off, int direct) {
     if (direct == SCAN_FORWARD)
-        return off == lp->used && lp->next == curbp->header;
+        return lp == curbp->header || (off == lp->used && lp->next == curbp->header);
     return off == 0 && lp->prev == curbp->header;
 }
 
