@@ -139,9 +139,9 @@ int readin(std::string fname) {
 }
 
 // The lines go in before the dot line, whatever dot's offset, and end up
-// between mark and dot.
+// between mark and dot. A file that is missing, unreadable or empty
+// changes nothing.
 int ifile(const std::string& fname) {
-    lchange(WIN_HARD);
     curbp->flags &= ~BUF_TEMP;
     if (openforread(fname, "[No such file]") != FF_OK)
         return STATUS_FALSE;
@@ -152,13 +152,16 @@ int ifile(const std::string& fname) {
     long count;
     int result = readlines(at, count);
     ffclose();
+    if (count > 0)
+        lchange(WIN_HARD);
     if (result != FF_ERROR && result != READ_ABORTED)
         readsummary("Inserted", result, count);
     curwp->mark_line = before->next;
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
-    undoinsertedlines(spot, before->next, at, count);
+    if (count > 0)
+        undoinsertedlines(spot, before->next, at, count);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;
@@ -298,6 +301,7 @@ static int saveto(const std::string& fname) {
     }
     int s = writeout(fname);
     if (s == STATUS_TRUE) {
+        undosaved();
         curbp->file_name = fname;
         curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL);
         modeshown(curbp);

@@ -528,10 +528,11 @@ void editstep() {
     }
     if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
         markstep(c, n);
-    if (!f && typedrun(c))
-        return;
-    execute(c, f, n);
-    curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    if (f || !typedrun(c)) {
+        execute(c, f, n);
+        curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    }
+    undosettle();
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that

@@ -44,6 +44,18 @@ int strtoint(std::string_view text) {
     return static_cast<int>(negative ? 0u - number : number);
 }
 
+long strtosize(std::string_view text) {
+    long number = 0;
+    bool negative = false;
+    for (char c : text) {
+        if (c == '-')
+            negative = !negative;
+        else if (c >= '0' && c <= '9')
+            number = number > (LONG_MAX - (c - '0')) / 10 ? LONG_MAX : number * 10 + (c - '0');
+    }
+    return negative ? -number : number;
+}
+
 std::string inttostr(long i) { return std::to_string(i); }
 
 bool stobool(std::string_view text) {
@@ -177,7 +189,7 @@ static const EnvVar envars[] = {
     {"status", [] { return truth(cmdstatus); },
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
     {"undosize", [] { return inttostr(undosize); },
-     [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
+     [](const std::string& v) { undosetsize(strtosize(v)); return STATUS_TRUE; }},
 };
 
 static const EnvVar* findenvar(std::string_view name) {

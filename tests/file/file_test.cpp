@@ -184,10 +184,10 @@ TEST_F(FileTest, InsertFileGoesBeforeTheDotLineBetweenMarkAndDot) {
     EXPECT_EQ(text(), "ab\n1\n2\ncd\nend");
 }
 
-TEST_F(FileTest, InsertingAMissingFileStillMarksTheBufferChanged) {
+TEST_F(FileTest, InsertingAMissingFileChangesNothing) {
     command(INSERT, path("none"));
     EXPECT_EQ(message(), "[No such file]");
-    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    EXPECT_FALSE(curbp->flags & BUF_CHANGED);
 }
 
 TEST_F(FileTest, SaveWritesOnlyAChangedBufferWithAName) {
