@@ -17,6 +17,7 @@ constexpr int ESC = 0x1B;
 std::string held;
 size_t next = 0;
 std::string paste;  // the text of the last paste
+bool quoting = false;  // bytes that are no character come as the first byte alone
 
 bool holding() { return next < held.size(); }
 
@@ -85,7 +86,8 @@ void readpaste() {
 // (each waited for as long as the rest of an escape sequence), are one
 // key. When they are no character (a stray byte, a sequence cut short, an
 // overlong form, a surrogate, a code past U+10FFFF) they are KEY_UNKNOWN
-// together, and a byte that cut them short is the next key.
+// together, and a byte that cut them short is the next key; but a key read
+// after a quote is the first byte alone, the others held as the next keys.
 int readchar(int lead) {
     std::string bytes(1, static_cast<char>(lead));
     size_t want = utf8length(static_cast<unsigned char>(lead));
@@ -98,7 +100,12 @@ int readchar(int lead) {
         bytes += static_cast<char>(c);
     }
     TextChar ch = utf8decode(bytes, 0);
-    return ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size() ? charkey(ch.code) : KEY_UNKNOWN;
+    if (ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size())
+        return charkey(ch.code);
+    if (!quoting)
+        return KEY_UNKNOWN;
+    held.insert(next, bytes, 1, std::string::npos);
+    return lead;
 }
 
 }  // namespace
@@ -124,6 +131,8 @@ int readkey() {
 }
 
 bool keyswaiting() { return holding(); }
+
+void quotebytes(bool on) { quoting = on; }
 
 // The held bytes that join are taken as a block. A character whose bytes
 // are not all held yet ends the run: readkey waits for the rest.

@@ -166,6 +166,13 @@ int ctlxe(int, int n) {
 
 int get1key() { return ctoec(tgetc()); }
 
+int tgetquoted() {
+    quotebytes(true);
+    int c = tgetc();
+    quotebytes(false);
+    return c;
+}
+
 // The meta prefix and '[' or 'O' typed as keys of their own (the prefix
 // bound elsewhere than escape, or escape typed alone first) start a key
 // sequence too. A paste typed after a prefix is a paste still.
