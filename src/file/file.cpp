@@ -201,48 +201,6 @@ int writeout(const std::string& fname) {
     return s == FF_OK ? STATUS_TRUE : STATUS_FALSE;
 }
 
-// Creates a new emergency file: the base name, else the base name with
-// ".1", ".2", ... added; never an existing file.
-static int createsave(const std::string& base, std::string& name) {
-    for (int i = 0; i < SAVE_TRIES; ++i) {
-        name = i == 0 ? base : base + "." + std::to_string(i);
-        if (ffwcreate(name) == FF_OK)
-            return FF_OK;
-        if (fferr != EEXIST)
-            return FF_ERROR;
-    }
-    return FF_ERROR;
-}
-
-// Writes one buffer to an emergency file beside its own file (or in the
-// working directory when it has none, or when its own directory refuses);
-// returns the line that reports it.
-static std::string savebuffer(const Buffer* bp) {
-    std::string name;
-    int s = FF_ERROR;
-    if (!bp->file_name.empty())
-        s = createsave(bp->file_name + ".save", name);
-    if (s != FF_OK)
-        s = createsave("vedra.save", name);
-    if (s == FF_OK) {
-        long count;
-        s = putlines(bp, count);
-        if (ffclose() != FF_OK)
-            s = FF_ERROR;
-    }
-    if (s != FF_OK)
-        return "vedra: could not save buffer " + bp->name + ": " + ffreason() + "\n";
-    return "vedra: saved buffer " + bp->name + " in " + name + "\n";
-}
-
-std::string emergencysave() {
-    std::string report;
-    for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
-            report += savebuffer(bp);
-    return report;
-}
-
 // How every file command but save-file starts: refused in restricted
 // mode (and, for a command that changes the text, in VIEW mode), else the
 // file name is asked for.

@@ -12,7 +12,6 @@ int getfile(const std::string& fname);
 int readin(std::string fname);
 int ifile(const std::string& fname);
 int writeout(const std::string& fname);
-std::string emergencysave();
 
 int fileread(int f, int n);
 int insfile(int f, int n);

@@ -364,19 +364,6 @@ int ffwopen(const std::string& fname, long size) {
     return FF_OK;
 }
 
-int ffwcreate(const std::string& fname) {
-    int fd = open(fname.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return failure();
-    holdxfsz();
-    fftarget = fname;
-    fftemp.clear();
-    ffbackup.clear();
-    ffcut = false;
-    startwriting(fd);
-    return FF_OK;
-}
-
 // Writes out the block; false (errno set) when the system refuses.
 static bool flushblock() {
     size_t done = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "edit/paste.h"
 #include "edit/random.h"
 #include "edit/word.h"
+#include "file/crashsave.h"
 #include "file/file.h"
 #include "input/bind.h"
 #include "input/input.h"
@@ -342,9 +344,10 @@ void lostterminal() {
     if (ending)
         return;
     ending = true;
-    std::string report = emergencysave();
+    emergencysave();
     vtgive();
-    std::fputs(report.c_str(), stderr);
+    std::string_view report = emergencyreport();
+    (void)!write(2, report.data(), report.size());
     std::exit(1);
 }
 

@@ -102,6 +102,7 @@ void beforewait() {
 }  // namespace
 
 void catchsignals() {
+    emergencyprepare();
     if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0)
         wakepipe[0] = wakepipe[1] = -1;
     for (int sig : ENDING)

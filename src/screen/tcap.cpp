@@ -14,6 +14,7 @@
 
 #include "core.h"
 #include "screen/display.h"
+#include "text/column.h"
 
 TerminalDriver term = {
     .open = tcapopen,
@@ -79,9 +80,10 @@ static size_t leavelen = 0;
 static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
 static int revshown = -1;  // the video last set by tcapsetrev; -1 before the first
 
-// A start-up failure: the terminal is still in its normal modes.
+// A start-up failure: the terminal is still in its normal modes. The
+// terminal's name goes out in its visible form.
 [[noreturn]] static void openfail(const char* msg, const char* arg = nullptr) {
-    std::printf(msg, arg);
+    std::printf(msg, arg != nullptr ? visibletext(arg).c_str() : nullptr);
     std::printf("\n");
     std::fflush(stdout);
     std::exit(1);

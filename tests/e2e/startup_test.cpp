@@ -83,4 +83,13 @@ TEST(Startup, UnknownTerminalTypeExitsWithStatus1) {
     EXPECT_EQ(s.row(0), "Unknown terminal type no-such-terminal!");
 }
 
+// The name is shown, never sent: its control bytes cannot clear the screen.
+TEST(Startup, UnknownTerminalTypeIsShownInVisibleForm) {
+    SessionOptions o;
+    o.term = "x\x1b[2J\x1b[31m";
+    Session s(o);
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_EQ(s.row(0), "Unknown terminal type x^[[2J^[[31m!");
+}
+
 }  // namespace

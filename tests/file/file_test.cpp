@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file/crashsave.h"
 #include "file/file.h"
 #include "input/main.h"
 #include "support/files.h"
@@ -305,7 +306,8 @@ TEST_F(FileTest, EmergencySaveWritesEachChangedBufferBesideItsFile) {
     keys("no file");
     command(FIND, path("untouched"));
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    std::string report = emergencysave();
+    emergencysave();
+    std::string report(emergencyreport());
     EXPECT_EQ(readfile(path("f.save")), "earlier\n");
     EXPECT_EQ(readfile(path("f.save.1")), "edited disk\n");
     EXPECT_EQ(readfile(path("vedra.save")), "no file\n");
@@ -314,14 +316,66 @@ TEST_F(FileTest, EmergencySaveWritesEachChangedBufferBesideItsFile) {
     EXPECT_EQ(report, "vedra: saved buffer f in " + path("f.save.1") + "\nvedra: saved buffer scratch in vedra.save\n");
 }
 
-TEST_F(FileTest, EmergencySaveFallsBackToTheWorkingDirectory) {
+// A directory that refuses the file sends it to the working directory,
+// then to the home directory.
+TEST_F(FileTest, EmergencySaveFallsBackToTheWorkingThenTheHomeDirectory) {
+    std::string home = tempdir();
+    setenv("HOME", home.c_str(), 1);
+    emergencyprepare();
     command(WRITE, path("gone/f"));
     keys("text");
     curbp->file_name = path("gone/f");
     writefile(path("vedra.save"), "");
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    EXPECT_EQ(emergencysave(), "vedra: saved buffer main in vedra.save.1\n");
+    emergencysave();
+    EXPECT_EQ(emergencyreport(), "vedra: saved buffer main in vedra.save.1\n");
     EXPECT_EQ(readfile(path("vedra.save.1")), "text\n");
+    std::string gone = tempdir();
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    emergencysave();
+    EXPECT_EQ(emergencyreport(), "vedra: saved buffer main in " + home + "/vedra.save\n");
+    EXPECT_EQ(readfile(home + "/vedra.save"), "text\n");
+}
+
+// A file that cannot take the whole text (a full disk, the size limit) is
+// removed at each place tried; the other buffers are saved still.
+TEST_F(FileTest, EmergencySaveLeavesNoPartOfAText) {
+    std::string home = tempdir(), work = tempdir();
+    setenv("HOME", home.c_str(), 1);
+    emergencyprepare();
+    writefile(path("big"), std::string(72 * 1024, 'x') + "\n");
+    writefile(path("small"), "s\n");
+    command(FIND, path("big"));
+    keys("y");
+    command(FIND, path("small"));
+    keys("z");
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    rlimit before;
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limit{40960, before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    emergencysave();
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(emergencyreport(), "vedra: could not save buffer big: File too large\n"
+                                 "vedra: saved buffer small in " + path("small.save") + "\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"big", "small", "small.save"}));
+    EXPECT_TRUE(entries(work).empty());
+    EXPECT_TRUE(entries(home).empty());
+    EXPECT_EQ(readfile(path("small.save")), "zs\n");
+}
+
+// Names go to standard error with their control bytes in visible form, so
+// that a file name cannot send the terminal commands.
+TEST_F(FileTest, EmergencyReportShowsControlBytes) {
+    std::string name = "e\x1b]0;PWNED\x07\x1b[31mred.txt";
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    keys("x");
+    curbp->file_name = path(name);
+    curbp->name = "b\x9b" "1";  // a C1 control too
+    emergencysave();
+    EXPECT_EQ(emergencyreport(), "vedra: saved buffer b\\233" "1 in " + path("e^[]0;PWNED^G^[[31mred.txt.save") + "\n");
+    EXPECT_EQ(readfile(path(name + ".save")), "x\n");
 }
 
 TEST_F(FileTest, FileArgumentsReadTheFirstAndNameTheRest) {

@@ -214,18 +214,6 @@ TEST_F(FileIoTest, OpenForWritingFailureSaysWhy) {
     EXPECT_EQ(message(), "Cannot open file for writing: No such file or directory");
 }
 
-TEST_F(FileIoTest, CreateNeverOverwrites) {
-    std::string dir = tempdir();
-    writefile(dir + "/f", "keep\n");
-    EXPECT_EQ(ffwcreate(dir + "/f"), FF_ERROR);
-    EXPECT_EQ(fferr, EEXIST);
-    EXPECT_EQ(readfile(dir + "/f"), "keep\n");
-    ASSERT_EQ(ffwcreate(dir + "/g"), FF_OK);
-    EXPECT_EQ(ffputline("x"), FF_OK);
-    EXPECT_EQ(ffclose(), FF_OK);
-    EXPECT_EQ(readfile(dir + "/g"), "x\n");
-}
-
 // The size limit for files this process writes.
 void limitfilesize(rlim_t bytes) {
     rlimit limit{bytes, bytes};
