@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "file/fileio.h"
+#include "file/leftover.h"
 #include "input/input.h"
 #include "input/main.h"
 #include "input/signals.h"
@@ -128,6 +129,9 @@ int readin(std::string fname) {
         ffclose();
         if (result != FF_ERROR && result != READ_ABORTED)
             readsummary("Read", result, count);
+        std::string left = leftovers(fname);
+        if (!left.empty())
+            mlwrite("%s", left);
     }
     term.kopen();
     if (result == FF_ERROR || result == READ_ABORTED)
@@ -279,9 +283,23 @@ int filesave(int, int) {
     return saveto(curbp->file_name);
 }
 
+// A file that exists and is not the buffer's own is overwritten only if
+// the user agrees; "n" writes nothing.
+static int mayoverwrite(const std::string& fname) {
+    struct stat st;
+    if (stat(fname.c_str(), &st) != 0 || samefile(fname, curbp->file_name))
+        return STATUS_TRUE;
+    int s = mlyesno("File exists; overwrite it");
+    if (s == STATUS_FALSE)
+        mlwrite("[Not written]");
+    return s;
+}
+
 int filewrite(int, int) {
     std::string fname;
     int s = askfile("Write file: ", fname);
+    if (s == STATUS_TRUE)
+        s = mayoverwrite(fname);
     return s == STATUS_TRUE ? saveto(fname) : s;
 }
 

@@ -406,10 +406,16 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
 
 // Reading patterns and the search commands.
 
+// A search pattern keeps its old value on an empty reply, and its prompt
+// shows it; a replacement is what the reply says, the empty text too.
 int readpattern(const char* prompt, std::string& target, bool srch) {
-    std::string shown;
-    expandp(target, shown, PROMPT_PATTERN_BUDGET);
-    std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
+    std::string tpat = prompt;
+    if (srch) {
+        std::string shown;
+        expandp(target, shown, PROMPT_PATTERN_BUDGET);
+        tpat += " [" + shown + "]";
+    }
+    tpat += "<META>: ";
     std::string reply;
     int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
     if (status == STATUS_TRUE) {
@@ -421,6 +427,9 @@ int readpattern(const char* prompt, std::string& target, bool srch) {
             mcpat.assign(1, PatternElement{});
             tapcm.assign(1, PatternElement{});
         }
+    } else if (status == STATUS_FALSE && !srch) {
+        target.clear();
+        status = STATUS_TRUE;
     } else if (status == STATUS_FALSE && !target.empty()) {
         status = STATUS_TRUE;
     }

@@ -205,7 +205,7 @@ TEST(Files, FileNotReadWholeIsNotSavedOverWithoutAsking) {
 TEST(Files, WriteErrorOfADeviceIsReportedAndTheTextKept) {
     Session s;
     ASSERT_TRUE(s.wait_for([&] { return !s.row(22).empty(); }));
-    s.send("text\x18\x17/dev/full\r");
+    s.send("text\x18\x17/dev/full\ry");
     EXPECT_TRUE(s.wait_row(23, "Error closing file: No space left on device")) << s.screen();
     ASSERT_TRUE(s.wait_drawn()) << s.screen();
     EXPECT_EQ(s.row(22).substr(0, 2), "=*");

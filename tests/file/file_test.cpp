@@ -239,6 +239,50 @@ TEST_F(FileTest, WriteFileAdoptsTheNameAndChangeFileNameCanClearIt) {
     EXPECT_EQ(message(), "No file name");
 }
 
+// write-file over another existing file asks first; over the buffer's own
+// file, however named, and to a new file it does not.
+TEST_F(FileTest, WriteFileAsksBeforeOverwritingAnotherFile) {
+    writefile(path("own"), "own\n");
+    ASSERT_EQ(symlink("own", path("link").c_str()), 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    struct Case {
+        std::string name, answer;
+        bool asked, written;
+    } cases[] = {
+        {path("other"), "n", true, false},
+        {path("other"), "y", true, true},
+        {path("own"), "", false, true},
+        {"./own", "", false, true},
+        {path("link"), "", false, true},
+        {path("new"), "", false, true},
+    };
+    for (const Case& c : cases) {
+        writefile(path("other"), "theirs\n");
+        unlink(path("new").c_str());
+        command(FIND, path("own"));
+        keys("\x05x");
+        type(WRITE + c.name + "\r");
+        snapshot();
+        type(c.answer);
+        run();
+        bool asked = scripted.snapshots.back() == "File exists; overwrite it [y/n]?";
+        EXPECT_EQ(asked, c.asked) << c.name << " " << scripted.snapshots.back();
+        std::string target = c.name == path("link") || c.name == "./own" ? path("own") : c.name;
+        EXPECT_EQ(readfile(target) == "ownx\n", c.written) << c.name;
+        EXPECT_EQ(curbp->file_name, c.written ? c.name : path("own")) << c.name;
+        EXPECT_EQ((curbp->flags & BUF_CHANGED) != 0, !c.written) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(message(), "[Not written]");
+            EXPECT_EQ(readfile(path("other")), "theirs\n");
+        }
+        curbp->file_name = path("own");
+        keys("\x1b~");
+        writefile(path("own"), "own\n");
+        command(READ, path("own"));
+        EXPECT_FALSE(scripted.ran_dry);
+    }
+}
+
 TEST_F(FileTest, ViewFilePutsAnExistingFileInViewMode) {
     writefile(path("f"), "look\n");
     command(VIEW, path("f"));
@@ -429,7 +473,11 @@ TEST_F(FileTest, SaveOverAFileNotReadWholeAsksFirst) {
         ASSERT_EQ(chown(path("secret").c_str(), 65534, 65534), 0);
     }
     chmod(path("secret").c_str(), 0200);
+    std::string work = tempdir();  // for the backup of a save in place
+    chmod(work.c_str(), 0777);
     EXPECT_TRUE(asnobody([&] {
+        if (chdir(work.c_str()) != 0)
+            return false;
         command(READ, path("secret"), "y");  // discard the typed text
         bool unreadable = message() == "Cannot read file: Permission denied" && (curbp->flags & BUF_PARTIAL);
         keys("typed");

@@ -1,6 +1,7 @@
 #include "support/editor.h"
 
 #include <string>
+#include <utility>
 
 #include "core.h"
 #include "search/search.h"
@@ -42,12 +43,24 @@ TEST_F(ReplaceTest, NegativeArgumentAndViewMode) {
     EXPECT_EQ(text(), "aaa");
 }
 
-TEST_F(ReplaceTest, EmptyReplyKeepsOldReplacement) {
-    settext("a a");
-    keys("\x1br" "a\x1b" "b\x1b");
-    settext("a a");
-    keys("\x1br\x1b\x1b");
-    EXPECT_EQ(text(), "b b");
+// An empty reply keeps the old pattern, but an empty replacement is the
+// empty text, so that a text can be deleted after another replacement was
+// given; the replacement's prompt offers no old value.
+TEST_F(ReplaceTest, EmptyReplacementDeletesTheMatches) {
+    for (auto [command, answer] : {std::pair{"\x1br", ""}, {"\x1b\x12", "!"}}) {
+        settext("a a");
+        keys(std::string(command) + "a\x1b" "b\x1b" + answer);
+        EXPECT_EQ(text(), "b b");
+        settext("a a");
+        type(std::string(command) + "\x1b");
+        snapshot();
+        type(std::string("\x1b") + answer);
+        run();
+        EXPECT_EQ(scripted.snapshots.back(), "with<META>:");
+        EXPECT_EQ(text(), " ") << command;
+        EXPECT_EQ(rpat, "");
+        EXPECT_EQ(pat, "a");
+    }
 }
 
 TEST_F(ReplaceTest, QueryAnswers) {

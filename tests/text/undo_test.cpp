@@ -398,7 +398,7 @@ TEST_F(UndoTest, ReadingStartsAfreshSavingDoesNot) {
     writefile(file, "read\n");
     settext("");
     keys("typed");
-    keys("\x18\x17" + file + "\r");  // write-file
+    keys("\x18\x17" + file + "\ry");  // write-file, over the file
     keys(UNDO);
     EXPECT_EQ(bytes(), "");
     keys(REDO + "\x18\x12" + file + "\r" + UNDO);
