@@ -2,6 +2,7 @@
 // table that the rest of the editor uses.
 #include "screen/tcap.h"
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "core.h"
 #include "screen/display.h"
 #include "text/column.h"
+#include "text/window.h"
 
 TerminalDriver term = {
     .open = tcapopen,
@@ -178,9 +180,18 @@ static void loadscreencaps(const char* name) {
         tputs(s->c_str(), 1, +keep);
 }
 
-// The screen size is the window's, from the terminal itself; the
-// description's "li" and "co" serve when the terminal reports none.
+// The screen size is the window's, from the terminal itself (one too small
+// for the screen taken as the smallest it can use); the description's "li"
+// and "co" serve when the terminal reports none. The description is read
+// once: opened again (after a shell command or a stop), the terminal only
+// gets its modes set, so that nothing there can end the editor.
 void tcapopen() {
+    static bool described = false;  // the description was read
+    if (described) {
+        ttopen();
+        return;
+    }
+    described = true;
     const char* tv = std::getenv("TERM");
     if (tv == nullptr)
         openfail("Environment variable TERM not defined!");
@@ -190,6 +201,10 @@ void tcapopen() {
         openfail("Unknown terminal type %s!", tv);
     int lines = 0, cols = 0;
     bool sized = ttsize(&lines, &cols);
+    if (sized) {
+        lines = std::max(lines, TERM_LINES_MIN);
+        cols = std::max(cols, TERM_COLS_MIN);
+    }
     term.rows = (sized ? lines : tgetnum("li")) - 1;
     if (term.rows <= 0)
         openfail("termcap entry incomplete (lines)");

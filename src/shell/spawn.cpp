@@ -1,9 +1,11 @@
 #include "shell/spawn.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include "file/file.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
@@ -56,6 +59,41 @@ private:
 
 static int unrun = 0;  // errno of the last command that could not be run
 
+// Runs a command with the shell, as system() does: interrupt and quit from
+// the terminal go to the command alone while the editor waits for it. The
+// wait hears a terminating signal at once (waitchild). Returns the wait
+// status, or -1 with the reason in `unrun`.
+static int runcommand(const std::string& command) {
+    struct sigaction ignore {}, oldint, oldquit;
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldint);
+    sigaction(SIGQUIT, &ignore, &oldquit);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t keys, none;
+    sigemptyset(&keys);
+    sigaddset(&keys, SIGINT);
+    sigaddset(&keys, SIGQUIT);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &keys);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::string sh = "sh", c = "-c", text = command;
+    char* argv[] = {sh.data(), c.data(), text.data(), nullptr};
+    pid_t pid;
+    int err = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    int status = -1;
+    if (err != 0)
+        unrun = err;
+    else if ((status = waitchild(pid)) == -1)
+        unrun = errno;
+    sigaction(SIGINT, &oldint, nullptr);
+    sigaction(SIGQUIT, &oldquit, nullptr);
+    return status;
+}
+
 // Hands the terminal to a command and takes it back; returns the command's
 // wait status (-1 when it could not be run, with the reason in `unrun`).
 // The command's output stays on the terminal's own screen for `pause`
@@ -64,9 +102,7 @@ static int unrun = 0;  // errno of the last command that could not be run
 // repainted at the next update.
 static int shellout(const std::string& command, unsigned pause = 0, bool endkey = false) {
     vtgive();
-    int status = std::system(command.c_str());
-    if (status == -1)
-        unrun = errno;
+    int status = runcommand(command);
     if (pause > 0)
         sleep(pause);
     vtreopen();
