@@ -1,7 +1,9 @@
 #include "file/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <vector>
 
 #include "file/fileio.h"
 #include "file/leftover.h"
@@ -118,7 +120,7 @@ int readin(std::string fname) {
     int s = bclear(curbp);
     if (s != STATUS_TRUE)
         return s;
-    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL);
+    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL | BUF_HELP);
     curbp->file_name = fname;
     term.kclose();
     int result = openforread(fname, "[New file]");
@@ -265,10 +267,27 @@ static int saveto(const std::string& fname) {
     if (s == STATUS_TRUE) {
         undosaved();
         curbp->file_name = fname;
-        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL);
+        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL | BUF_HELP);
         modeshown(curbp);
     }
     return s;
+}
+
+static std::vector<std::string> argfiles;  // the files named on the command line
+
+void argfile(const std::string& fname) { argfiles.push_back(fname); }
+
+// Whether save-file may write the buffer to its file: the help text never
+// goes back over the help file (write-file may put it anywhere), and in
+// restricted mode only the files named on the command line are written.
+static int maysave() {
+    if (curbp->flags & BUF_HELP) {
+        mlwrite("[The help text is saved only by write-file]");
+        return STATUS_FALSE;
+    }
+    if (restflag && std::find(argfiles.begin(), argfiles.end(), curbp->file_name) == argfiles.end())
+        return resterr();
+    return STATUS_TRUE;
 }
 
 int filesave(int, int) {
@@ -280,7 +299,8 @@ int filesave(int, int) {
         mlwrite("No file name");
         return STATUS_FALSE;
     }
-    return saveto(curbp->file_name);
+    int s = maysave();
+    return s == STATUS_TRUE ? saveto(curbp->file_name) : s;
 }
 
 // A file that exists and is not the buffer's own is overwritten only if

@@ -8,6 +8,9 @@ constexpr int FILE_NAME_MAX = 4095;  // longest file name a prompt takes
 constexpr int SAVE_TRIES = 1000;     // emergency file names tried per base name
 
 std::string makename(std::string_view fname);
+// A file named on the command line: in restricted mode a save writes only
+// such files.
+void argfile(const std::string& fname);
 int getfile(const std::string& fname);
 int readin(std::string fname);
 int ifile(const std::string& fname);

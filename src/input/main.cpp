@@ -615,6 +615,7 @@ void startargs(int argc, char** argv) {
             startup("");
             startflag = true;
         }
+        argfile(arg);
         Buffer* bp = curbp;
         if (firstfile) {
             bp->name = unusedname(makename(arg), bp);

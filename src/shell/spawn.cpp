@@ -212,7 +212,9 @@ int pipecmd(int, int) {
 }
 
 // A command that fails leaves the text as it was. The buffer keeps its file
-// name, and the mark of a file not read whole.
+// name, and the mark of a file not read whole. Nothing is discarded, so
+// nothing is asked: the output replaces the text as one step of its
+// history, and the buffer is changed unless that gave the same text.
 int filter(int, int) {
     std::string line;
     int s = readcommand("#", true, line);
@@ -231,11 +233,13 @@ int filter(int, int) {
         execfailed(status);
         return STATUS_FALSE;
     }
-    if (undorewrite([&out] { return readin(out.path()); }) == STATUS_TRUE) {
-        curbp->flags |= BUF_CHANGED;
-    } else {
+    int read = undorewrite([&out] {
+        curbp->flags &= ~BUF_CHANGED;
+        return readin(out.path());
+    });
+    curbp->flags |= BUF_CHANGED;
+    if (read != STATUS_TRUE)
         mlwrite("[Execution failed]");
-    }
     curbp->file_name = oldname;
     curbp->flags |= partial;
     upmode();

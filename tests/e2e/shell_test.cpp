@@ -129,6 +129,33 @@ TEST(Shell, TerminalOfOneRowAfterACommand) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// Filtering a changed buffer asks nothing, in C and in C.UTF-8; one undo
+// takes the filter back to the edited text.
+class FilterChanged : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FilterChanged, AsksNothingAndIsOneUndoStep) {
+    SessionOptions o;
+    o.cwd = tempdir();
+    writefile(o.cwd + "/f", "pear\napple\n");
+    o.args = {"f"};
+    o.utf8 = GetParam();
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "pear")) << s.screen();
+    s.send("\x1b>fig\x18#sort\r");
+    ASSERT_TRUE(s.wait_row(0, "apple")) << s.screen();
+    EXPECT_TRUE(s.wait_row(2, "pear")) << s.screen();
+    EXPECT_EQ(s.row(1), "fig");
+    EXPECT_EQ(s.screen().find("Discard changes"), std::string::npos);
+    s.send("\x1f");
+    ASSERT_TRUE(s.wait_row(0, "pear")) << s.screen();
+    EXPECT_EQ(s.row(1), "apple");
+    EXPECT_EQ(s.row(2), "fig");
+    EXPECT_TRUE(s.wait_contains(22, "=* VedraWrite")) << s.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FilterChanged, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Utf8" : "C"); });
+
 TEST(Shell, RestrictedModeRefuses) {
     SessionOptions o;
     o.args = {"-r"};

@@ -54,6 +54,58 @@ TEST_P(UndoSession, TypeKillUndoTwiceRedoSave) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// Commands at the end of the buffer, macros that delete its last empty
+// line, commands that change nothing and a bound past 32 bits: each ends
+// with the text of the file and the mode line saying unchanged, so that
+// leaving asks nothing.
+struct BackToTheFile {
+    const char* what;
+    std::string file;     // what the file holds
+    std::string keys;     // typed after it is read
+    std::string message;  // on the message line then
+};
+
+class UndoBackToTheFile : public ::testing::TestWithParam<Setting> {};
+
+TEST_P(UndoBackToTheFile, TextAndMarkAgree) {
+    const BackToTheFile cases[] = {
+        {"replace from the end", "foo one\nfoo two\n", "\x1b>\x1br" "foo\x1b" "bar\x1b", "0 substitutions"},
+        {"search from the end", "Hello\nworld\n", "\x1b>\x1f\x13o\x1b\x1b<#\x1f", ""},
+        {"macro four times", "abc\n", "\x18(\r\x1b" "16\x04\x18)4\x18" "e\x1b" "20\x1f", "[Nothing to undo]"},
+        {"macro on an empty file", "", "\x18(\r\x1b" "d~\x18)\x18" "e\x1b" "20\x1f", "[Nothing to undo]"},
+        {"insert a missing file", "abc\n", "\x18\x09" "missing\r", "[No such file]"},
+        {"delete at the end", "abc\n", "\x1b>\x08", ""},
+        {"a bound past 32 bits", "abc\n", "\x18" "a$undosize\r4294967296\rxy\x1f", ""},
+    };
+    for (const BackToTheFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = tempdir();
+        writefile(dir + "/f", c.file);
+        SessionOptions o;
+        o.term = GetParam().term;
+        o.env["LC_ALL"] = GetParam().locale;
+        o.cwd = dir;
+        o.args = {"f"};
+        Session s(o);
+        ASSERT_TRUE(s.wait_contains(23, c.file.empty() ? "[Read 0 line]" : "[Read")) << s.screen();
+        s.send(c.keys);
+        if (!c.message.empty()) {
+            EXPECT_TRUE(s.wait_row(23, c.message)) << s.screen();
+        }
+        ASSERT_TRUE(s.wait_drawn()) << s.screen();
+        EXPECT_NE(s.row(23), "[Undo history does not fit the text]");
+        EXPECT_EQ(s.row(0), c.file.substr(0, c.file.find('\n'))) << s.screen();
+        EXPECT_TRUE(s.wait_for([&] { return s.row(22).substr(0, 3) == "== "; })) << s.screen();
+        s.send("\x18\x03");
+        EXPECT_EQ(s.wait_exit(), 0) << "leaving asked: " << s.screen();
+        EXPECT_EQ(readfile(dir + "/f"), c.file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, UndoBackToTheFile,
+                         ::testing::Values(Setting{"xterm", "C"}, Setting{"xterm", "C.UTF-8"}),
+                         [](const auto& info) { return std::string(info.param.locale[1] == '.' ? "Utf8" : "C"); });
+
 INSTANTIATE_TEST_SUITE_P(Terminals, UndoSession,
                          ::testing::Values(Setting{"xterm", "C"}, Setting{"xterm-256color", "C.UTF-8"},
                                            Setting{"vt100", "C"}, Setting{"linux", "C.UTF-8"}),

@@ -299,8 +299,10 @@ TEST_F(FileTest, ViewFilePutsAnExistingFileInViewMode) {
     EXPECT_EQ(curbp->modes & MODE_VIEW, 0);
 }
 
+// In restricted mode a save writes only a file named on the command line.
 TEST_F(FileTest, RestrictedModeRefusesEveryFileCommandButSave) {
     restflag = 1;
+    argfile(path("f"));
     curbp->file_name = path("f");
     for (const std::string& key : {READ, FIND, INSERT, VIEW, WRITE, NAME}) {
         keys(key);
@@ -311,6 +313,37 @@ TEST_F(FileTest, RestrictedModeRefusesEveryFileCommandButSave) {
     keys("x");
     keys(SAVE);
     EXPECT_EQ(message(), "[Wrote 1 line]");
+    curbp->file_name = path("g");
+    keys("y");
+    keys(SAVE);
+    EXPECT_EQ(message(), "[That command is RESTRICTED]");
+    EXPECT_FALSE(exists(path("g")));
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+}
+
+// The help text never goes back over the help file by save-file, in any
+// mode; write-file puts it where it is told.
+TEST_F(FileTest, HelpTextIsNotSavedOverTheHelpFile) {
+    std::string nopath = tempdir();
+    setenv("PATH", nopath.c_str(), 1);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    writefile(path("vedra.hlp"), "help text\n");
+    for (int restricted : {1, 0}) {
+        restflag = restricted;
+        keys("\x1b?");
+        ASSERT_EQ(curbp->name, "vedra.hlp");
+        keys("\x18\x0d" "view\r" "X" + SAVE);
+        EXPECT_EQ(message(), "[The help text is saved only by write-file]");
+        EXPECT_EQ(readfile(path("vedra.hlp")), "help text\n");
+        EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+        keys("\x18" "1");
+    }
+    keys("\x1b?");
+    command(WRITE, path("copy"));
+    EXPECT_EQ(readfile(path("copy")), "XXhelp text\n");
+    keys("\x18\x0d" "view\r" "Y" + SAVE);
+    EXPECT_EQ(readfile(path("copy")), "XXYhelp text\n");
+    EXPECT_EQ(readfile(path("vedra.hlp")), "help text\n");
 }
 
 TEST_F(FileTest, FailedSaveSaysWhyKeepsTheOldFileAndTheBufferChanged) {
