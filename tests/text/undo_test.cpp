@@ -454,7 +454,7 @@ TEST_F(UndoTest, WholeTextChangesBeyondTheBoundAreNotKept) {
         std::string command;
     } cases[] = {
         {"insert-file", "\x18\x09" + dir + "/big\r"},
-        {"filter-buffer", "\x18#sort\ry"},  // yes to discarding the changes
+        {"filter-buffer", "\x18#sort\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
