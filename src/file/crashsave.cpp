@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "file/file.h"
+#include "file/fileio.h"
 #include "text/column.h"
 #include "text/line.h"
 
@@ -47,16 +48,9 @@ void notevisible(const char* s, size_t n) {
 }
 
 bool flush() {
-    for (size_t done = 0; done < used && !failed;) {
-        ssize_t n = write(fd, block + done, used - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            lasterr = n < 0 ? errno : ENOSPC;
-            failed = true;
-        } else {
-            done += static_cast<size_t>(n);
-        }
+    if (!failed && !writefully(fd, block, used)) {
+        lasterr = errno;
+        failed = true;
     }
     used = 0;
     return !failed;

@@ -15,6 +15,7 @@
 #include "input/main.h"
 #include "input/signals.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
