@@ -133,15 +133,6 @@ TEST_P(SaveCutShort, KillLeavesTheOldTextOrTheNewNeverAMix) {
 INSTANTIATE_TEST_SUITE_P(Saves, SaveCutShort, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "InPlace" : "ThroughATemporaryFile"; });
 
-// The number of a process that has ended.
-pid_t endedpid() {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(0);
-    waitpid(pid, nullptr, 0);
-    return pid;
-}
-
 TEST(SaveCutShort, ReadingAgainSaysOnceWhatWasLeft) {
     std::string dir = tempdir();
     std::string ended = std::to_string(endedpid());

@@ -18,17 +18,22 @@ struct Setting {
 
 void PrintTo(const Setting& s, std::ostream* os) { *os << s.term << " in " << s.locale; }
 
+// A session in the setting on the file `name` of `dir`, holding `text`.
+SessionOptions onfile(const Setting& setting, const std::string& dir, const std::string& name, const std::string& text) {
+    writefile(dir + "/" + name, text);
+    SessionOptions o;
+    o.term = setting.term;
+    o.env["LC_ALL"] = setting.locale;
+    o.cwd = dir;
+    o.args = {name};
+    return o;
+}
+
 class UndoSession : public ::testing::TestWithParam<Setting> {};
 
 TEST_P(UndoSession, TypeKillUndoTwiceRedoSave) {
     std::string dir = tempdir();
-    writefile(dir + "/notes", "alpha beta\ngamma\n");
-    SessionOptions o;
-    o.term = GetParam().term;
-    o.env["LC_ALL"] = GetParam().locale;
-    o.cwd = dir;
-    o.args = {"notes"};
-    Session s(o);
+    Session s(onfile(GetParam(), dir, "notes", "alpha beta\ngamma\n"));
     ASSERT_TRUE(s.wait_row(23, "[Read 2 lines]")) << s.screen();
     s.send("word ");                          // one step of typing
     s.send("\x1b \x0e\x05\x17");              // mark, down, end of line, kill-region
@@ -80,13 +85,7 @@ TEST_P(UndoBackToTheFile, TextAndMarkAgree) {
     for (const BackToTheFile& c : cases) {
         SCOPED_TRACE(c.what);
         std::string dir = tempdir();
-        writefile(dir + "/f", c.file);
-        SessionOptions o;
-        o.term = GetParam().term;
-        o.env["LC_ALL"] = GetParam().locale;
-        o.cwd = dir;
-        o.args = {"f"};
-        Session s(o);
+        Session s(onfile(GetParam(), dir, "f", c.file));
         ASSERT_TRUE(s.wait_contains(23, c.file.empty() ? "[Read 0 line]" : "[Read")) << s.screen();
         s.send(c.keys);
         if (!c.message.empty()) {

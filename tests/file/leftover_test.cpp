@@ -14,15 +14,6 @@
 
 namespace {
 
-// The number of a process that has ended.
-long endedpid() {
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(0);
-    waitpid(pid, nullptr, 0);
-    return pid;
-}
-
 TEST(Leftovers, TemporaryFilesOfEndedEditorsGoBackupsAreNamed) {
     std::string dir = tempdir();
     pid_t other = fork();  // a process that runs, and is no editor

@@ -40,6 +40,11 @@ protected:
     void run();
     bool trial(std::mt19937& rng, int commands);
     std::string randomcommand(std::mt19937& rng, int depth = 0);
+    // Reports a failure of the trial, with its commands; false.
+    bool failure(const std::string& what) {
+        ADD_FAILURE() << what << "\n  commands: " << log_;
+        return false;
+    }
     // After a command: the model follows the history's state, and the text
     // and the flag are checked against it.
     bool follow(const std::string& command, bool mayundo);
@@ -146,9 +151,8 @@ bool UndoRandomTest::follow(const std::string& command, bool undoing) {
     long now = undostate(curbp);
     std::string text = bytes();
     auto fail = [&](const std::string& what) {
-        ADD_FAILURE() << what << "\n  commands: " << log_ << "\n  text: " << shown(text) << "\n  state "
-                      << state_ << " -> " << now << ", saved " << saved_;
-        return false;
+        return failure(what + "\n  text: " + shown(text) + "\n  state " + std::to_string(state_) + " -> " +
+                       std::to_string(now) + ", saved " + std::to_string(saved_));
     };
     if (scripted.ran_dry)
         return fail("the command wanted more keys");
@@ -205,31 +209,21 @@ bool UndoRandomTest::trial(std::mt19937& rng, int commands) {
         keys(UNDO);
         if (!follow(UNDO, true))
             return false;
-        if (undone > 4 * commands) {
-            ADD_FAILURE() << "undo never ends\n  commands: " << log_;
-            return false;
-        }
+        if (undone > 4 * commands)
+            return failure("undo never ends");
     }
-    if (bytes() != original) {
-        ADD_FAILURE() << "undo of everything gave " << shown(bytes()) << " for " << shown(original)
-                      << "\n  commands: " << log_;
-        return false;
-    }
+    if (bytes() != original)
+        return failure("undo of everything gave " + shown(bytes()) + " for " + shown(original));
     while (undostate(curbp) < top) {
         long before = undostate(curbp);
         keys(REDO);
         if (!follow(REDO, true))
             return false;
-        if (undostate(curbp) == before) {
-            ADD_FAILURE() << "redo stopped short\n  commands: " << log_;
-            return false;
-        }
+        if (undostate(curbp) == before)
+            return failure("redo stopped short");
     }
-    if (bytes() != last) {
-        ADD_FAILURE() << "redo of everything gave " << shown(bytes()) << " for " << shown(last)
-                      << "\n  commands: " << log_;
-        return false;
-    }
+    if (bytes() != last)
+        return failure("redo of everything gave " + shown(bytes()) + " for " + shown(last));
     return true;
 }
 
