@@ -117,7 +117,7 @@ TEST_P(Replacing, QuotedByteIsSearchedForAsItself) {
     ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
     EXPECT_EQ(readfile(s.cwd() + "/t.txt"), "ab\xc3\xc3" "cd\n");
     if (GetParam()) {
-        EXPECT_EQ(s.row(0), "ab\\303\\303cd");
+        EXPECT_TRUE(s.wait_row(0, "ab\\303\\303cd")) << s.screen();
     }
 }
 
