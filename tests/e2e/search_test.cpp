@@ -87,7 +87,7 @@ TEST_P(Replacing, EmptyReplacementDeletes) {
     s.send("\x1b");
     ASSERT_TRUE(s.wait_row(23, "3 substitutions")) << s.screen();
     EXPECT_TRUE(s.wait_row(0, " y")) << s.screen();
-    EXPECT_EQ(s.row(1), "");
+    EXPECT_TRUE(s.wait_row(1, "")) << s.screen();
     s.send("\x1b<\x1b\x12" " \x1b\x1b!");
     ASSERT_TRUE(s.wait_row(23, "2 substitutions")) << s.screen();
     EXPECT_TRUE(s.wait_row(0, "y")) << s.screen();

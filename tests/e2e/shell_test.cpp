@@ -144,12 +144,12 @@ TEST_P(FilterChanged, AsksNothingAndIsOneUndoStep) {
     s.send("\x1b>fig\x18#sort\r");
     ASSERT_TRUE(s.wait_row(0, "apple")) << s.screen();
     EXPECT_TRUE(s.wait_row(2, "pear")) << s.screen();
-    EXPECT_EQ(s.row(1), "fig");
+    EXPECT_TRUE(s.wait_row(1, "fig")) << s.screen();
     EXPECT_EQ(s.screen().find("Discard changes"), std::string::npos);
     s.send("\x1f");
     ASSERT_TRUE(s.wait_row(0, "pear")) << s.screen();
-    EXPECT_EQ(s.row(1), "apple");
-    EXPECT_EQ(s.row(2), "fig");
+    EXPECT_TRUE(s.wait_row(1, "apple")) << s.screen();
+    EXPECT_TRUE(s.wait_row(2, "fig")) << s.screen();
     EXPECT_TRUE(s.wait_contains(22, "=* VedraWrite")) << s.screen();
 }
 
