@@ -10,6 +10,7 @@
 
 #include "core.h"
 #include "file/crashsave.h"
+#include "input/idle.h"
 #include "input/keyread.h"
 #include "input/main.h"
 #include "screen/display.h"
@@ -119,6 +120,7 @@ void catchsignals() {
     handle(SIGTSTP, onstop);
     handle(SIGCONT, oncontinue);
     setwakeup(wakepipe[0], beforewait);
+    idlesethook(beforewait);
 }
 
 // A screen already marked as garbage when the signal came shows something
