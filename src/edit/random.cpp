@@ -84,7 +84,7 @@ int twiddle(int, int) {
 int quote(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
-    int c = tgetc();
+    int c = tgetquoted();
     if (c == KEY_PASTE)
         return insertpaste(pastetext());
     if (c > 0xFF && !ischarkey(c)) {

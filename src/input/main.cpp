@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "edit/paste.h"
 #include "edit/random.h"
 #include "edit/word.h"
+#include "file/crashsave.h"
 #include "file/file.h"
 #include "input/bind.h"
 #include "input/idle.h"
@@ -171,6 +173,13 @@ int ctlxe(int, int n) {
 }
 
 int get1key() { return ctoec(tgetc()); }
+
+int tgetquoted() {
+    quotebytes(true);
+    int c = tgetc();
+    quotebytes(false);
+    return c;
+}
 
 // The meta prefix and '[' or 'O' typed as keys of their own (the prefix
 // bound elsewhere than escape, or escape typed alone first) start a key
@@ -357,9 +366,10 @@ void lostterminal() {
     if (ending)
         return;
     ending = true;
-    std::string report = emergencysave();
+    emergencysave();
     vtgive();
-    std::fputs(report.c_str(), stderr);
+    std::string_view report = emergencyreport();
+    (void)!write(2, report.data(), report.size());
     std::exit(1);
 }
 
@@ -581,10 +591,11 @@ void editstep() {
     }
     if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
         markstep(c, n);
-    if (!f && typedrun(c))
-        return;
-    execute(c, f, n);
-    curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    if (f || !typedrun(c)) {
+        execute(c, f, n);
+        curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    }
+    undosettle();
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that
@@ -743,6 +754,8 @@ void startargs(int argc, char** argv) {
             startup("");
             startflag = true;
         }
+        if (!fromstdin)
+            argfile(arg);
         Buffer* bp = filearg(arg, firstfile);
         firstfile = false;
         if (bp == nullptr)

@@ -34,7 +34,7 @@ static size_t pastedpos = 0;  // the next of them
 // The next key typed, or the key of the next character of a paste, which
 // is typed into the pattern: its text, tabs and line breaks, other control
 // characters left out.
-static int typedkey() {
+static int typedkey(bool quoted) {
     for (;;) {
         while (pastedpos < pasted.size()) {
             int len;
@@ -43,7 +43,7 @@ static int typedkey() {
             if (!iscontrol(c) || c == '\t' || c == '\n')
                 return ctoec(c);
         }
-        int c = get1key();
+        int c = quoted ? ctoec(tgetquoted()) : get1key();
         if (c != KEY_PASTE)
             return c;
         pasted = pastetext();
@@ -53,7 +53,7 @@ static int typedkey() {
 
 static int shownfrom = 1;  // the direction of the search whose matches show
 
-int get_char() {
+int get_char(bool quoted) {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
         if (c != 0)
@@ -67,7 +67,7 @@ int get_char() {
         promptshown = false;
         return metac;
     }
-    int c = typedkey();
+    int c = typedkey(quoted);
     cmd_buff[cmd_offset++] = c;
     cmd_buff[cmd_offset] = 0;
     return c;
@@ -195,7 +195,7 @@ int isearch(int, int n) {
             if (e == ctrlchar('M')) {
                 e = '\n';
             } else if (e == ctrlchar('Q') || e == ctrlchar('V')) {
-                e = ectoc(get_char());
+                e = ectoc(get_char(true));
             } else if (e < ' ' && e != '\t' && e != '\n') {
                 pushkey(e);
                 return STATUS_TRUE;
