@@ -188,6 +188,7 @@ static void loadscreencaps(const char* name) {
 void tcapopen() {
     static bool described = false;  // the description was read
     if (described) {
+        forgetlook();
         ttopen();
         return;
     }
@@ -273,7 +274,7 @@ void tcaprev(int on) {
     const Look& mode = termlook(FACE_MODE);
     Look want = on ? mode : PLAIN_LOOK;
     bool standout = (mode.attrs & ~ATTR_STANDOUT) == 0 && mode.fg == COLOUR_DEFAULT && mode.bg == COLOUR_DEFAULT;
-    if (standout && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
+    if (standout && !lookstale() && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
         const char* s = on ? SO : SE;
         if (s != nullptr)
             putpad(s);

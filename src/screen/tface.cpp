@@ -26,6 +26,7 @@ FaceCaps fc;
 
 Look shown;          // the look the terminal shows
 bool known = false;  // shown is known
+bool stale = false;  // the terminal had other programs' output since
 
 Look table[NUM_FACES];              // each face's look on this terminal
 unsigned tablegen = ~0u;            // the facegeneration the table was made for
@@ -206,7 +207,15 @@ const Look& lookshown() { return shown; }
 void setlookshown(const Look& look) {
     shown = look;
     known = true;
+    stale = false;
 }
+
+void forgetlook() {
+    known = false;
+    stale = true;
+}
+
+bool lookstale() { return stale; }
 
 
 void tcapface(int face) { sendlook(termlook(face)); }

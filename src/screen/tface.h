@@ -27,6 +27,10 @@ std::string lookchange(const Look& from, const Look& to);
 bool lookknown();
 const Look& lookshown();
 void setlookshown(const Look& look);
+// The terminal may show any look now (a shell command or a stop had it):
+// the next change starts from a reset, the mode line's too.
+void forgetlook();
+bool lookstale();
 
 // Sends what makes the terminal show a look, or a face's look (nothing
 // when it does).

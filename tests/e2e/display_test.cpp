@@ -267,3 +267,22 @@ INSTANTIATE_TEST_SUITE_P(Locales, DisplayLocales, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "UTF8" : "C"); });
 
 }  // namespace
+
+namespace {
+
+// A shell command that leaves the terminal in a colour of its own: the
+// text drawn after it is in the terminal's own colours again.
+TEST(DisplayFaces, ColoursLeftByAShellCommandAreReset) {
+    for (const char* term : {"xterm-256color", "vt100"}) {
+        Session s(onfile("plain text\n", term, false));
+        ASSERT_TRUE(s.wait_row(0, "plain text")) << s.screen();
+        s.send("\x18!printf '\\033[31;44;1m'\r");
+        ASSERT_TRUE(s.wait_for([&] { return s.screen().find("[End]") != std::string::npos; })) << s.screen();
+        s.send(" ");
+        ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+        ASSERT_TRUE(s.wait_row(0, "plain text")) << s.screen();
+        EXPECT_TRUE(s.wait_for([&] { return lookat(s, 0, 2, PLAIN); })) << term << ": " << describe(s.look(0, 2));
+    }
+}
+
+}  // namespace
