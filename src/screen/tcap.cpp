@@ -17,6 +17,7 @@
 #include "screen/display.h"
 #include "screen/screensize.h"
 #include "screen/tface.h"
+#include "text/rows.h"
 #include "text/column.h"
 
 TerminalDriver term = {
@@ -41,6 +42,7 @@ TerminalDriver term = {
 
 void setcols(int n) {
     term.cols = n;
+    rowcols = n;
     term.margin = n / 10;
     term.scroll_size = n - 2 * (n / 10);
 }

@@ -82,6 +82,23 @@ TEST_F(LayoutTest, SoftWrapShowsLongLinesOnRowsAndBothModesTogether) {
         EXPECT_NE(row(r).back(), '$');
 }
 
+// Rows break at the screen's width, whatever it is, and follow a change
+// of it.
+TEST_F(LayoutTest, SoftWrapFollowsTheScreenWidth) {
+    settext(std::string(100, 'x'));
+    curbp->modes |= MODE_SOFTWRAP | MODE_NUMBER;
+    keys("\x1b" "40\x1b\x14");  // change-screen-width to 40
+    EXPECT_EQ(rowcols, 40);
+    EXPECT_EQ(row(0), "1 " + std::string(38, 'x'));
+    EXPECT_EQ(row(1), "  " + std::string(38, 'x'));
+    EXPECT_EQ(row(2), "  " + std::string(24, 'x'));
+    keys("\x1b\x14");  // back to the terminal's width
+    EXPECT_EQ(row(0), "1 " + std::string(78, 'x'));
+    resize_scripted(24, 60);
+    keys("\x0c");
+    EXPECT_EQ(row(0), "1 " + std::string(58, 'x'));
+}
+
 // A line longer than the whole window is shown from the row of dot, and
 // paging moves by rows.
 TEST_F(LayoutTest, LineLongerThanTheWindowShowsFromTheRowOfDot) {
