@@ -169,7 +169,8 @@ static void reframe(Window* wp) {
 // first row, i lines below the top line's (0 without a gutter).
 static long rownumber(Window* wp, long lines) { return gutterwidth(wp) > 0 ? topnumber(wp) + lines : 0; }
 
-// Only the dot line changed, and it keeps its one row: draw just that row.
+// Only the dot line changed, and it keeps its one row (no soft wrap, where
+// an edit may change the rows a line takes): draw just that row.
 static void updone(Window* wp) {
     int i = dotrow(wp);
     layoutrow(wp, {wp->top_row + i, firstrow(wp, wp->dot_line), rownumber(wp, i)});
@@ -538,7 +539,7 @@ int update(bool force) {
         if (wp->flags == 0)
             continue;
         reframe(wp);
-        if ((wp->flags & ~WIN_MODE) == WIN_EDIT) {
+        if ((wp->flags & ~WIN_MODE) == WIN_EDIT && !softwraps(wp)) {
             updone(wp);
         } else if (wp->flags & ~WIN_MOVE) {
             updall(wp);
