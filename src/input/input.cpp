@@ -65,19 +65,22 @@ static void addreplytext(std::string& buf, int size, std::string_view text) {
 }
 
 // A paste goes into the reply as it stands, up to the reply's size; a
-// special key has no place in it.
+// special key has no place in it, and the mouse does nothing here.
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) {
     mlwrite(prompt);
     buf.clear();
     bool quoted = false;
     for (;;) {
-        int key = get1key();
+        KeyEvent ev = get1event();
+        int key = ev.code;
         if (key == KEY_PASTE) {
-            addreplytext(buf, size, pastetext());
+            addreplytext(buf, size, ev.text);
             term.flush();
             quoted = false;
             continue;
         }
+        if (key == KEY_POINTER)
+            continue;
         if (key & KEY_FN) {
             term.beep();
             term.flush();

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core.h"
-#include "input/keyseq.h"
 #include "screen/tcap.h"
 #include "text/utf8.h"
 
@@ -16,7 +15,6 @@ constexpr int ESC = 0x1B;
 // Bytes taken from the terminal that are no key yet: held[next] on.
 std::string held;
 size_t next = 0;
-std::string paste;  // the text of the last paste
 
 bool holding() { return next < held.size(); }
 
@@ -60,8 +58,9 @@ std::string newlines(std::string_view text) {
 }
 
 // Reads a paste's text up to the bytes that end it, a block at a time; the
-// bytes after them stay held as keys.
-void readpaste() {
+// bytes after them stay held as keys. Its line breaks as the terminal sent
+// them (a carriage return, a line feed or both) are each one newline.
+std::string readpaste() {
     std::string text;
     for (;;) {
         if (!holding())
@@ -77,7 +76,7 @@ void readpaste() {
             break;
         }
     }
-    paste = newlines(text);
+    return newlines(text);
 }
 
 // The key of the character that a byte from 0x80 up starts in a UTF-8
@@ -106,21 +105,25 @@ int readchar(int lead) {
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
 // with nothing after it is the escape key. In a UTF-8 locale a byte from
 // 0x80 up starts a character. Every other byte is a key of its own.
-int readkey() {
+KeyEvent readkey() {
+    KeyEvent ev;
     int c = nextbyte();
-    if (!singlebyte(static_cast<unsigned char>(c)))
-        return readchar(c);
+    if (!singlebyte(static_cast<unsigned char>(c))) {
+        ev.code = readchar(c);
+        return ev;
+    }
+    ev.code = c;
     if (c != ESC || !byteready(ESCAPE_WAIT_MS))
-        return c;
+        return ev;
     int after = nextbyte();
     if (after != '[' && after != 'O') {
         unread(after);
-        return c;
+        return ev;
     }
-    int key = readseq(after, nextbyte, unread);
-    if (key == KEY_PASTE)
-        readpaste();
-    return key;
+    ev.code = readseq(after, nextbyte, unread, &ev.mouse);
+    if (ev.code == KEY_PASTE)
+        ev.text = readpaste();
+    return ev;
 }
 
 bool keyswaiting() { return holding(); }
@@ -168,10 +171,6 @@ int textkey(std::string_view text, size_t off, int* len) {
     *len = ch.len;
     return ch.len > 1 ? charkey(ch.code) : static_cast<unsigned char>(text[off]);
 }
-
-const std::string& pastetext() { return paste; }
-
-void setpastetext(std::string text) { paste = std::move(text); }
 
 bool takeabort(int c) {
     if (c < 0 || c > 0xFF)

@@ -298,14 +298,33 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CTRL | '_', undo},
     {KEY_CTLX | 'U', undo},
     {KEY_META | KEY_CTRL | '_', redo},
+    // Special keys with control, as xterm and its kin (escape [ 1 ; 5 C),
+    // vt220 (escape [ 1 ; 5 ~) and rxvt (escape O c, escape [ 7 ^) send them.
+    {KEY_CONTROL | KEY_FN | 'C', forwword},
+    {KEY_CONTROL | KEY_FN | 'D', backword},
+    {KEY_CONTROL | KEY_FN | 'H', gotobob},
+    {KEY_CONTROL | KEY_FN | '1', gotobob},
+    {KEY_CONTROL | KEY_FN | '7', gotobob},
+    {KEY_CONTROL | KEY_FN | 'F', gotoeob},
+    {KEY_CONTROL | KEY_FN | '4', gotoeob},
+    {KEY_CONTROL | KEY_FN | '8', gotoeob},
+    {KEY_CONTROL | KEY_FN | '3', delfword},
     {0, nullptr},
 };
 
-CommandFn getbind(int c) {
+// The command bound to exactly the key c.
+static CommandFn boundto(int c) {
     for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
         if (kp->code == c)
             return kp->function;
     return nullptr;
+}
+
+// A special key with modifiers that has no binding of its own runs the
+// plain key's command: shift-right moves as right does.
+CommandFn getbind(int c) {
+    CommandFn fn = boundto(c);
+    return fn == nullptr && (c & KEY_MODIFIERS) ? boundto(c & ~KEY_MODIFIERS) : fn;
 }
 
 CommandFn fncmatch(std::string_view name) {

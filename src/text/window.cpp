@@ -34,8 +34,7 @@ static Window* windowabove(const Window* wp) {
     return nullptr;
 }
 
-// Makes a window current; every mode line shows which one it is.
-static void setcurrent(Window* wp) {
+void setcurrent(Window* wp) {
     curwp = wp;
     curbp = wp->buffer;
     upmode();

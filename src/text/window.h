@@ -14,6 +14,8 @@ constexpr int TERM_LINES_MIN = 2;    // the smallest terminal the screen is laid
 constexpr int TERM_COLS_MIN = 1;     // a smaller one is taken as this size
 
 Window* wpopup();
+// Makes a window current; every mode line shows which one it is.
+void setcurrent(Window* wp);
 
 // Fits the windows to a screen of n rows, as change-screen-size does (the
 // windows that would keep no text row go, the last one left ends on the

@@ -38,10 +38,10 @@ TEST_P(SpecialKeys, MoveDotAndChangeNoText) {
         int row, col;   // where the cursor goes
         int topline;    // the line on the top row
     } steps[] = {
-        {"\x1b[C", 0, 1, 1},   {"\x1bOC", 0, 2, 1},  {"\x1b[1;5C", 0, 3, 1},  // right; control-right is right
-        {"\x1b[D", 0, 2, 1},   {"\x1bOD", 0, 1, 1},                           // left
-        {"\x1b[B", 1, 1, 1},   {"\x1bOB", 2, 1, 1},                           // down
-        {"\x1b[A", 1, 1, 1},   {"\x1bOA", 0, 1, 1},                           // up
+        {"\x1b[C", 0, 1, 1},   {"\x1bOC", 0, 2, 1},  {"\x1b[1;5C", 0, 5, 1},  // right; control-right a word
+        {"\x1b[D", 0, 4, 1},   {"\x1bOD", 0, 3, 1},                           // left
+        {"\x1b[B", 1, 3, 1},   {"\x1bOB", 2, 3, 1},                           // down
+        {"\x1b[A", 1, 3, 1},   {"\x1bOA", 0, 3, 1},                           // up
         {"\x1b[F", 0, 10, 1},  {"\x1b[H", 0, 0, 1},                           // End and Home, xterm
         {"\x1bOF", 0, 10, 1},  {"\x1bOH", 0, 0, 1},                           // the same in application mode
         {"\x1b[4~", 0, 10, 1}, {"\x1b[1~", 0, 0, 1},                          // vt220 and the Linux console

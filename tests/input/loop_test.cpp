@@ -51,7 +51,7 @@ TEST_F(LoopTest, KeyCodesWithPrefixes) {
         {"\x18\x06", KEY_CTLX | KEY_CTRL | 'F'},
         {"\x18" "e", KEY_CTLX | 'E'},
         {"\x18\x1b", KEY_CTLX | KEY_CTRL | '['},
-        {"\x1b[a", KEY_FN | 'A'},
+        {"\x1b[a", KEY_SHIFT | KEY_FN | 'A'},
     };
     for (const Case& c : cases) {
         std::string k(c.keys, c.keys[0] == 0 ? 1 : std::char_traits<char>::length(c.keys));

@@ -280,11 +280,21 @@ const Slot specialkeys[] = {
 // Undo and redo follow the special keys.
 const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0x035F, redo}};
 
+// The special keys with control follow them.
+const Slot controlkeys[] = {
+    {"C-FNC", KEY_CONTROL | 0x0843, forwword}, {"C-FND", KEY_CONTROL | 0x0844, backword},
+    {"C-FNH", KEY_CONTROL | 0x0848, gotobob},  {"C-FN1", KEY_CONTROL | 0x0831, gotobob},
+    {"C-FN7", KEY_CONTROL | 0x0837, gotobob},  {"C-FNF", KEY_CONTROL | 0x0846, gotoeob},
+    {"C-FN4", KEY_CONTROL | 0x0834, gotoeob},  {"C-FN8", KEY_CONTROL | 0x0838, gotoeob},
+    {"C-FN3", KEY_CONTROL | 0x0833, delfword},
+};
+
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);
     std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
     slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
     slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
+    slots.insert(slots.end(), std::begin(controlkeys), std::end(controlkeys));
     size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = slots[i];
