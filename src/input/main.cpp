@@ -360,8 +360,10 @@ void edinit(const char* bname) {
     Buffer* bp = bfind(bname, true, 0);
     blistp = bfind("[List]", true, BUF_TEMP);
     Window* wp = new (std::nothrow) Window;
-    if (bp == nullptr || blistp == nullptr || wp == nullptr)
+    if (bp == nullptr || blistp == nullptr || wp == nullptr) {
+        vtgive();
         std::exit(1);
+    }
     curbp = bp;
     wheadp = curwp = wp;
     wp->buffer = bp;

@@ -93,15 +93,13 @@ int press(const MouseReport& m) {
 }
 
 // The pointer, its button held, is at a cell: dot goes there within the
-// window the press was in, which scrolls a line towards a pointer beyond
-// its rows. The first move sets the mark where the press put dot.
-void dragto(const MouseReport& m) {
+// window the press was in; a move beyond its rows scrolls it a line that
+// way. The first move sets the mark where the press put dot.
+void dragto(const MouseReport& m, bool scrolls) {
     int row = m.row - curwp->top_row;
-    if (row < 0 && scrollwindow(curwp, -1) == 0)
-        row = 0;
-    if (row >= curwp->rows && scrollwindow(curwp, 1) == 0)
-        row = curwp->rows - 1;
-    ScreenSpot spot = rowspot(curwp, curwp->top_row + row, m.col);
+    if (scrolls && (row < 0 || row >= curwp->rows))
+        scrollwindow(curwp, row < 0 ? -1 : 1);
+    ScreenSpot spot = rowspot(curwp, m.row, m.col);
     if (spot.line == curwp->dot_line && spot.offset == curwp->dot_offset)
         return;
     if (!dragged) {
@@ -152,13 +150,13 @@ int mouseevent(const MouseReport& m) {
         return m.button == 1 ? press(m) : STATUS_TRUE;
     case MOUSE_DRAG:
         if (held && m.button == 1) {
-            dragto(m);
+            dragto(m, true);
             thisflag |= CMD_MOUSE;
         }
         return STATUS_TRUE;
     case MOUSE_RELEASE:
         if (held && m.button == 1)
-            dragto(m);
+            dragto(m, false);
         return STATUS_TRUE;
     case MOUSE_WHEEL_UP:
         return wheel(m, -MOUSE_WHEEL_LINES);

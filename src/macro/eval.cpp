@@ -9,6 +9,7 @@
 #include "input/main.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/reports.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -178,6 +179,12 @@ static const EnvVar envars[] = {
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
+    {"mouse", [] { return truth(mouseon); },
+     [](const std::string& v) {
+         mouseon = stobool(v);
+         applyreports();
+         return STATUS_TRUE;
+     }},
 };
 
 static const EnvVar* findenvar(std::string_view name) {

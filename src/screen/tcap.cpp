@@ -14,6 +14,7 @@
 
 #include "core.h"
 #include "screen/display.h"
+#include "screen/reports.h"
 
 TerminalDriver term = {
     .open = tcapopen,
@@ -32,6 +33,7 @@ TerminalDriver term = {
     .ready = ttready,
     .screen = tcapscreen,
     .size = ttsize,
+    .reports = tcapreports,
 };
 
 void setcols(int n) {
@@ -70,11 +72,10 @@ static RowCaps caps;
 // Entering and leaving the editor's screen: empty strings where the
 // terminal lacks the capability.
 struct ScreenCaps {
-    std::string ti, te;        // enter and exit cursor-addressing mode
-    std::string paston, pastoff;  // bracketed paste on and off
+    std::string ti, te;  // enter and exit cursor-addressing mode
 };
 static ScreenCaps screencaps;
-static char leavebytes[256];  // te and pastoff as sent, for a crash
+static char leavebytes[256];  // the reports turned off and te as sent, for a crash
 static size_t leavelen = 0;
 static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
 static int revshown = -1;  // the video last set by tcapsetrev; -1 before the first
@@ -136,43 +137,18 @@ static void loadrowcaps() {
     revshown = -1;
 }
 
-// The standard bracketed-paste sequences, which the key reader knows.
-constexpr const char* PASTE_ON = "\x1b[?2004h";
-constexpr const char* PASTE_OFF = "\x1b[?2004l";
-constexpr const char* PASTE_START = "\x1b[200~";
-constexpr const char* PASTE_END = "\x1b[201~";
-
-// Terminals that take bracketed paste without saying so in their entry.
-static bool pastefamily(std::string_view name) {
-    for (std::string_view family : {"xterm", "tmux", "screen"})
-        if (name.substr(0, family.size()) == family)
-            return true;
-    return false;
-}
-
-// The entry's BE and BD turn bracketed paste on and off when it has them
-// (and its PS and PE, if given, are the markers the key reader knows);
-// otherwise the terminals known to take it get the standard sequences.
+// The reports the terminal makes, and what leaving its screen sends.
 static void loadscreencaps(const char* name) {
     screencaps.ti = optcap("ti");
     screencaps.te = optcap("te");
-    std::string be = optcap("BE"), bd = optcap("BD"), ps = optcap("PS"), pe = optcap("PE");
-    bool markers = (ps.empty() || ps == PASTE_START) && (pe.empty() || pe == PASTE_END);
-    if (!be.empty() && !bd.empty()) {
-        screencaps.paston = markers ? be : "";
-        screencaps.pastoff = markers ? bd : "";
-    } else {
-        bool known = pastefamily(name);
-        screencaps.paston = known ? PASTE_ON : "";
-        screencaps.pastoff = known ? PASTE_OFF : "";
-    }
+    loadreports(name);
     leavelen = 0;
     auto keep = [](int c) {
         if (leavelen < sizeof leavebytes)
             leavebytes[leavelen++] = static_cast<char>(c);
         return c;
     };
-    for (const std::string* s : {&screencaps.pastoff, &screencaps.te})
+    for (const std::string* s : {&reportsoff(), static_cast<const std::string*>(&screencaps.te)})
         tputs(s->c_str(), 1, +keep);
 }
 
@@ -218,9 +194,9 @@ void tcapopen() {
 void tcapscreen(bool on) {
     if (on) {
         putpad(screencaps.ti.c_str());
-        putpad(screencaps.paston.c_str());
+        tcapreports(wantedreports());
     } else {
-        putpad(screencaps.pastoff.c_str());
+        tcapreports(0);
         putpad(screencaps.te.c_str());
     }
     ttflush();

@@ -28,6 +28,7 @@ struct TerminalDriver {
     bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once)
     void (*screen)(bool on);             // enter or leave the editor's screen (below)
     bool (*size)(int* lines, int* cols); // the terminal's size now; false when it tells none
+    void (*reports)(int set);            // turn the reports in set (REPORT_*) on, the others off
     // Optional row operations, null when the terminal cannot do them.
     // Rows top to bottom move up by n rows (down for a negative n), the rows
     // they leave blank; done only when it takes at most `budget` bytes.
@@ -62,8 +63,9 @@ void tcapsetrev(int on);  // tcaprev, sent only when the video changes
 int tcapcres(const char* resolution);
 void putpad(const char* str);
 // The editor's screen: cursor-addressing mode (the alternate screen of an
-// xterm) and bracketed paste, where the terminal has them; on from start
-// to exit, off while a shell command or a suspended editor has the terminal.
+// xterm) and the reports the editor wants (screen/reports), where the
+// terminal has them; on from start to exit, off while a shell command or a
+// suspended editor has the terminal.
 void tcapscreen(bool on);
 // For a crash: leaves the editor's screen with one write(2) of bytes made
 // ready beforehand, so it is safe in a signal handler.

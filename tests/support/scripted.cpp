@@ -132,6 +132,8 @@ static void sscreen(bool on) {
     ++scripted.screen_changes;
 }
 
+static void sreports(int set) { scripted.reports = set; }
+
 static bool ssize(int* lines, int* cols) {
     *lines = scripted.lines;
     *cols = scripted.cols;
@@ -188,4 +190,5 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.ready = sready;
     term.screen = sscreen;
     term.size = ssize;
+    term.reports = sreports;
 }

@@ -29,6 +29,7 @@ struct ScriptedTerminal {
     std::vector<Scroll> scrolls;  // the scrolls done, in order
     bool screen_on = false;       // the editor's screen is entered (term.screen)
     int screen_changes = 0;       // times it was entered or left
+    int reports = 0;              // the reports asked for (REPORT_*)
 
     void reset_counts() {
         written = moves = eeols = clears = beeps = flushes = 0;
