@@ -26,6 +26,7 @@
 #include "input/names.h"
 #include "input/signals.h"
 #include "macro/eval.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/search.h"
@@ -560,6 +561,7 @@ void editstep() {
         return;
     runkey(ev, f, n);
     curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    clipboardsync();  // a kill or a copy made a new kill text
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that

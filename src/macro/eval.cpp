@@ -8,6 +8,7 @@
 #include "input/input.h"
 #include "input/main.h"
 #include "macro/exec.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
 #include "screen/reports.h"
 #include "screen/tcap.h"
@@ -179,6 +180,8 @@ static const EnvVar envars[] = {
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
+    {"clipboard", [] { return truth(clipboardwanted()); },
+     [](const std::string& v) { setclipboard(stobool(v)); return STATUS_TRUE; }},
     {"mouse", [] { return truth(mouseon); },
      [](const std::string& v) {
          mouseon = stobool(v);

@@ -1,6 +1,5 @@
 #include "screen/reports.h"
 
-#include <string_view>
 #include <termcap.h>
 
 #include "screen/tcap.h"
@@ -34,15 +33,6 @@ std::string optcap(const char* id) {
 
 bool startswith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// Terminals that take bracketed paste and the mouse without saying so in
-// their entry.
-bool knownfamily(std::string_view name) {
-    for (std::string_view family : {"xterm", "tmux", "screen"})
-        if (startswith(name, family))
-            return true;
-    return false;
-}
-
 Report& report(int flag) {
     for (Report& r : table)
         if (r.flag == flag)
@@ -51,6 +41,13 @@ Report& report(int flag) {
 }
 
 }  // namespace
+
+bool knownfamily(std::string_view name) {
+    for (std::string_view family : {"xterm", "tmux", "screen"})
+        if (startswith(name, family))
+            return true;
+    return false;
+}
 
 int wantedreports() { return REPORT_PASTE | (mouseon ? REPORT_MOUSE : 0); }
 

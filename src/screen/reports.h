@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 constexpr int REPORT_PASTE = 0x1;  // bracketed paste
 constexpr int REPORT_MOUSE = 0x2;  // mouse reports in the SGR form, presses, releases and drags
@@ -16,6 +17,11 @@ extern bool mouseon;  // $mouse: the mouse is to be reported
 int wantedreports();
 // Asks for the reports wanted now, at once ($mouse changed).
 void applyreports();
+
+// Terminals of the kinds that take bracketed paste, the mouse and the
+// clipboard without saying so in their entry: xterm and its kin, tmux,
+// screen.
+bool knownfamily(std::string_view name);
 
 // The driver's side, for the terminal description. Learns which reports
 // the terminal makes: bracketed paste where its entry has BE and BD (with

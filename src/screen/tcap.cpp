@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
 #include "screen/reports.h"
 
@@ -34,6 +35,7 @@ TerminalDriver term = {
     .screen = tcapscreen,
     .size = ttsize,
     .reports = tcapreports,
+    .clipboard = tcapclipboard,
 };
 
 void setcols(int n) {
@@ -142,6 +144,7 @@ static void loadscreencaps(const char* name) {
     screencaps.ti = optcap("ti");
     screencaps.te = optcap("te");
     loadreports(name);
+    loadclipboard(name);
     leavelen = 0;
     auto keep = [](int c) {
         if (leavelen < sizeof leavebytes)
@@ -206,6 +209,12 @@ void tcapscreen(bool on) {
 void tcapcrashleave() {
     if (screenon && leavelen > 0)
         (void)!write(1, leavebytes, leavelen);
+}
+
+void tcapclipboard(const std::string& base64) {
+    for (char c : "\x1b]52;c;" + base64 + "\a")
+        ttputc(static_cast<unsigned char>(c));
+    ttflush();
 }
 
 void tcapkopen() { sres = "NORMAL"; }

@@ -491,8 +491,10 @@ int insspace(int, int n) {
 KillChunk* kbufh = nullptr;
 KillChunk* kbufp = nullptr;
 int kused = KILL_BLOCK;
+unsigned long kchanges = 0;
 
 void kdelete() {
+    ++kchanges;
     while (kbufh != nullptr) {
         KillChunk* next = kbufh->next;
         delete kbufh;
@@ -516,6 +518,7 @@ int kinsert(int c) {
         kused = 0;
     }
     kbufp->data[kused++] = static_cast<char>(c);
+    ++kchanges;
     return STATUS_TRUE;
 }
 

@@ -134,6 +134,8 @@ static void sscreen(bool on) {
 
 static void sreports(int set) { scripted.reports = set; }
 
+static void sclipboard(const std::string& base64) { scripted.clipboard.push_back(base64); }
+
 static bool ssize(int* lines, int* cols) {
     *lines = scripted.lines;
     *cols = scripted.cols;
@@ -191,4 +193,5 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.screen = sscreen;
     term.size = ssize;
     term.reports = sreports;
+    term.clipboard = sclipboard;
 }

@@ -30,6 +30,7 @@ struct ScriptedTerminal {
     bool screen_on = false;       // the editor's screen is entered (term.screen)
     int screen_changes = 0;       // times it was entered or left
     int reports = 0;              // the reports asked for (REPORT_*)
+    std::vector<std::string> clipboard;  // what was put on the clipboard (base64), in order
 
     void reset_counts() {
         written = moves = eeols = clears = beeps = flushes = 0;

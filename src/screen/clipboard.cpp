@@ -1,0 +1,63 @@
+#include "screen/clipboard.h"
+
+#include <algorithm>
+#include <termcap.h>
+
+#include "screen/reports.h"
+#include "screen/tcap.h"
+#include "text/line.h"
+
+namespace {
+
+bool takes = false;                  // the terminal takes the clipboard
+int chosen = -1;                     // $clipboard as set: 0 or 1; -1 before it is set
+unsigned long looked = 0;            // the kill text's count of changes at the last look
+
+// The kill text, or empty when it is longer than `max` bytes.
+std::string killtext(size_t max) {
+    size_t size = 0;
+    for (const KillChunk* kp = kbufh; kp != nullptr; kp = kp->next)
+        if ((size += kp->next == nullptr ? kused : KILL_BLOCK) > max)
+            return "";
+    std::string text;
+    text.reserve(size);
+    kwalk([&text](int c) { text += static_cast<char>(c); });
+    return text;
+}
+
+}  // namespace
+
+bool clipboardwanted() { return chosen >= 0 ? chosen == 1 : takes; }
+
+void setclipboard(bool on) { chosen = on; }
+
+void loadclipboard(const char* name) {
+    const char* ms = tgetstr("Ms", nullptr);
+    takes = (ms != nullptr && ms != reinterpret_cast<const char*>(-1)) || knownfamily(name);
+}
+
+void clipboardsync() {
+    if (kchanges == looked)
+        return;
+    looked = kchanges;
+    if (!clipboardwanted())
+        return;
+    std::string text = killtext(CLIPBOARD_MAX);
+    if (!text.empty())
+        term.clipboard(base64(text));
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        size_t n = std::min<size_t>(3, bytes.size() - i);
+        unsigned long v = 0;
+        for (size_t k = 0; k < 3; ++k)
+            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
+        for (size_t k = 0; k < 4; ++k)
+            out += k <= n ? digits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+    return out;
+}
