@@ -246,7 +246,7 @@ static int makelist() {
 
 int usebuffer(int, int) {
     std::string name;
-    int s = mlreply("Use buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = mlreply("Use buffer: ", name, BUFFER_NAME_MAX + 1, REPLY_BUFFER);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, true, 0);
@@ -268,7 +268,7 @@ int nextbuffer(int, int) {
 
 int killbuffer(int, int) {
     std::string name;
-    int s = mlreply("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = mlreply("Kill buffer: ", name, BUFFER_NAME_MAX + 1, REPLY_BUFFER);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, false, 0);
@@ -283,7 +283,7 @@ int killbuffer(int, int) {
 int namebuffer(int, int) {
     std::string name;
     for (;;) {
-        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
+        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1, REPLY_BUFFER) != STATUS_TRUE || name.empty())
             return STATUS_FALSE;
         const Buffer* other = bfind(name, false, 0);
         if (other == nullptr || other == curbp)

@@ -16,6 +16,10 @@ constexpr int TERM_COLS_MIN = 1;     // a smaller one is taken as this size
 Window* wpopup();
 // Makes a window current; every mode line shows which one it is.
 void setcurrent(Window* wp);
+// Takes a window out of the list, its rows going to the window next to it
+// (the one below the top window, else the one above); returns that
+// window, or null when there is none (the window stays then).
+Window* dropwindow(Window* wp);
 
 // Fits the windows to a screen of n rows, as change-screen-size does (the
 // windows that would keep no text row go, the last one left ends on the

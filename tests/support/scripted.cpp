@@ -36,6 +36,7 @@ void takesnapshots() {
         msg.erase(msg.find_last_not_of(' ') + 1);
         scripted.snapshots.push_back(msg);
         scripted.snapcols.push_back(scripted.col);
+        scripted.screens.push_back(scripted.cells);
     }
 }
 

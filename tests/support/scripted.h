@@ -19,6 +19,7 @@ struct ScriptedTerminal {
     std::deque<int> keys;  // characters still to be typed; SNAPSHOT entries record the message line
     std::vector<std::string> snapshots;  // the message line at each SNAPSHOT
     std::vector<int> snapcols;           // the cursor column at each SNAPSHOT
+    std::vector<std::vector<std::string>> screens;  // every row at each SNAPSHOT
     bool ran_dry = false;  // a read found no key left
     long written = 0;      // characters written with putchar
     int moves = 0, eeols = 0, clears = 0, beeps = 0, flushes = 0;
