@@ -194,8 +194,12 @@ void tcapopen() {
     ttopen();
 }
 
+// A crash at any moment leaves whatever part of the screen was entered:
+// the flag is up before the first byte that enters it goes out, and down
+// only after the last byte that leaves it.
 void tcapscreen(bool on) {
     if (on) {
+        screenon = 1;
         putpad(screencaps.ti.c_str());
         tcapreports(wantedreports());
     } else {

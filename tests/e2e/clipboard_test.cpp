@@ -45,7 +45,7 @@ TEST_P(Clipboard, KillAndCopyReachTheTerminal) {
     EXPECT_NE(s.output(mark).find(osc52("aMOpbGxvIHdvcmxk")), std::string::npos) << s.output(mark);
     mark = s.bytes();
     s.send("\x0e\x1b \x1b" "f\x1bw");  // next line, mark, a word on, copy-region: "second "
-    ASSERT_TRUE(s.wait_row(23, "Copied.")) << s.screen();
+    ASSERT_TRUE(s.wait_for([&] { return count52(s.output(mark)) == 1; })) << s.output(mark);
     EXPECT_NE(s.output(mark).find(osc52("c2Vjb25kIA==")), std::string::npos) << s.output(mark);
     mark = s.bytes();
     s.send("\x18" "a$clipboard\rFALSE\r\x0b");
