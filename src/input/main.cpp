@@ -376,13 +376,9 @@ void edinit(const char* bname) {
 
 static bool isdigitkey(int c) { return c >= '0' && c <= '9'; }
 
-// n with the digit key c appended, in 32-bit arithmetic that wraps.
-static int appenddigit(int n, int c) {
-    return static_cast<int>(static_cast<unsigned>(n) * 10u + static_cast<unsigned>(c - '0'));
-}
-
-// -n in the same arithmetic.
-static int wrapneg(int n) { return static_cast<int>(0u - static_cast<unsigned>(n)); }
+// n (0 or more) with the digit key c appended; the digits stop growing it
+// at the largest count.
+static int appenddigit(int n, int c) { return safecount(static_cast<long long>(n) * 10 + (c - '0')); }
 
 // Digits typed after the meta prefix: escape 1 2 gives 12, escape - gives 0.
 // What is shown is the count the command gets.
@@ -402,11 +398,11 @@ static int metadigits(KeyEvent& ev) {
         if (n == 0 && sign == -1)
             mlwrite("Arg:");
         else
-            mlwrite("Arg: %d", safecount(sign < 0 ? wrapneg(n) : n));
+            mlwrite("Arg: %d", sign * n);
         ev = getcmdevent();
         c = ev.code;
     }
-    return safecount(sign < 0 ? wrapneg(n) : n);
+    return sign * n;
 }
 
 // The universal argument: powers of four, digits, and a leading minus.
@@ -414,7 +410,7 @@ static int metadigits(KeyEvent& ev) {
 static int universal(KeyEvent& ev) {
     enum { UNSET, PLUS, MINUS } state = UNSET;
     int n = 4;
-    auto count = [&] { return safecount(state != MINUS ? n : n != 0 ? wrapneg(n) : -1); };
+    auto count = [&] { return state != MINUS ? n : n != 0 ? -n : -1; };
     mlwrite("Arg: 4");
     ev = getcmdevent();
     for (int c = ev.code; isdigitkey(c) || c == reptc || c == '-'; c = ev.code) {

@@ -90,16 +90,18 @@ TEST_F(LoopTest, NumericArguments) {
         {std::string(15, '\x15') + "\x14", {1, 1073741824}},
         {std::string(16, '\x15') + "\x14", {1, 1}},
         {std::string(17, '\x15') + "\x14", {1, 4}},
-        {"\x1b" "4294967297\x14", {1, 1}},  // digits wrap at 32 bits
-        {"\x15" "4294967298\x14", {1, 2}},
-        // No count is the most negative int, which cannot be negated.
+        // Digits stop growing the count at the largest one; no count is the
+        // most negative int, which cannot be negated.
+        {"\x1b" "4294967297\x14", {1, 2147483647}},
+        {"\x15" "4294967298\x14", {1, 2147483647}},
+        {"\x1b" "9999999999999\x14", {1, 2147483647}},
         {"\x1b-2147483648\x14", {1, -2147483647}},
         {"\x15-2147483648\x14", {1, -2147483647}},
-        {"\x1b" "2147483648\x14", {1, -2147483647}},
-        {"\x15" "2147483648\x14", {1, -2147483647}},
+        {"\x1b" "2147483648\x14", {1, 2147483647}},
+        {"\x15" "2147483648\x14", {1, 2147483647}},
         {"\x1b-2147483647\x14", {1, -2147483647}},
         {"\x1b" "2147483647\x14", {1, 2147483647}},
-        {"\x15-4294967297\x14", {1, -1}},
+        {"\x15-4294967297\x14", {1, -2147483647}},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -123,10 +125,15 @@ TEST_F(LoopTest, ArgumentEcho) {
     snapshot();
     type("\x14\x15-2147483648");
     snapshot();
+    type("\x14\x1b" "9999999999999");
+    snapshot();
+    type("\x14\x15" "99999999999");
+    snapshot();
     type("\x14");
     run();
-    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"Arg: 1", "Arg: 12", "Arg:", "Arg: -1",
-                                                            "Arg: -2147483647", "Arg: -2147483647"}));
+    EXPECT_EQ(scripted.snapshots,
+              (std::vector<std::string>{"Arg: 1", "Arg: 12", "Arg:", "Arg: -1", "Arg: -2147483647", "Arg: -2147483647",
+                                        "Arg: 2147483647", "Arg: 2147483647"}));
 }
 
 TEST_F(LoopTest, MinusAfterDigitsIsTheCommandKey) {
