@@ -8,6 +8,7 @@
 #include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
+#include "input/signals.h"
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -160,6 +161,7 @@ const CommandName names[] = {
     {"shrink-window", shrinkwind},
     {"split-current-window", splitwind},
     {"store-macro", storemac},
+    {"suspend-editor", suspendeditor},
     {"transpose-characters", twiddle},
     {"unbind-key", unbindkey},
     {"undo", undo},
@@ -309,6 +311,7 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CONTROL | KEY_FN | '4', gotoeob},
     {KEY_CONTROL | KEY_FN | '8', gotoeob},
     {KEY_CONTROL | KEY_FN | '3', delfword},
+    {KEY_META | 'S', suspendeditor},
     {0, nullptr},
 };
 

@@ -140,6 +140,14 @@ void actonsignals() {
         vtrepaint(prompt);
 }
 
+int suspendeditor(int, int) {
+    if (restflag)
+        return resterr();
+    stopped = 1;
+    actonsignals();
+    return STATUS_TRUE;
+}
+
 bool interrupted(long steps) {
     static long calls = 0;
     if (endsignal != 0)

@@ -142,4 +142,36 @@ TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// suspend-editor (escape S) stops the editor as the stop signal does, in
+// the C locale and in UTF-8; restricted mode refuses it.
+TEST(Suspend, SuspendEditorStopsLikeTheSignal) {
+    for (bool utf8 : {false, true}) {
+        std::string dir = tempdir();
+        writefile(dir + "/f", "text\n");
+        SessionOptions o = onfile(dir);
+        o.utf8 = utf8;
+        o.program = "/bin/sh";
+        o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
+        Session s(o);
+        ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+        int editor = 0;
+        ASSERT_TRUE(s.wait_for([&] { return (editor = childof(s.pid())) > 0; }));
+        std::string typed = utf8 ? "\xc3\xa9" : "x";
+        s.send(typed + "\x1bs");
+        EXPECT_TRUE(s.wait_for([&] { return s.cooked() && stateof(editor) == 'T'; })) << s.screen();
+        s.send("\n");
+        EXPECT_TRUE(s.wait_for([&] { return !s.cooked() && s.row(0) == typed + "text"; })) << s.screen();
+        s.send("\x1b" "1\x18\x03");
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+    std::string dir = tempdir();
+    SessionOptions o = onfile(dir);
+    o.args = {"-r"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    s.send("\x1bs");
+    EXPECT_TRUE(s.wait_row(23, "[That command is RESTRICTED]")) << s.screen();
+    EXPECT_FALSE(s.cooked());
+}
+
 }  // namespace

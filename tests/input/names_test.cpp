@@ -21,6 +21,7 @@
 #include "input/input.h"
 #include "input/main.h"
 #include "input/names.h"
+#include "input/signals.h"
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -157,6 +158,7 @@ std::vector<Named> expectednames() {
         {"shrink-window", shrinkwind},
         {"split-current-window", splitwind},
         {"store-macro", storemac},
+        {"suspend-editor", suspendeditor},
         {"transpose-characters", twiddle},
         {"unbind-key", unbindkey},
         {"undo", undo},
@@ -175,7 +177,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 151u);
+    ASSERT_EQ(expected.size(), 152u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -289,12 +291,16 @@ const Slot controlkeys[] = {
     {"C-FN3", KEY_CONTROL | 0x0833, delfword},
 };
 
+// Then suspend-editor.
+const Slot suspendkeys[] = {{"M-S", 0x0253, suspendeditor}};
+
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);
     std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
     slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
     slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
     slots.insert(slots.end(), std::begin(controlkeys), std::end(controlkeys));
+    slots.insert(slots.end(), std::begin(suspendkeys), std::end(suspendkeys));
     size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = slots[i];
