@@ -39,7 +39,7 @@ static bool blanksbefore() {
 }
 
 // Splits the line at dot n times.
-static int newlines(int n) {
+static int insertnewlines(int n) {
     while (n-- > 0) {
         int s = interrupted() ? ctrlg(false, 0) : lnewline();
         if (s != STATUS_TRUE)
@@ -56,7 +56,7 @@ static int instab() {
 }
 
 // Exchanges the character before dot with the one at dot, or at the end of
-// a line the two before dot. Dot stays before the second of the two (at
+// a line the two before dot, each with its combining marks. Dot stays before the second of the two (at
 // the end of the line, at the end).
 int twiddle(int, int) {
     if (curbp->modes & MODE_VIEW)
@@ -66,11 +66,11 @@ int twiddle(int, int) {
     size_t mid = curwp->dot_offset;
     bool atend = mid == text.size();
     if (atend && mid > 0)
-        mid = prevchar(text, mid);
+        mid = prevcluster(text, mid);
     if (mid == 0)
         return STATUS_FALSE;
-    size_t first = prevchar(text, mid);
-    size_t last = nextchar(text, mid);
+    size_t first = prevcluster(text, mid);
+    size_t last = nextcluster(text, mid);
     lchange(WIN_EDIT);
     std::string swapped(text.substr(mid, last - mid));
     swapped.append(text.substr(first, mid - first));
@@ -95,7 +95,7 @@ int quote(int, int n) {
     if (n <= 0)
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
     if (c == '\n')
-        return newlines(n);
+        return insertnewlines(n);
     return linsertchars(n, keytext(c));
 }
 
@@ -114,7 +114,7 @@ int openline(int, int n) {
         return rdonly();
     if (n <= 0)
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
-    int s = newlines(n);
+    int s = insertnewlines(n);
     if (s != STATUS_TRUE)
         return s;
     return backchar(false, n);
@@ -129,7 +129,7 @@ int newline(int, int n) {
         return cinsert();
     if (pastfill())
         execute(KEY_WRAP_HOOK, false, 1);
-    return newlines(n);
+    return insertnewlines(n);
 }
 
 int cinsert() {
@@ -207,8 +207,9 @@ int indent(int, int n) {
     return STATUS_TRUE;
 }
 
-// Bytes of the n characters after dot, a line break counting one; those
-// past the end of the buffer count one each (the deletion fails there).
+// Bytes of the n characters after dot, each with its combining marks, a
+// line break counting one; those past the end of the buffer count one
+// each (the deletion fails there).
 static long charbytes(int n) {
     Line* lp = curwp->dot_line;
     size_t off = curwp->dot_offset;
@@ -216,7 +217,7 @@ static long charbytes(int n) {
     for (; n > 0 && lp != curbp->header; --n) {
         std::string_view text = ltext(lp);
         if (off < text.size()) {
-            size_t next = nextchar(text, off);
+            size_t next = nextcluster(text, off);
             bytes += static_cast<long>(next - off);
             off = next;
         } else {
@@ -253,7 +254,7 @@ int backdel(int f, int n) {
 
 // Bytes from dot to the end of its line plus the n - 1 lines after it, line
 // breaks included; -1 when the buffer ends first.
-static long linesbytes(int n) {
+static long linesaheadbytes(int n) {
     Line* lp = curwp->dot_line;
     long count = lp->used - curwp->dot_offset + 1;
     for (int i = 1; i < n; ++i) {
@@ -278,7 +279,7 @@ int killtext(int f, int n) {
         count = curwp->dot_offset;
         curwp->dot_offset = 0;
     } else if (n > 0) {
-        count = linesbytes(n);
+        count = linesaheadbytes(n);
         if (count < 0)
             return STATUS_FALSE;
     } else {

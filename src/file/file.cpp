@@ -1,7 +1,12 @@
 #include "file/file.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "file/fileio.h"
 #include "input/input.h"
@@ -11,7 +16,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/undo.h"
+#include "text/notice.h"
 #include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
@@ -110,6 +115,17 @@ int getfile(const std::string& fname) {
     return readin(fname);
 }
 
+// Reads the open file's lines into a buffer that holds none, and closes
+// it; shows the read summary.
+static int readopened(Buffer* bp, long& count) {
+    mlwrite("[Reading file]");
+    int result = readlines(bp->header, count);
+    ffclose();
+    if (result != FF_ERROR && result != READ_ABORTED)
+        readsummary("Read", result, count);
+    return result;
+}
+
 // A file that could not be read whole (unreadable, not a plain file, a read
 // error or no memory partway) leaves its buffer marked, so that a save does
 // not silently put the part over the whole.
@@ -121,14 +137,9 @@ int readin(std::string fname) {
     curbp->file_name = fname;
     term.kclose();
     int result = openforread(fname, "[New file]");
-    if (result == FF_OK) {
-        mlwrite("[Reading file]");
-        long count;
-        result = readlines(curbp->header, count);
-        ffclose();
-        if (result != FF_ERROR && result != READ_ABORTED)
-            readsummary("Read", result, count);
-    }
+    long count;
+    if (result == FF_OK)
+        result = readopened(curbp, count);
     term.kopen();
     if (result == FF_ERROR || result == READ_ABORTED)
         curbp->flags |= BUF_PARTIAL;
@@ -136,6 +147,59 @@ int readin(std::string fname) {
     if (result == READ_ABORTED)
         return STATUS_ABORT;
     return result == FF_ERROR || result == FF_NOT_FOUND ? STATUS_FALSE : STATUS_TRUE;
+}
+
+static int heldfd = -1;   // a memory file holding standard input's text; -1 for none
+static int heldfail = 0;  // the system's error number when it could not be held whole
+
+void holdstdin() {
+    if (heldfd >= 0 || isatty(0))
+        return;
+    heldfd = memfd_create("vedra-stdin", MFD_CLOEXEC);
+    if (heldfd < 0) {
+        heldfail = errno;
+        return;
+    }
+    std::vector<char> block(64 * 1024);
+    for (;;) {
+        ssize_t n = read(0, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !writefully(heldfd, block.data(), static_cast<size_t>(n))) {
+            heldfail = n == 0 ? 0 : errno;
+            break;
+        }
+    }
+    int tty = open("/dev/tty", O_RDWR);
+    if (tty >= 0) {
+        dup2(tty, 0);
+        close(tty);
+    }
+}
+
+int readheld(Buffer* bp) {
+    int fd = heldfd;
+    heldfd = -1;
+    int s = bclear(bp);
+    if (s != STATUS_TRUE) {
+        if (fd >= 0)
+            close(fd);
+        return s;
+    }
+    long count = 0;
+    int result = FF_EOF;
+    if (fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 && ffdopen(fd) == FF_OK)
+        result = readopened(bp, count);
+    else if (fd >= 0)
+        close(fd);
+    if (heldfail != 0)
+        mlwrite("Cannot read standard input: %s", std::strerror(heldfail));
+    if (count > 0)
+        bp->flags |= BUF_CHANGED;
+    topwindows(bp);
+    if (result == READ_ABORTED)
+        return STATUS_ABORT;
+    return result == FF_ERROR || heldfail != 0 ? STATUS_FALSE : STATUS_TRUE;
 }
 
 // The lines go in before the dot line, whatever dot's offset, and end up
@@ -148,17 +212,20 @@ int ifile(const std::string& fname) {
     mlwrite("[Inserting file]");
     Line* at = curwp->dot_line;
     Line* before = at->prev;
-    UndoSpot spot = undospot(at, 0);
+    TextChange change{.buffer = curbp, .shape = TextShape::LINES, .at = textplace(at, 0)};
     long count;
     int result = readlines(at, count);
     ffclose();
     if (result != FF_ERROR && result != READ_ABORTED)
         readsummary("Inserted", result, count);
+    change.after = before->next;
+    change.lines = count;
+    if (count > 0)
+        textpublish(change);
     curwp->mark_line = before->next;
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
-    undoinsertedlines(spot, before->next, at, count);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;
@@ -214,7 +281,7 @@ static int createsave(const std::string& base, std::string& name) {
 // Writes one buffer to an emergency file beside its own file (or in the
 // working directory when it has none, or when its own directory refuses);
 // returns the line that reports it.
-static std::string savebuffer(const Buffer* bp) {
+static std::string reportsave(const Buffer* bp) {
     std::string name;
     int s = FF_ERROR;
     if (!bp->file_name.empty())
@@ -236,7 +303,7 @@ std::string emergencysave() {
     std::string report;
     for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
         if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
-            report += savebuffer(bp);
+            report += reportsave(bp);
     return report;
 }
 

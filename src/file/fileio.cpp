@@ -17,7 +17,7 @@
 
 int fferr = 0;
 
-constexpr size_t BLOCK = 64 * 1024;  // bytes read or written per system call
+constexpr size_t IO_BLOCK = 64 * 1024;  // bytes read or written per system call
 constexpr int MAX_LINK_HOPS = 40;     // symbolic links followed to find a save's target
 constexpr int NOT_REGULAR = -1;       // fferr for a file that is neither a plain file nor a directory
 
@@ -59,9 +59,13 @@ int ffropen(const std::string& fname) {
         close(fd);
         return FF_ERROR;
     }
+    return ffdopen(fd);
+}
+
+int ffdopen(int fd) {
     ffd = fd;
     ffmode = Mode::READING;
-    ffblock.resize(BLOCK);
+    ffblock.resize(IO_BLOCK);
     ffpos = fflen = 0;
     return FF_OK;
 }
@@ -105,7 +109,7 @@ static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
         return false;
     }
     if (lp == nullptr || needed > lp->used) {
-        long record = static_cast<long>(std::max(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)), BLOCK));
+        long record = static_cast<long>(std::max(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)), IO_BLOCK));
         long room = std::min(record - static_cast<long>(sizeof(Line)), LINE_MAX_BYTES);
         Line* grown = lp == nullptr ? lallocfit(room) : lresizefit(lp, room);
         if (grown == nullptr) {
@@ -208,7 +212,7 @@ static void releasexfsz() { sigaction(SIGXFSZ, &ffxfsz, nullptr); }
 static void startwriting(int fd) {
     ffd = fd;
     ffmode = Mode::WRITING;
-    ffblock.resize(BLOCK);
+    ffblock.resize(IO_BLOCK);
     fflen = 0;
     ffailed = false;
 }
@@ -377,26 +381,32 @@ int ffwcreate(const std::string& fname) {
     return FF_OK;
 }
 
-// Writes out the block; false (errno set) when the system refuses.
-static bool flushblock() {
+bool writefully(int fd, const char* bytes, size_t n) {
     size_t done = 0;
-    while (done < fflen) {
-        ssize_t n = write(ffd, ffblock.data() + done, fflen - done);
-        if (n < 0 && errno == EINTR)
+    while (done < n) {
+        ssize_t put = write(fd, bytes + done, n - done);
+        if (put < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            if (n == 0)
+        if (put <= 0) {
+            if (put == 0)
                 errno = ENOSPC;
             return false;
         }
-        done += static_cast<size_t>(n);
+        done += static_cast<size_t>(put);
     }
+    return true;
+}
+
+// Writes out the block; false (errno set) when the system refuses.
+static bool flushblock() {
+    if (!writefully(ffd, ffblock.data(), fflen))
+        return false;
     fflen = 0;
     return true;
 }
 
 // Appends bytes to the write block, writing it out when it fills.
-static bool putbytes(const char* p, size_t n) {
+static bool writebytes(const char* p, size_t n) {
     while (n > 0) {
         if (fflen == ffblock.size() && !flushblock())
             return false;
@@ -421,7 +431,7 @@ static void writefailed(const char* what) {
 int ffputline(std::string_view text) {
     if (ffailed)
         return FF_ERROR;
-    if (!putbytes(text.data(), text.size()) || !putbytes("\n", 1)) {
+    if (!writebytes(text.data(), text.size()) || !writebytes("\n", 1)) {
         failure();
         ffailed = true;
         writefailed("Write I/O error");

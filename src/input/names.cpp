@@ -3,6 +3,7 @@
 #include "input/names.h"
 
 #include "edit/basic.h"
+#include "edit/paragraph.h"
 #include "edit/random.h"
 #include "edit/region.h"
 #include "edit/word.h"
@@ -12,6 +13,7 @@
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"
@@ -25,6 +27,7 @@ const CommandName names[] = {
     {"add-mode", setmode},
     {"add-global-mode", setgmode},
     {"backward-character", backchar},
+    {"backward-paragraph", backpara},
     {"begin-macro", ctlxlp},
     {"beginning-of-file", gotobob},
     {"beginning-of-line", gotobol},
@@ -104,9 +107,11 @@ const CommandName names[] = {
     {"execute-macro-40", cbufn<40>},
     {"execute-named-command", namedcmd},
     {"exit-vedra", quit},
+    {"fill-paragraph", fillpara},
     {"filter-buffer", filter},
     {"find-file", filefind},
     {"forward-character", forwchar},
+    {"forward-paragraph", forwpara},
     {"goto-line", gotoline},
     {"goto-matching-fence", getfence},
     {"grow-window", enlargewind},
@@ -173,6 +178,7 @@ const CommandName names[] = {
     {"write-file", filewrite},
     {"write-message", writemsg},
     {"yank", yank},
+    {"yank-pop", yankpop},
     {nullptr, nullptr},
 };
 
@@ -300,6 +306,10 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CTRL | '_', undo},
     {KEY_CTLX | 'U', undo},
     {KEY_META | KEY_CTRL | '_', redo},
+    {KEY_META | 'Q', fillpara},
+    {KEY_META | '}', forwpara},
+    {KEY_META | '{', backpara},
+    {KEY_META | 'Y', yankpop},
     // Special keys with control, as xterm and its kin (escape [ 1 ; 5 C),
     // vt220 (escape [ 1 ; 5 ~) and rxvt (escape O c, escape [ 7 ^) send them.
     {KEY_CONTROL | KEY_FN | 'C', forwword},

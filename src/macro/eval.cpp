@@ -11,6 +11,7 @@
 #include "screen/clipboard.h"
 #include "screen/display.h"
 #include "screen/reports.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"

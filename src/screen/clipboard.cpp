@@ -5,6 +5,7 @@
 
 #include "screen/reports.h"
 #include "screen/tcap.h"
+#include "text/killring.h"
 #include "text/line.h"
 
 namespace {
@@ -13,16 +14,13 @@ bool takes = false;                  // the terminal takes the clipboard
 int chosen = -1;                     // $clipboard as set: 0 or 1; -1 before it is set
 unsigned long looked = 0;            // the kill text's count of changes at the last look
 
-// The kill text, or empty when it is longer than `max` bytes.
-std::string killtext(size_t max) {
+// The bytes of the kill text, counted no further than the first block
+// past `max`.
+size_t killsize(size_t max) {
     size_t size = 0;
-    for (const KillChunk* kp = kbufh; kp != nullptr; kp = kp->next)
-        if ((size += kp->next == nullptr ? kused : KILL_BLOCK) > max)
-            return "";
-    std::string text;
-    text.reserve(size);
-    kwalk([&text](int c) { text += static_cast<char>(c); });
-    return text;
+    for (const KillChunk* kp = kbufh; kp != nullptr && size <= max; kp = kp->next)
+        size += kp->next == nullptr ? kused : KILL_BLOCK;
+    return size;
 }
 
 }  // namespace
@@ -42,9 +40,9 @@ void clipboardsync() {
     looked = kchanges;
     if (!clipboardwanted())
         return;
-    std::string text = killtext(CLIPBOARD_MAX);
-    if (!text.empty())
-        term.clipboard(base64(text));
+    size_t size = killsize(CLIPBOARD_MAX);
+    if (size > 0 && size <= CLIPBOARD_MAX)
+        term.clipboard(base64(killtext(0)));
 }
 
 std::string base64(std::string_view bytes) {

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "text/killring.h"
+#include "text/notice.h"
+
 struct Line;
 struct Window;
 struct History;
@@ -96,6 +99,7 @@ struct Buffer {
     std::string file_name;       // the file name; empty for none
     std::string name;            // the buffer name, at most BUFFER_NAME_MAX characters
     std::unique_ptr<History, HistoryFree> history;  // the changes undo and redo replay; null until the first
+    TextPlace numbered;          // where the last change ended, its line numbered; null line: none known
 };
 
 // One horizontal region of the screen showing a buffer.
@@ -169,7 +173,6 @@ void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `
 // `before` (a buffer's header line, to append to the buffer). Null when the
 // line cannot be allocated.
 Line* lappend(Line* before, std::string_view text);
-void lfree(Line* lp);
 void lchange(int flag);
 int linsert(int n, int c);
 int linsertchars(int n, std::string_view ch);  // n copies of a character's bytes, one line change
@@ -186,6 +189,9 @@ int linsertstr(std::string_view text);     // the text; each newline splits the 
 // Overwrites bytes of a line where they stand with as many others; the
 // caller calls lchange.
 void loverwrite(Line* lp, int off, std::string_view bytes);
+// Moves dot back over bytes of the current buffer, a line break counting
+// one: to the start of text just inserted before it.
+void lbackbytes(long bytes);
 std::string linestext(const Line* first, const Line* end);  // the lines' text, each line with its newline
 size_t linesbytes(const Line* first, const Line* end);      // the size of that text
 
@@ -193,7 +199,6 @@ size_t linesbytes(const Line* first, const Line* end);      // the size of that 
 constexpr int KILL_BLOCK = 250;
 void kdelete();
 int kinsert(int c);
-int yank(int f, int n);
 
 struct KillChunk {
     KillChunk* next;          // the next block; null for the last

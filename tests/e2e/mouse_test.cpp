@@ -92,7 +92,7 @@ TEST_P(MouseTerminal, ReportedWhileTheEditorHasTheTerminal) {
     EXPECT_TRUE(s.wait_for([&] { return has(s.output(mark), MOUSE_ON); }));
     mark = s.bytes();
     s.send("\x1b" "1\x18\x03");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);  // the changed text is left unsaved
     EXPECT_TRUE(has(s.output(mark), MOUSE_OFF));
     EXPECT_TRUE(s.cooked());
 }

@@ -139,7 +139,7 @@ TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
         << s.screen();
     EXPECT_NE(s.row(22).find("VedraWrite"), std::string::npos) << s.screen();
     s.send("!\x1b" "1\x18\x03");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);  // the text is left unsaved
 }
 
 // suspend-editor (escape S) stops the editor as the stop signal does, in
@@ -162,7 +162,7 @@ TEST(Suspend, SuspendEditorStopsLikeTheSignal) {
         s.send("\n");
         EXPECT_TRUE(s.wait_for([&] { return !s.cooked() && s.row(0) == typed + "text"; })) << s.screen();
         s.send("\x1b" "1\x18\x03");
-        EXPECT_EQ(s.wait_exit(), 0);
+        EXPECT_EQ(s.wait_exit(), 1);  // the changed text is left unsaved
     }
     std::string dir = tempdir();
     SessionOptions o = onfile(dir);

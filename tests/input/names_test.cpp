@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "edit/basic.h"
+#include "edit/paragraph.h"
 #include "edit/random.h"
 #include "edit/region.h"
 #include "edit/word.h"
@@ -25,6 +26,7 @@
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "search/isearch.h"
 #include "search/search.h"
@@ -58,6 +60,7 @@ std::vector<Named> expectednames() {
         {"add-mode", setmode},
         {"add-global-mode", setgmode},
         {"backward-character", backchar},
+        {"backward-paragraph", backpara},
         {"begin-macro", ctlxlp},
         {"beginning-of-file", gotobob},
         {"beginning-of-line", gotobol},
@@ -101,9 +104,11 @@ std::vector<Named> expectednames() {
     std::vector<Named> rest = {
         {"execute-named-command", namedcmd},
         {"exit-vedra", quit},
+        {"fill-paragraph", fillpara},
         {"filter-buffer", filter},
         {"find-file", filefind},
         {"forward-character", forwchar},
+        {"forward-paragraph", forwpara},
         {"goto-line", gotoline},
         {"goto-matching-fence", getfence},
         {"grow-window", enlargewind},
@@ -170,6 +175,7 @@ std::vector<Named> expectednames() {
         {"write-file", filewrite},
         {"write-message", writemsg},
         {"yank", yank},
+        {"yank-pop", yankpop},
     };
     v.insert(v.end(), rest.begin(), rest.end());
     return v;
@@ -177,7 +183,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 152u);
+    ASSERT_EQ(expected.size(), 156u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -282,7 +288,11 @@ const Slot specialkeys[] = {
 // Undo and redo follow the special keys.
 const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0x035F, redo}};
 
-// The special keys with control follow them.
+// The paragraph commands and yank-pop follow undo and redo.
+const Slot laterkeys[] = {
+    {"M-Q", 0x0251, fillpara}, {"M-}", 0x027D, forwpara}, {"M-{", 0x027B, backpara}, {"M-Y", 0x0259, yankpop}};
+
+// The special keys with control follow those.
 const Slot controlkeys[] = {
     {"C-FNC", KEY_CONTROL | 0x0843, forwword}, {"C-FND", KEY_CONTROL | 0x0844, backword},
     {"C-FNH", KEY_CONTROL | 0x0848, gotobob},  {"C-FN1", KEY_CONTROL | 0x0831, gotobob},
@@ -299,6 +309,7 @@ TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
     slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
     slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
+    slots.insert(slots.end(), std::begin(laterkeys), std::end(laterkeys));
     slots.insert(slots.end(), std::begin(controlkeys), std::end(controlkeys));
     slots.insert(slots.end(), std::begin(suspendkeys), std::end(suspendkeys));
     size_t count = slots.size();
@@ -387,7 +398,8 @@ TEST_F(NamesTest, CompletionOverTheWholeTable) {
         bool returns;       // the space alone ends the read
         CommandFn function;
     } cases[] = {
-        {"fo ", "forward-character", true, forwchar},
+        {"forward-c ", "forward-character", true, forwchar},
+        {"fo ", "forward-", false, nullptr},
         {"execute-macro-1 ", "execute-macro-1", true, cbufn<1>},
         {"he ", "help", true, help},
         {"add- ", "add-", false, nullptr},
