@@ -334,9 +334,13 @@ static CommandFn boundto(int c) {
 }
 
 // A special key with modifiers that has no binding of its own runs the
-// plain key's command: shift-right moves as right does.
+// command of the key without shift (control-shift-right moves as
+// control-right does), else that of the plain key (shift-right moves as
+// right does).
 CommandFn getbind(int c) {
     CommandFn fn = boundto(c);
+    if (fn == nullptr && (c & KEY_SHIFT) && (c & KEY_MODIFIERS) != KEY_SHIFT)
+        fn = boundto(c & ~KEY_SHIFT);
     return fn == nullptr && (c & KEY_MODIFIERS) ? boundto(c & ~KEY_MODIFIERS) : fn;
 }
 

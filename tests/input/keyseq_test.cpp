@@ -160,7 +160,8 @@ TEST_F(KeyReaderTest, ModifiedSpecialKeysAreKeysOfTheirOwn) {
     EXPECT_FALSE(scripted.ran_dry);
 }
 
-// A modified key without a binding of its own runs the plain key's; the
+// A modified key without a binding of its own runs that of the key
+// without shift, else the plain key's; the
 // default bindings give control-right and the rest their word and buffer
 // motions. A start-up file names modified keys as they are printed.
 TEST_F(KeyReaderTest, ModifiedKeysFallBackToThePlainKey) {
@@ -169,6 +170,11 @@ TEST_F(KeyReaderTest, ModifiedKeysFallBackToThePlainKey) {
     EXPECT_EQ(dotoffset(), 2);
     keys("\x1b[1;5C");  // control-right: next-word
     EXPECT_EQ(dotoffset(), 4);
+    keys("\x1b[1;6C");  // control-shift-right as control-right
+    EXPECT_EQ(dotoffset(), 8);
+    keys("\x1b[1;7D");  // control-alt-left as left
+    EXPECT_EQ(dotoffset(), 7);
+    keys("\x1b[1;6D");
     keys("\x1b[1;5D\x1b[1;5D");
     EXPECT_EQ(dotoffset(), 0);
     keys("\x1b[1;5F");
