@@ -35,6 +35,15 @@ Completion collect(std::vector<std::string> names) {
     return c;
 }
 
+// Whether a directory entry is a directory, a symbolic link to one
+// included; the entry's type answers where the file system gives it.
+bool isdirectory(const dirent* e, const std::string& path) {
+    if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK)
+        return e->d_type == DT_DIR;
+    struct stat st;
+    return stat((path + "/" + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string home() {
     const char* h = std::getenv("HOME");
     return h != nullptr ? h : "";
@@ -78,8 +87,7 @@ Completion completefile(std::string_view typed) {
         if (name == "." || name == ".." || !startswith(name, base) || (name[0] == '.' && !startswith(base, ".")))
             continue;
         std::string full = std::string(dir) + std::string(name);
-        struct stat st;
-        if (stat((path + "/" + std::string(name)).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (isdirectory(e, path))
             full += '/';
         names.push_back(std::move(full));
     }

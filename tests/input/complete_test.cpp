@@ -29,6 +29,7 @@ protected:
                 mkdir(path.substr(0, slash).c_str(), 0700);
             writefile(path, "");
         }
+        ASSERT_EQ(symlink("alpine", (dir_ + "/link").c_str()), 0);
         writefile(home_ + "/homefile.txt", "");
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         setenv("HOME", home_.c_str(), 1);
@@ -45,6 +46,7 @@ TEST_F(CompleteTest, TabCompletesFileNames) {
     } cases[] = {
         {"alph\t", "alpha.txt", 0},                // one match: whole
         {"alpi\t", "alpine/", 0},                  // a directory: with its slash
+        {"lin\t", "link/", 0},                     // a link to one too
         {"al\t", "alp", 0},                        // several: as far as they agree
         {"zz\t", "zz", 1},                         // none
         {"bet\t", "beta file.txt", 0},             // a name with a space
