@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -53,14 +51,6 @@ void started(Session& s, const char* message) {
 
 bool at(Session& s, int row, int col) {
     return s.wait_for([&] { return s.cursor() == std::make_pair(row, col); });
-}
-
-// The process the job-control shell of a session runs the editor in.
-int childof(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    int child = -1;
-    in >> child;
-    return child;
 }
 
 class MouseTerminal : public ::testing::TestWithParam<const char*> {};

@@ -14,6 +14,17 @@
 #include <unistd.h>
 #include <vterm.h>
 
+int childof(int pid) {
+    std::string children = readfile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    return children.empty() ? -1 : std::atoi(children.c_str());
+}
+
+char stateof(int pid) {
+    std::string text = readfile("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
 std::string termtestname(std::string term) {
     for (char& c : term)
         if (c == '-')

@@ -91,6 +91,12 @@ private:
     std::string cwd_, home_;
 };
 
+// Processes of a session, from /proc: the first child of a process (the
+// editor a session's job-control shell runs), -1 for none; a process's
+// state letter (R, S, T for stopped, ...), '?' when it is gone.
+int childof(int pid);
+char stateof(int pid);
+
 // A terminal type as part of a test's name, where '-' may not stand.
 std::string termtestname(std::string term);
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "e2e/session.h"
@@ -100,22 +98,6 @@ TEST(LongCommand, EndlessLoopStopsOnTheAbortKey) {
     ASSERT_TRUE(s.wait_row(23, "[Aborted]")) << s.screen();
     s.send("typed");
     EXPECT_TRUE(s.wait_row(0, "typed")) << s.screen();
-}
-
-// The process the job-control shell of a session runs the editor in.
-int childof(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    int child = -1;
-    in >> child;
-    return child;
-}
-
-// The state letter of a process (R, S, T for stopped, ...).
-char stateof(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t paren = text.rfind(')');
-    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
 // Stopped by SIGTSTP (from kill), the editor first gives the terminal back;

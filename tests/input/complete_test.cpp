@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "input/complete.h"
 #include "input/input.h"
@@ -16,8 +17,27 @@
 
 namespace {
 
+// Keys typed into a prompt before Return, the reply they give, and the
+// times the bell rang.
+struct Case {
+    std::string typed;
+    std::string reply;
+    int beeps;
+};
+
 class CompleteTest : public EditorTest {
 protected:
+    void expectreplies(const char* prompt, int size, ReplyKind kind, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            scripted.beeps = 0;
+            type(c.typed + "\r");
+            std::string reply;
+            mlreply(prompt, reply, size, kind);
+            EXPECT_EQ(reply, c.reply) << c.typed;
+            EXPECT_EQ(scripted.beeps, c.beeps) << c.typed;
+        }
+    }
+
     void SetUp() override {
         EditorTest::SetUp();
         dir_ = tempdir();
@@ -37,13 +57,8 @@ protected:
     std::string dir_, home_;
 };
 
-// Each case types keys into a file-name prompt, then Return.
 TEST_F(CompleteTest, TabCompletesFileNames) {
-    struct Case {
-        const char* typed;
-        std::string reply;
-        int beeps;
-    } cases[] = {
+    expectreplies("Find file: ", 4096, REPLY_FILE, {
         {"alph\t", "alpha.txt", 0},                // one match: whole
         {"alpi\t", "alpine/", 0},                  // a directory: with its slash
         {"lin\t", "link/", 0},                     // a link to one too
@@ -58,16 +73,7 @@ TEST_F(CompleteTest, TabCompletesFileNames) {
         {"~/ho\t", home_ + "/homefile.txt", 0},    // the home directory
         {"nodir/x\t", "nodir/x", 1},
         {"alph\x11\t", "alph\t", 0},               // a quoted tab is a tab
-    };
-    for (const Case& c : cases) {
-        scripted.beeps = 0;
-        type(c.typed);
-        type("\r");
-        std::string reply;
-        mlreply("Find file: ", reply, 4096, REPLY_FILE);
-        EXPECT_EQ(reply, c.reply) << c.typed;
-        EXPECT_EQ(scripted.beeps, c.beeps) << c.typed;
-    }
+    });
     std::string reply;
     type("alph\t\r");  // a prompt of another kind takes the tab as a character
     mlreply("Message: ", reply, 80);
@@ -126,22 +132,8 @@ TEST_F(CompleteTest, SecondTabListsTheNames) {
 TEST_F(CompleteTest, TabCompletesBufferNames) {
     for (const char* name : {"notes", "notebook", "other"})
         bfind(name, true, 0);
-    struct Case {
-        const char* typed;
-        const char* reply;
-        int beeps;
-    } cases[] = {
-        {"ot\t", "other", 0}, {"no\t", "note", 0}, {"note\t", "note", 1}, {"x\t", "x", 1}, {"[L\t", "[L", 1},
-    };
-    for (const Case& c : cases) {
-        scripted.beeps = 0;
-        type(c.typed);
-        type("\r");
-        std::string reply;
-        mlreply("Use buffer: ", reply, 16, REPLY_BUFFER);
-        EXPECT_EQ(reply, c.reply) << c.typed;
-        EXPECT_EQ(scripted.beeps, c.beeps) << c.typed;
-    }
+    expectreplies("Use buffer: ", 16, REPLY_BUFFER,
+                  {{"ot\t", "other", 0}, {"no\t", "note", 0}, {"note\t", "note", 1}, {"x\t", "x", 1}, {"[L\t", "[L", 1}});
     keys("\x18" "bot\t\r");  // select-buffer
     EXPECT_EQ(curbp->name, "other");
 }

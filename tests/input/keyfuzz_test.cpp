@@ -129,6 +129,8 @@ bool istext(int code) { return code >= 0x20 && code <= 0x7E; }
 
 class KeyFuzzTest : public EditorTest, public ::testing::WithParamInterface<unsigned> {
 protected:
+    void fuzz(const char* locale);
+
     // The key reader alone: each piece is one key, in order.
     void readerround(KeyFuzz& fuzz, long& bytes, long& keys) {
         std::vector<Piece> pieces;
@@ -187,7 +189,8 @@ protected:
     }
 };
 
-TEST_P(KeyFuzzTest, EverySequenceIsOneKeyAndNoneReachesTheText) {
+// Rounds through the key reader, then as many through the editor.
+void KeyFuzzTest::fuzz(const char* locale) {
     KeyFuzz fuzz(seedof(GetParam()));
     long bytes = 0, keys = 0;
     int n = rounds(400);
@@ -198,9 +201,11 @@ TEST_P(KeyFuzzTest, EverySequenceIsOneKeyAndNoneReachesTheText) {
     for (int i = 0; i < n && !HasFatalFailure(); ++i)
         editorround(fuzz, typed, editorbytes);
     if (ahand())
-        std::cout << "seed " << seedof(GetParam()) << ": " << n << " rounds, " << bytes << " bytes read as " << keys
-                  << " keys; " << editorbytes << " bytes through the editor\n";
+        std::cout << locale << " seed " << seedof(GetParam()) << ": " << n << " rounds, " << bytes << " bytes read as "
+                  << keys << " keys; " << editorbytes << " bytes through the editor\n";
 }
+
+TEST_P(KeyFuzzTest, EverySequenceIsOneKeyAndNoneReachesTheText) { fuzz("C"); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KeyFuzzTest, ::testing::Values(1u, 2u, 3u));
 
@@ -210,16 +215,7 @@ class Utf8KeyFuzzTest : public KeyFuzzTest {
     CharLocale locale_{"C.UTF-8"};
 };
 
-TEST_P(Utf8KeyFuzzTest, EverySequenceIsOneKeyAndNoneReachesTheText) {
-    KeyFuzz fuzz(seedof(GetParam()));
-    long bytes = 0, keys = 0;
-    int n = rounds(400);
-    for (int i = 0; i < n && !HasFatalFailure(); ++i)
-        readerround(fuzz, bytes, keys);
-    if (ahand())
-        std::cout << "UTF-8 seed " << seedof(GetParam()) << ": " << n << " rounds, " << bytes << " bytes read as "
-                  << keys << " keys\n";
-}
+TEST_P(Utf8KeyFuzzTest, EverySequenceIsOneKeyAndNoneReachesTheText) { fuzz("C.UTF-8"); }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Utf8KeyFuzzTest, ::testing::Values(4u, 5u));
 
