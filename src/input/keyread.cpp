@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core.h"
+#include "input/idle.h"
 #include "screen/tcap.h"
 #include "text/utf8.h"
 
@@ -30,8 +31,10 @@ void fill() {
 }
 
 int nextbyte() {
-    if (!holding())
+    if (!holding()) {
+        waitinput(IDLE_OFF);
         fill();
+    }
     return static_cast<unsigned char>(held[heldnext++]);
 }
 
@@ -60,11 +63,16 @@ std::string unifybreaks(std::string_view text) {
 // Reads a paste's text up to the bytes that end it, a block at a time; the
 // bytes after them stay held as keys. Its line breaks as the terminal sent
 // them (a carriage return, a line feed or both) are each one newline.
-std::string readpaste() {
+void readpaste(KeyEvent& ev) {
     std::string text;
     for (;;) {
-        if (!holding())
+        if (!holding()) {
+            if (!waitinput(PASTE_WAIT_MS)) {
+                ev.unended = true;
+                break;
+            }
             fill();
+        }
         size_t from = text.size() < PASTE_END.size() ? 0 : text.size() - PASTE_END.size() + 1;
         text.append(held, heldnext, std::string::npos);
         heldnext = held.size();
@@ -76,7 +84,7 @@ std::string readpaste() {
             break;
         }
     }
-    return unifybreaks(text);
+    ev.text = unifybreaks(text);
 }
 
 // The key of the character that a byte from 0x80 up starts in a UTF-8
@@ -122,7 +130,7 @@ KeyEvent readkey() {
     }
     ev.code = readseq(after, nextbyte, unread, &ev.mouse);
     if (ev.code == KEY_PASTE)
-        ev.text = readpaste();
+        readpaste(ev);
     return ev;
 }
 

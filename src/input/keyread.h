@@ -17,6 +17,7 @@ struct KeyEvent {
     int code = 0;       // the key code: a character, flags and modifiers, or an event (KEY_PASTE, KEY_POINTER)
     MouseReport mouse;  // KEY_POINTER: what the pointer did, and where
     std::string text;   // KEY_PASTE: the text pasted, each line break a newline
+    bool unended = false;  // KEY_PASTE: its bytes stopped before its end mark; the text is what came
 };
 
 // The event of a key that carries nothing but its code.
@@ -44,6 +45,10 @@ std::string keytext(int key);
 // The key the character at text[off] is typed as (a stray byte's key is
 // the byte), and its length in *len.
 int textkey(std::string_view text, size_t off, int* len);
+// Milliseconds without a byte after which a paste whose end mark has not
+// come ends: a terminal that stopped halfway, or a stray start sequence,
+// would otherwise take every later key into the paste.
+constexpr long PASTE_WAIT_MS = 1000;
 // Reads whatever input waits; when it holds the byte c, drops it and every
 // byte before it and returns true. For the abort key typed while a command
 // runs.

@@ -19,6 +19,7 @@
 #include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
+#include "input/idle.h"
 #include "input/input.h"
 #include "input/keyread.h"
 #include "input/keyseq.h"
@@ -30,12 +31,14 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/search.h"
+#include "search/shown.h"
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/hooks.h"
 #include "text/line.h"
 #include "text/notice.h"
 #include "text/positions.h"
+#include "text/rows.h"
 #include "text/undo.h"
 #include "text/utf8.h"
 
@@ -276,7 +279,8 @@ static int selfinsert(int c, int n) {
     return linsertchars(n, keytext(c));
 }
 
-int execute(int c, int f, int n) {
+// Runs the command of a key, or inserts it.
+static int runcommand(int c, int f, int n) {
     if (CommandFn fn = getbind(c)) {
         thisflag = 0;
         int status = fn(f, n);
@@ -303,6 +307,15 @@ int execute(int c, int f, int n) {
     lastflag = thisflag;
     return status;
 }
+
+// The matches a search shows stay until a command that is no search.
+static int hidingmatches(int status) {
+    if ((lastflag & CMD_SEARCH) == 0)
+        hidematches();
+    return status;
+}
+
+int execute(int c, int f, int n) { return hidingmatches(runcommand(c, f, n)); }
 
 // The exit status tells a program that started the editor and waits for
 // it whether the work was kept: 1 when changed text is left unsaved.
@@ -382,8 +395,10 @@ static void registerhooks() {
     });
 }
 
-// What hears of every change to a buffer's text.
+// What hears of every change to a buffer's text. The rows hear it before
+// the positions move, as they compare the windows' tops with the change.
 static void registerobservers() {
+    textobserve(rowsfollow);
     textobserve(positionsfollow);
     textobserve(undonotice);
 }
@@ -391,6 +406,7 @@ static void registerobservers() {
 void edinit(const char* bname) {
     registerhooks();
     registerobservers();
+    matchesinit();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);
@@ -556,20 +572,25 @@ static bool typedrun(int c) {
 static int runkey(const KeyEvent& ev, int f, int n) {
     if (ev.code == KEY_PASTE) {
         lastflag = 0;
-        return insertpaste(ev.text);
+        int status = insertpaste(ev.text);
+        if (ev.unended)
+            mlwrite("[Paste ended without its end mark]");
+        return hidingmatches(status);
     }
     if (ev.code == KEY_POINTER) {
         thisflag = 0;
         int status = mouseevent(ev.mouse);
         lastflag = thisflag;
-        return status;
+        return hidingmatches(status);
     }
     return execute(ev.code, f, n);
 }
 
 void editstep() {
     update(false);
+    idlebetween(true);
     KeyEvent ev = getcmdevent();
+    idlebetween(false);
     if (mpresf) {
         mlerase();
         update(false);

@@ -4,144 +4,114 @@
 
 #include "core.h"
 #include "input/main.h"
-#include "screen/display.h"
-#include "screen/tcap.h"
+#include "screen/layout.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/rows.h"
 #include "text/window.h"
 
 namespace {
 
 bool dragged = false;  // the pointer moved since its button went down: the mark is set
 
-// The line `n` rows below the window's top line, no further than the
-// header line.
-Line* rowline(const Window* wp, int n) {
-    Line* lp = wp->top_line;
-    for (; n > 0 && lp != wp->buffer->header; --n)
-        lp = lp->next;
-    return lp;
-}
-
-// The spot of a text row of a window (rows outside it count as its first
-// or last) at a screen column. The dot line of the current window may show
-// scrolled sideways, from column lbound.
-ScreenSpot rowspot(Window* wp, int row, int col) {
-    ScreenSpot spot;
-    spot.window = wp;
-    spot.line = rowline(wp, std::clamp(row - wp->top_row, 0, wp->rows - 1));
-    if (spot.line == wp->buffer->header)
-        return spot;
-    int shift = wp == curwp && spot.line == wp->dot_line ? lbound : 0;
-    spot.offset = static_cast<int>(colcut(ltext(spot.line), std::max(col, 0) + shift));
-    return spot;
-}
-
-// Moves a window's top line n lines on (back for a negative n), no further
-// than the buffer's first line and its last line; returns the lines moved.
-int scrollwindow(Window* wp, int n) {
-    const Line* header = wp->buffer->header;
-    int moved = 0;
-    for (; n > 0 && wp->top_line != header && wp->top_line->next != header; --n, ++moved)
-        wp->top_line = wp->top_line->next;
-    for (; n < 0 && wp->top_line->prev != header; ++n, --moved)
-        wp->top_line = wp->top_line->prev;
-    if (moved != 0)
+// Moves a window's top n rows on (back for a negative n), no further than
+// the buffer's first row and its last line's last row; returns the rows
+// moved.
+long scrollwindow(Window* wp, long n) {
+    RowSpan r = toprow(wp);
+    long moved = 0, lines = 0;
+    for (; n > 0; --n, ++moved) {
+        RowSpan next = r;
+        if (!nextrow(wp, &next) || next.line == wp->buffer->header)
+            break;
+        lines += next.line != r.line;
+        r = next;
+    }
+    for (; n < 0; ++n, --moved) {
+        RowSpan prev = r;
+        if (!prevrow(wp, &prev))
+            break;
+        lines -= prev.line != r.line;
+        r = prev;
+    }
+    if (moved != 0) {
+        settop(wp, r, lines);
         wp->flags |= WIN_HARD;
+    }
     return moved;
 }
 
-// The row of the window's dot, counted from its top; -1 when dot is above
-// the window or below it.
-int dotrow(const Window* wp) {
-    const Line* lp = wp->top_line;
-    for (int row = 0; row < wp->rows; ++row, lp = lp->next) {
-        if (lp == wp->dot_line)
-            return row;
-        if (lp == wp->buffer->header)
-            break;
-    }
-    return -1;
-}
-
-// Puts a window's dot at the same column of the line on one of its rows.
+// Puts a window's dot on one of its rows, at the screen column it had on
+// its own row.
 void dottorow(Window* wp, int row) {
-    int col = linecol(ltext(wp->dot_line), static_cast<size_t>(wp->dot_offset));
-    wp->dot_line = rowline(wp, row);
-    wp->dot_offset = static_cast<int>(colcut(ltext(wp->dot_line), col));
+    RowSpan from = rowholding(wp, wp->dot_line, wp->dot_offset);
+    int col = linecol(ltext(wp->dot_line), static_cast<size_t>(wp->dot_offset)) - from.col;
+    RowSpan to = toprow(wp);
+    steprows(wp, &to, row);
+    wp->dot_line = to.line;
+    wp->dot_offset = to.line == wp->buffer->header ? 0 : rowoffset(to, to.col + col);
     wp->flags |= WIN_MOVE;
 }
 
-void setdot(Window* wp, const ScreenSpot& spot) {
-    wp->dot_line = spot.line;
-    wp->dot_offset = spot.offset;
+void setdot(Window* wp, const ScreenPlace& place) {
+    wp->dot_line = place.line;
+    wp->dot_offset = place.offset;
     wp->flags |= WIN_MOVE;
 }
 
 int press(const MouseReport& m) {
-    ScreenSpot spot = screenspot(m.row, m.col);
-    if (spot.window == nullptr)
+    ScreenPlace place;
+    if (!screenplace(m.row, m.col, &place) || place.wp == nullptr)
         return STATUS_TRUE;
-    if (spot.window != curwp)
-        setcurrent(spot.window);
-    if (spot.modeline)
+    if (place.wp != curwp)
+        setcurrent(place.wp);
+    if (place.modeline)
         return STATUS_TRUE;
-    setdot(curwp, spot);
+    setdot(curwp, place);
     dragged = false;
     thisflag |= CMD_MOUSE;
     return STATUS_TRUE;
 }
 
 // The pointer, its button held, is at a cell: dot goes there within the
-// window the press was in; a move beyond its rows scrolls it a line that
-// way. The first move sets the mark where the press put dot.
+// window the press was in (a pointer beyond its rows counts as on its
+// first or last); a move beyond them scrolls it a row that way. The first
+// move sets the mark where the press put dot.
 void dragto(const MouseReport& m, bool scrolls) {
     int row = m.row - curwp->top_row;
     if (scrolls && (row < 0 || row >= curwp->rows))
         scrollwindow(curwp, row < 0 ? -1 : 1);
-    ScreenSpot spot = rowspot(curwp, m.row, m.col);
-    if (spot.line == curwp->dot_line && spot.offset == curwp->dot_offset)
+    ScreenPlace place;
+    if (!screenplace(curwp->top_row + std::clamp(row, 0, curwp->rows - 1), std::max(m.col, 0), &place))
+        return;
+    if (place.line == curwp->dot_line && place.offset == curwp->dot_offset)
         return;
     if (!dragged) {
         curwp->mark_line = curwp->dot_line;
         curwp->mark_offset = curwp->dot_offset;
         dragged = true;
     }
-    setdot(curwp, spot);
+    setdot(curwp, place);
 }
 
 // A notch of the wheel: the window moves over its text and keeps its dot
 // on a row it shows.
-int wheel(const MouseReport& m, int lines) {
-    ScreenSpot spot = screenspot(m.row, m.col);
-    Window* wp = spot.window;
-    if (wp == nullptr)
+int wheel(const MouseReport& m, int rows) {
+    ScreenPlace place;
+    if (!screenplace(m.row, m.col, &place) || place.wp == nullptr)
         return STATUS_TRUE;
+    Window* wp = place.wp;
     int before = dotrow(wp);
-    int moved = scrollwindow(wp, lines);
+    long moved = scrollwindow(wp, rows);
     if (moved == 0 || before < 0)
         return STATUS_TRUE;
-    int row = before - moved;
+    long row = before - moved;
     if (row < 0 || row >= wp->rows)
-        dottorow(wp, std::clamp(row, 0, wp->rows - 1));
+        dottorow(wp, static_cast<int>(std::clamp(row, 0L, static_cast<long>(wp->rows - 1))));
     return STATUS_TRUE;
 }
 
 }  // namespace
-
-ScreenSpot screenspot(int row, int col) {
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (row == wp->top_row + wp->rows) {
-            ScreenSpot spot;
-            spot.window = wp;
-            spot.modeline = true;
-            return spot;
-        }
-        if (row >= wp->top_row && row < wp->top_row + wp->rows)
-            return rowspot(wp, row, col);
-    }
-    return ScreenSpot{};
-}
 
 int mouseevent(const MouseReport& m) {
     bool held = (lastflag & CMD_MOUSE) != 0;
@@ -159,9 +129,9 @@ int mouseevent(const MouseReport& m) {
             dragto(m, false);
         return STATUS_TRUE;
     case MOUSE_WHEEL_UP:
-        return wheel(m, -MOUSE_WHEEL_LINES);
+        return wheel(m, -MOUSE_WHEEL_ROWS);
     case MOUSE_WHEEL_DOWN:
-        return wheel(m, MOUSE_WHEEL_LINES);
+        return wheel(m, MOUSE_WHEEL_ROWS);
     default:
         return STATUS_TRUE;
     }

@@ -13,6 +13,7 @@
 #include "screen/reports.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
+#include "search/shown.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/linepool.h"
@@ -179,6 +180,13 @@ static const EnvVar envars[] = {
      [](const std::string& v) { macbug = stobool(v); return STATUS_TRUE; }},
     {"status", [] { return truth(cmdstatus); },
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
+    {"hilite", [] { return truth(hilite); },
+     [](const std::string& v) {
+         hilite = stobool(v);
+         if (!hilite)
+             hidematches();
+         return STATUS_TRUE;
+     }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
     {"clipboard", [] { return truth(clipboardwanted()); },

@@ -1,7 +1,6 @@
 #include "screen/clipboard.h"
 
 #include <algorithm>
-#include <termcap.h>
 
 #include "screen/reports.h"
 #include "screen/tcap.h"
@@ -30,8 +29,7 @@ bool clipboardwanted() { return chosen >= 0 ? chosen == 1 : takes; }
 void setclipboard(bool on) { chosen = on; }
 
 void loadclipboard(const char* name) {
-    const char* ms = tgetstr("Ms", nullptr);
-    takes = (ms != nullptr && ms != reinterpret_cast<const char*>(-1)) || knownfamily(name);
+    takes = !optcap("Ms").empty() || knownfamily(name);
 }
 
 void clipboardsync() {

@@ -1,7 +1,5 @@
 #include "screen/reports.h"
 
-#include <termcap.h>
-
 #include "screen/tcap.h"
 
 bool mouseon = true;
@@ -25,11 +23,6 @@ struct Report {
 Report table[] = {{REPORT_PASTE, "", ""}, {REPORT_MOUSE, "", ""}};
 int shown = 0;          // the reports turned on
 std::string alloff;     // every report's off string
-
-std::string optcap(const char* id) {
-    const char* s = tgetstr(id, nullptr);
-    return s != nullptr && s != reinterpret_cast<const char*>(-1) ? s : "";
-}
 
 bool startswith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 

@@ -76,6 +76,32 @@ TEST_F(MouseTest, ClickOnALineScrolledSideways) {
     EXPECT_EQ(dotoffset(), 10);
 }
 
+// With line numbers a click on the gutter puts dot at the line's start;
+// with soft wrap a click on a line's second row finds the character there,
+// and the wheel scrolls rows, not lines.
+TEST_F(MouseTest, ClickAndWheelInTheLayoutOfTheWindow) {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += std::string(100, static_cast<char>('a' + i % 26)) + "\n";
+    settext(text);
+    curbp->modes |= MODE_NUMBER;
+    curwp->flags |= WIN_HARD;
+    keys(press(2, 1));
+    EXPECT_EQ(dotline(), 3);
+    EXPECT_EQ(dotoffset(), 0);
+    keys(press(2, 7));  // the gutter of 40 lines: two digits and a blank
+    EXPECT_EQ(dotoffset(), 4);
+    curbp->modes = MODE_SOFTWRAP;
+    curwp->flags |= WIN_HARD;
+    keys(press(1, 5));  // the first line's second row, from column 80 of it
+    EXPECT_EQ(dotline(), 1);
+    EXPECT_EQ(dotoffset(), 85);
+    keys("\x1b[<65;1;5M");  // three rows down: the top is line 2's second row
+    EXPECT_EQ(row(0), std::string(20, 'b'));
+    EXPECT_EQ(dotline(), 2);
+    EXPECT_EQ(dotoffset(), 85);
+}
+
 // A click ends an incremental search and then puts dot where it points.
 TEST_F(MouseTest, ClickEndsAnIncrementalSearch) {
     settext("one two\nthree two");
