@@ -101,4 +101,29 @@ TEST_P(EightBits, TypedBytesAreKept) {
 INSTANTIATE_TEST_SUITE_P(Locales, EightBits, ::testing::Values("C", "C.UTF-8"),
                          [](const auto& info) { return std::string(info.param[1] == '.' ? "C_UTF_8" : "C"); });
 
+// Digits typed for a numeric argument stop growing it at the largest
+// count, which the message shows; a minus sign makes it the most negative
+// one a command takes.
+class CountLimit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CountLimit, DigitsStopAtTheLargestCount) {
+    SessionOptions o = onfile("xterm", "abc\n");
+    o.env = {{"LC_ALL", GetParam()}};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+    s.send("\x1b" "9999999999999");
+    EXPECT_TRUE(s.wait_row(23, "Arg: 2147483647")) << s.screen();
+    s.send("\x07\x15" "99999999999");
+    EXPECT_TRUE(s.wait_row(23, "Arg: 2147483647")) << s.screen();
+    s.send("\x07\x05");
+    ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 3); })) << s.screen();
+    s.send("\x1b-9999999999999");
+    EXPECT_TRUE(s.wait_row(23, "Arg: -2147483647")) << s.screen();
+    s.send("\x06");  // forward-character by that much: back, as far as the buffer goes
+    EXPECT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 0); })) << s.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CountLimit, ::testing::Values("C", "C.UTF-8"),
+                         [](const auto& info) { return std::string(info.param[1] == '.' ? "C_UTF_8" : "C"); });
+
 }  // namespace
