@@ -89,4 +89,19 @@ TEST(ClipboardOff, WhereTheTerminalDoesNotTakeIt) {
     ASSERT_TRUE(s.wait_for([&] { return count52(s.output()) == 1; })) << s.output();
 }
 
+// A terminal of no kind known to take it whose description has Ms starts
+// with $clipboard TRUE.
+TEST(ClipboardOn, WhereTheDescriptionHasMs) {
+    SessionOptions o = onfile("vedra-ms", "text\n", false);
+    o.terminfo = compile_terminfo(R"(vedra-ms|test terminal with a clipboard,
+  cols#80, lines#24, bel=^G, clear=\E[H\E[2J, cup=\E[%i%p1%d;%p2%dH, cuu1=\E[A, el=\E[K,
+  Ms=\E]52;%p1%s;%p2%s\007,
+)");
+    ASSERT_FALSE(o.terminfo.empty());
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+    s.send("\x0b");
+    EXPECT_TRUE(s.wait_for([&] { return s.output().find(osc52("dGV4dA==")) != std::string::npos; })) << s.output();
+}
+
 }  // namespace
