@@ -8,16 +8,6 @@
 
 namespace {
 
-SessionOptions onfile(const std::string& termname, const std::string& text, bool utf8) {
-    SessionOptions o;
-    o.term = termname;
-    o.utf8 = utf8;
-    o.cwd = tempdir();
-    writefile(o.cwd + "/f", text);
-    o.args = {"f"};
-    return o;
-}
-
 std::string osc52(const std::string& base64) { return "\x1b]52;c;" + base64 + "\a"; }
 
 // The OSC 52 strings in what the editor wrote.
@@ -37,7 +27,7 @@ class Clipboard : public ::testing::TestWithParam<Setting> {};
 
 // A kill, a copy, then $clipboard FALSE; the bytes are exact.
 TEST_P(Clipboard, KillAndCopyReachTheTerminal) {
-    Session s(onfile(GetParam().term, "h\xc3\xa9llo world\nsecond line\n", GetParam().utf8));
+    Session s(filesession(GetParam().term, "h\xc3\xa9llo world\nsecond line\n", GetParam().utf8));
     ASSERT_TRUE(s.wait_row(23, "[Read 2 lines]")) << s.screen();
     long mark = s.bytes();
     s.send("\x0b");  // kill "héllo world"
@@ -57,7 +47,7 @@ TEST_P(Clipboard, KillAndCopyReachTheTerminal) {
 // A kill of 100,000 bytes is sent, one of 100,001 is not.
 TEST_P(Clipboard, LongKillsAreNotSent) {
     std::string longline(100000, 'x');
-    Session s(onfile(GetParam().term, longline + "\n" + longline + "y\n", GetParam().utf8));
+    Session s(filesession(GetParam().term, longline + "\n" + longline + "y\n", GetParam().utf8));
     ASSERT_TRUE(s.wait_row(23, "[Read 2 lines]")) << s.screen();
     long mark = s.bytes();
     s.send("\x0b");
@@ -83,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Terminfo, Clipboard,
 // A terminal of no kind known to take it, whose entry lacks Ms, starts
 // with $clipboard FALSE.
 TEST(ClipboardOff, WhereTheTerminalDoesNotTakeIt) {
-    Session s(onfile("vt100", "text\n", false));
+    Session s(filesession("vt100", "text\n", false));
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     s.send("\x0b\x18" "a$clipboard\rTRUE\r\x19\x01\x0b");
     ASSERT_TRUE(s.wait_for([&] { return count52(s.output()) == 1; })) << s.output();
@@ -92,7 +82,7 @@ TEST(ClipboardOff, WhereTheTerminalDoesNotTakeIt) {
 // A terminal of no kind known to take it whose description has Ms starts
 // with $clipboard TRUE.
 TEST(ClipboardOn, WhereTheDescriptionHasMs) {
-    SessionOptions o = onfile("vedra-ms", "text\n", false);
+    SessionOptions o = filesession("vedra-ms", "text\n", false);
     o.terminfo = compile_terminfo(R"(vedra-ms|test terminal with a clipboard,
   cols#80, lines#24, bel=^G, clear=\E[H\E[2J, cup=\E[%i%p1%d;%p2%dH, cuu1=\E[A, el=\E[K,
   Ms=\E]52;%p1%s;%p2%s\007,

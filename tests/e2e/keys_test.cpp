@@ -17,19 +17,10 @@ std::string fortylines() {
     return text;
 }
 
-SessionOptions onfile(const char* termname, const std::string& text) {
-    SessionOptions o;
-    o.term = termname;
-    o.cwd = tempdir();
-    writefile(o.cwd + "/f", text);
-    o.args = {"f"};
-    return o;
-}
-
 class SpecialKeys : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SpecialKeys, MoveDotAndChangeNoText) {
-    Session s(onfile(GetParam(), fortylines()));
+    Session s(filesession(GetParam(), fortylines()));
     ASSERT_TRUE(s.wait_row(23, "[Read 40 lines]")) << s.screen();
     ASSERT_TRUE(s.wait_drawn()) << s.screen();
     std::string before = s.screen();
@@ -70,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Terminfo, SpecialKeys, ::testing::Values("xterm", "xter
 // A start-up file that binds FNA, as written before the arrows had a
 // binding, still decides what the up arrow does.
 TEST(Keys, StartupFileBindsAnArrow) {
-    SessionOptions o = onfile("xterm", "abc\ndef\n");
+    SessionOptions o = filesession("xterm", "abc\ndef\n");
     o.home = tempdir();
     writefile(o.home + "/vedra.rc", "bind-to-key end-of-line FNA\n");
     Session s(o);
@@ -88,7 +79,7 @@ TEST(Keys, StartupFileBindsAnArrow) {
 class EightBits : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EightBits, TypedBytesAreKept) {
-    SessionOptions o = onfile("xterm", "");
+    SessionOptions o = filesession("xterm", "");
     o.env = {{"LC_ALL", GetParam()}};
     Session s(o);
     ASSERT_TRUE(s.wait_contains(22, "File: f")) << s.screen();
@@ -107,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, EightBits, ::testing::Values("C", "C.UTF-8"),
 class CountLimit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CountLimit, DigitsStopAtTheLargestCount) {
-    SessionOptions o = onfile("xterm", "abc\n");
+    SessionOptions o = filesession("xterm", "abc\n");
     o.env = {{"LC_ALL", GetParam()}};
     Session s(o);
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();

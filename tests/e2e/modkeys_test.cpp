@@ -82,13 +82,7 @@ struct Setting {
 class ModifiedKeys : public ::testing::TestWithParam<Setting> {};
 
 TEST_P(ModifiedKeys, EveryFormDoesWhatItsBindingSays) {
-    SessionOptions o;
-    o.term = GetParam().term;
-    o.utf8 = GetParam().utf8;
-    o.cwd = tempdir();
-    writefile(o.cwd + "/f", wordlines());
-    o.args = {"f"};
-    Session s(o);
+    Session s(filesession(GetParam().term, wordlines(), GetParam().utf8));
     ASSERT_TRUE(s.wait_row(23, "[Read 40 lines]")) << s.screen();
     for (const Key& k : keys) {
         std::string plaineffect = effect(s, plain(k));

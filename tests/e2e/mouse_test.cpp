@@ -33,16 +33,6 @@ std::string fortylines() {
     return text;
 }
 
-SessionOptions onfile(const std::string& termname, const std::string& text, bool utf8 = false) {
-    SessionOptions o;
-    o.term = termname;
-    o.utf8 = utf8;
-    o.cwd = tempdir();
-    writefile(o.cwd + "/f", text);
-    o.args = {"f"};
-    return o;
-}
-
 // A session on the file, its screen drawn.
 void started(Session& s, const char* message) {
     ASSERT_TRUE(s.wait_row(23, message)) << s.screen();
@@ -58,7 +48,7 @@ class MouseTerminal : public ::testing::TestWithParam<const char*> {};
 // Reporting is on from the start, off before a shell command's output and
 // on again after it, off and on with $mouse, and off at exit.
 TEST_P(MouseTerminal, ReportedWhileTheEditorHasTheTerminal) {
-    Session s(onfile(GetParam(), "text\n"));
+    Session s(filesession(GetParam(), "text\n"));
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     EXPECT_TRUE(has(s.output(), MOUSE_ON));
     long mark = s.bytes();
@@ -90,12 +80,7 @@ TEST_P(MouseTerminal, ReportedWhileTheEditorHasTheTerminal) {
 // A stop turns reporting off before the shell has the terminal, a continue
 // on again; a crash turns it off.
 TEST_P(MouseTerminal, OffOnSuspendAndAfterACrash) {
-    std::string dir = tempdir();
-    writefile(dir + "/f", "text\n");
-    SessionOptions o = onfile(GetParam(), "text\n");
-    o.program = "/bin/sh";
-    o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
-    Session s(o);
+    Session s(underjobcontrol(filesession(GetParam(), "text\n")));
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     int editor = 0;
     ASSERT_TRUE(s.wait_for([&] { return (editor = childof(s.pid())) > 0; }));
@@ -116,7 +101,7 @@ TEST_P(MouseTerminal, OffOnSuspendAndAfterACrash) {
 // Clicks: in the other window, which becomes current; beyond a line's end;
 // below the text; on a mode line; on the message line (nothing).
 TEST_P(MouseTerminal, ClickPutsDotWhereItPoints) {
-    Session s(onfile(GetParam(), fortylines()));
+    Session s(filesession(GetParam(), fortylines()));
     started(s, "[Read 40 lines]");
     s.send("\x18" "2");  // two windows: rows 0-9 and 11-21, mode lines 10 and 22
     ASSERT_TRUE(s.wait_contains(10, "f")) << s.screen();
@@ -148,7 +133,7 @@ TEST_P(MouseTerminal, ClickPutsDotWhereItPoints) {
 // where it was let go, inside the window or out of it, which then
 // scrolls; kill-region takes what was dragged over.
 TEST_P(MouseTerminal, DragMakesTheRegion) {
-    Session s(onfile(GetParam(), fortylines()));
+    Session s(filesession(GetParam(), fortylines()));
     started(s, "[Read 40 lines]");
     s.send(report(0, 1, 5) + drag(1, 7) + drag(2, 3) + release(2, 3));
     ASSERT_TRUE(at(s, 2, 3)) << s.screen();
@@ -167,7 +152,7 @@ TEST_P(MouseTerminal, DragMakesTheRegion) {
 
 // A click alone sets no mark.
 TEST_P(MouseTerminal, ClickSetsNoMark) {
-    Session s(onfile(GetParam(), fortylines()));
+    Session s(filesession(GetParam(), fortylines()));
     started(s, "[Read 40 lines]");
     s.send(click(3, 1) + "\x17");
     EXPECT_TRUE(s.wait_row(23, "No mark set in this window")) << s.screen();
@@ -177,7 +162,7 @@ TEST_P(MouseTerminal, ClickSetsNoMark) {
 // The wheel scrolls the window under the pointer three rows a notch, its
 // dot kept in it, whichever window is current.
 TEST_P(MouseTerminal, WheelScrollsTheWindowUnderThePointer) {
-    Session s(onfile(GetParam(), fortylines()));
+    Session s(filesession(GetParam(), fortylines()));
     started(s, "[Read 40 lines]");
     s.send(report(65, 4, 0));
     ASSERT_TRUE(s.wait_row(0, "line 04 xx")) << s.screen();
@@ -196,7 +181,7 @@ TEST_P(MouseTerminal, WheelScrollsTheWindowUnderThePointer) {
 // Old-style reports (escape [ M and three bytes) and other buttons leave
 // nothing in the text and say nothing.
 TEST_P(MouseTerminal, OtherReportsAreIgnored) {
-    Session s(onfile(GetParam(), "text\n"));
+    Session s(filesession(GetParam(), "text\n"));
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     s.send(std::string("\x1b[M !!\x1b[M#!!") + report(1, 0, 2) + report(2, 0, 2) + report(66, 0, 2) + "\x1b[<5;1M");
     s.send("x");
@@ -206,7 +191,7 @@ TEST_P(MouseTerminal, OtherReportsAreIgnored) {
 
 // A keyboard macro records mouse events and replays them as recorded.
 TEST_P(MouseTerminal, MacroReplaysMouseEvents) {
-    Session s(onfile(GetParam(), fortylines()));
+    Session s(filesession(GetParam(), fortylines()));
     started(s, "[Read 40 lines]");
     s.send("\x18(" + click(2, 5) + "<\x1b<" "\x18)");
     ASSERT_TRUE(s.wait_row(23, "[End macro]")) << s.screen();
@@ -219,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Terminfo, MouseTerminal, ::testing::Values("xterm", "xt
 
 // A terminal without mouse reports is never asked for them.
 TEST(Mouse, NotAskedOfATerminalWithout) {
-    Session s(onfile("vt100", "text\n"));
+    Session s(filesession("vt100", "text\n"));
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     s.send("\x18\x03");
     EXPECT_EQ(s.wait_exit(), 0);
@@ -230,7 +215,7 @@ TEST(Mouse, NotAskedOfATerminalWithout) {
 // In UTF-8 a click on either half of a wide character, or anywhere on a
 // tab, puts dot before it.
 TEST(Mouse, ClicksOnWideCharactersAndTabs) {
-    Session s(onfile("xterm", "ab\xe6\x97\xa5\xe6\x9c\xac" "cd\n\tx\n", true));
+    Session s(filesession("xterm", "ab\xe6\x97\xa5\xe6\x9c\xac" "cd\n\tx\n", true));
     ASSERT_TRUE(s.wait_row(23, "[Read 2 lines]")) << s.screen();
     struct Case {
         int row, col;  // the cell clicked

@@ -106,8 +106,7 @@ TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
     std::string dir = tempdir();
     writefile(dir + "/f", "text\n");
     SessionOptions o = onfile(dir);
-    o.program = "/bin/sh";
-    o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
+    o = underjobcontrol(o);
     Session s(o);
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     s.send("more ");
@@ -132,8 +131,7 @@ TEST(Suspend, SuspendEditorStopsLikeTheSignal) {
         writefile(dir + "/f", "text\n");
         SessionOptions o = onfile(dir);
         o.utf8 = utf8;
-        o.program = "/bin/sh";
-        o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
+        o = underjobcontrol(o);
         Session s(o);
         ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
         int editor = 0;
