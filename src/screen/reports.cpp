@@ -21,17 +21,12 @@ struct Report {
     std::string off;  // what turns it off
 };
 Report table[] = {{REPORT_PASTE, "", ""}, {REPORT_MOUSE, "", ""}};
+Report& paste = table[0];
+Report& mouse = table[1];
 int shown = 0;          // the reports turned on
 std::string alloff;     // every report's off string
 
 bool startswith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-Report& report(int flag) {
-    for (Report& r : table)
-        if (r.flag == flag)
-            return r;
-    return table[0];
-}
 
 }  // namespace
 
@@ -54,13 +49,11 @@ void loadreports(const char* name) {
     std::string be = optcap("BE"), bd = optcap("BD"), ps = optcap("PS"), pe = optcap("PE");
     bool markers = (ps.empty() || ps == PASTE_START) && (pe.empty() || pe == PASTE_END);
     bool own = !be.empty() && !bd.empty();
-    Report& paste = report(REPORT_PASTE);
     paste.on = own ? (markers ? be : "") : (known ? PASTE_ON : "");
     paste.off = own ? (markers ? bd : "") : (known ? PASTE_OFF : "");
-    bool mouse = known || startswith(name, "rxvt") || (!optcap("Km").empty() && !startswith(name, "linux"));
-    Report& m = report(REPORT_MOUSE);
-    m.on = mouse ? MOUSE_ON : "";
-    m.off = mouse ? MOUSE_OFF : "";
+    bool pointer = known || startswith(name, "rxvt") || (!optcap("Km").empty() && !startswith(name, "linux"));
+    mouse.on = pointer ? MOUSE_ON : "";
+    mouse.off = pointer ? MOUSE_OFF : "";
     alloff.clear();
     for (const Report& r : table)
         alloff += r.off;
