@@ -9,6 +9,7 @@
 #include "screen/display.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/rows.h"
 #include "text/utf8.h"
 #include "text/window.h"
 
@@ -51,19 +52,26 @@ std::string home() {
 
 // What showcompletions changed, to put back.
 struct Shown {
-    Window* window = nullptr;   // the window that shows the list; null when none does
-    bool made = false;          // it was split off the current window
-    Buffer* buffer = nullptr;   // what it showed before (a window that was there)
-    Line* top = nullptr;
-    Line* dot = nullptr;
-    int dotoff = 0;
-    Line* mark = nullptr;
-    int markoff = 0;
-    int toprow = 0;             // the current window's place before a split
-    int rows = 0;
-    Line* curtop = nullptr;
+    Window* window = nullptr;  // the window that shows the list; null when none does
+    bool made = false;         // it was split off the current window
+    Window before;             // that window as it was (a window that was there), or the current one before the split
 };
 Shown shown;
+
+// Puts a window's view of its buffer back as a copy of it had it: the top,
+// dot and mark, and the places its rows were measured from.
+void putview(Window* wp, const Window& was) {
+    wp->top_line = was.top_line;
+    wp->top_offset = was.top_offset;
+    wp->top_number = was.top_number;
+    wp->dot_line = was.dot_line;
+    wp->dot_offset = was.dot_offset;
+    wp->mark_line = was.mark_line;
+    wp->mark_offset = was.mark_offset;
+    wp->left_place = was.left_place;
+    wp->dot_place = was.dot_place;
+    wp->flags |= WIN_HARD | WIN_MODE;
+}
 
 }  // namespace
 
@@ -109,19 +117,13 @@ bool showcompletions(const std::vector<std::string>& names) {
     if (shown.window == nullptr) {
         Shown was;
         was.made = wheadp->next == nullptr;
-        was.toprow = curwp->top_row;
-        was.rows = curwp->rows;
-        was.curtop = curwp->top_line;
+        was.before = *curwp;
         Window* wp = wpopup();
         if (wp == nullptr)
             return false;
         was.window = wp;
-        was.buffer = wp->buffer;
-        was.top = wp->top_line;
-        was.dot = wp->dot_line;
-        was.dotoff = wp->dot_offset;
-        was.mark = wp->mark_line;
-        was.markoff = wp->mark_offset;
+        if (!was.made)
+            was.before = *wp;
         shown = was;
     }
     bclear(list);
@@ -132,7 +134,8 @@ bool showcompletions(const std::vector<std::string>& names) {
         detach(wp);
         attach(wp, list);
     }
-    wp->top_line = wp->dot_line = list->header->next;
+    resettop(wp, list->header->next);
+    wp->dot_line = list->header->next;
     wp->dot_offset = 0;
     wp->flags |= WIN_HARD | WIN_MODE;
     vtrepaint(true);
@@ -145,19 +148,13 @@ void hidecompletions() {
         return;
     if (shown.made) {
         dropwindow(wp);
-        curwp->top_row = shown.toprow;
-        curwp->rows = shown.rows;
-        curwp->top_line = shown.curtop;
-        curwp->flags |= WIN_HARD | WIN_MODE;
+        curwp->top_row = shown.before.top_row;
+        curwp->rows = shown.before.rows;
+        putview(curwp, shown.before);
     } else {
         detach(wp);
-        attach(wp, shown.buffer);
-        wp->top_line = shown.top;
-        wp->dot_line = shown.dot;
-        wp->dot_offset = shown.dotoff;
-        wp->mark_line = shown.mark;
-        wp->mark_offset = shown.markoff;
-        wp->flags |= WIN_HARD | WIN_MODE;
+        attach(wp, shown.before.buffer);
+        putview(wp, shown.before);
     }
     shown = Shown{};
 }
