@@ -202,14 +202,17 @@ TEST_P(MouseTerminal, MacroReplaysMouseEvents) {
 INSTANTIATE_TEST_SUITE_P(Terminfo, MouseTerminal, ::testing::Values("xterm", "xterm-256color", "screen-256color"),
                          [](const auto& info) { return termtestname(info.param); });
 
-// A terminal without mouse reports is never asked for them.
+// A terminal without mouse reports is never asked for them, nor the Linux
+// console, whose mouse goes through gpm.
 TEST(Mouse, NotAskedOfATerminalWithout) {
-    Session s(filesession("vt100", "text\n"));
-    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
-    s.send("\x18\x03");
-    EXPECT_EQ(s.wait_exit(), 0);
-    EXPECT_FALSE(has(s.output(), "\x1b[?1000h"));
-    EXPECT_FALSE(has(s.output(), "\x1b[?1006l"));
+    for (const char* type : {"vt100", "linux"}) {
+        Session s(filesession(type, "text\n"));
+        ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << type << "\n" << s.screen();
+        s.send("\x18\x03");
+        EXPECT_EQ(s.wait_exit(), 0) << type;
+        EXPECT_FALSE(has(s.output(), "\x1b[?1000h")) << type;
+        EXPECT_FALSE(has(s.output(), "\x1b[?1006l")) << type;
+    }
 }
 
 // In UTF-8 a click on either half of a wide character, or anywhere on a
