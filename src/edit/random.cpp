@@ -84,7 +84,7 @@ int twiddle(int, int) {
 int quote(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
-    KeyEvent ev = tgetevent();
+    KeyEvent ev = tgetquoted();
     int c = ev.code;
     if (c == KEY_PASTE)
         return insertpaste(ev.text);

@@ -286,7 +286,7 @@ int help(int, int) {
     else if (getfile(fname) != STATUS_TRUE)
         return STATUS_FALSE;
     curwp->buffer->modes |= MODE_VIEW;
-    curwp->buffer->flags |= BUF_TEMP;
+    curwp->buffer->flags |= BUF_TEMP | BUF_HELP;
     upmode();
     return STATUS_TRUE;
 }

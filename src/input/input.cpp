@@ -114,7 +114,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar, 
     HistoryStep history(kind);
     CompletionsShown listed;
     for (;;) {
-        KeyEvent ev = get1event();
+        KeyEvent ev = get1event(quoted);
         int key = ev.code;
         bool again = tabbed;
         tabbed = false;
@@ -134,6 +134,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar, 
         if (key & KEY_FN) {
             term.beep();
             term.flush();
+            quoted = false;
             continue;
         }
         if (key == (KEY_CTRL | 'M'))

@@ -32,6 +32,9 @@ inline KeyEvent keyevent(int code) {
 constexpr int ESCAPE_WAIT_MS = 50;
 
 KeyEvent readkey();
+// While on, bytes that are no character are read as keys of a byte each
+// (their byte values), as a quote wants them.
+void quotebytes(bool on);
 // Bytes were read that are not yet keys.
 bool keyswaiting();
 // Appends to `run` the keys that wait (and only those: it never waits)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "edit/paste.h"
 #include "edit/random.h"
 #include "edit/word.h"
+#include "file/crashsave.h"
 #include "file/file.h"
 #include "input/bind.h"
 #include "input/idle.h"
@@ -164,8 +166,15 @@ int ctlxe(int, int n) {
     return STATUS_TRUE;
 }
 
-KeyEvent get1event() {
+KeyEvent tgetquoted() {
+    quotebytes(true);
     KeyEvent ev = tgetevent();
+    quotebytes(false);
+    return ev;
+}
+
+KeyEvent get1event(bool quoted) {
+    KeyEvent ev = quoted ? tgetquoted() : tgetevent();
     ev.code = ctoec(ev.code);
     return ev;
 }
@@ -363,9 +372,10 @@ void lostterminal() {
     if (ending)
         return;
     ending = true;
-    std::string report = emergencysave();
+    emergencysave();
     vtgive();
-    std::fputs(report.c_str(), stderr);
+    std::string_view report = emergencyreport();
+    (void)!write(2, report.data(), report.size());
     std::exit(1);
 }
 
@@ -609,10 +619,11 @@ void editstep() {
     int c = ev.code;
     if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
         markstep(c, n);
-    if (!f && typedrun(c))
-        return;
-    runkey(ev, f, n);
-    curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    if (f || !typedrun(c)) {
+        runkey(ev, f, n);
+        curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    }
+    undosettle();
     clipboardsync();  // a kill or a copy made a new kill text
 }
 
@@ -772,6 +783,8 @@ void startargs(int argc, char** argv) {
             startup("");
             startflag = true;
         }
+        if (!fromstdin)
+            argfile(arg);
         Buffer* bp = filearg(arg, firstfile);
         firstfile = false;
         if (bp == nullptr)

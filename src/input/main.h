@@ -32,10 +32,13 @@ int execute(int c, int f, int n);
 // command key, prefixes included.
 KeyEvent getcmdevent();
 int getcmd();
-KeyEvent get1event();
+KeyEvent get1event(bool quoted = false);  // quoted: as tgetquoted reads
 int get1key();
 KeyEvent tgetevent();
 int tgetc();
+// tgetevent for the key after a quote: bytes typed that are no character
+// (in a UTF-8 locale) come one at a time, as the bytes they are.
+KeyEvent tgetquoted();
 // Pushes one key back for the next read; while one waits, a second push
 // is ignored.
 void pushkey(KeyEvent ev);

@@ -2,6 +2,7 @@
 // table that the rest of the editor uses.
 #include "screen/tcap.h"
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -16,7 +17,9 @@
 #include "screen/clipboard.h"
 #include "screen/display.h"
 #include "screen/reports.h"
+#include "screen/screensize.h"
 #include "screen/tface.h"
+#include "text/column.h"
 
 TerminalDriver term = {
     .open = tcapopen,
@@ -83,9 +86,10 @@ static char leavebytes[256];  // the reports turned off and te as sent, for a cr
 static size_t leavelen = 0;
 static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
 
-// A start-up failure: the terminal is still in its normal modes.
+// A start-up failure: the terminal is still in its normal modes. The
+// terminal's name goes out in its visible form.
 [[noreturn]] static void openfail(const char* msg, const char* arg = nullptr) {
-    std::printf(msg, arg);
+    std::printf(msg, arg != nullptr ? visibletext(arg).c_str() : nullptr);
     std::printf("\n");
     std::fflush(stdout);
     std::exit(1);
@@ -155,9 +159,18 @@ static void loadscreencaps(const char* name) {
         tputs(s->c_str(), 1, +keep);
 }
 
-// The screen size is the window's, from the terminal itself; the
-// description's "li" and "co" serve when the terminal reports none.
+// The screen size is the window's, from the terminal itself (one too small
+// for the screen taken as the smallest it can use); the description's "li"
+// and "co" serve when the terminal reports none. The description is read
+// once: opened again (after a shell command or a stop), the terminal only
+// gets its modes set, so that nothing there can end the editor.
 void tcapopen() {
+    static bool described = false;  // the description was read
+    if (described) {
+        ttopen();
+        return;
+    }
+    described = true;
     const char* tv = std::getenv("TERM");
     if (tv == nullptr)
         openfail("Environment variable TERM not defined!");
@@ -167,6 +180,10 @@ void tcapopen() {
         openfail("Unknown terminal type %s!", tv);
     int lines = 0, cols = 0;
     bool sized = ttsize(&lines, &cols);
+    if (sized) {
+        lines = std::max(lines, TERM_LINES_MIN);
+        cols = std::max(cols, TERM_COLS_MIN);
+    }
     term.rows = (sized ? lines : tgetnum("li")) - 1;
     if (term.rows <= 0)
         openfail("termcap entry incomplete (lines)");

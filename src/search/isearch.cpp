@@ -37,7 +37,7 @@ static KeyEvent ending;  // the mouse event that ends the search, to run after i
 // is typed into the pattern: its text, tabs and line breaks, other control
 // characters left out. A mouse event is kept to run when it has ended the
 // search.
-static int typedkey() {
+static int typedkey(bool quoted) {
     for (;;) {
         while (pastedpos < pasted.size()) {
             int len;
@@ -46,7 +46,7 @@ static int typedkey() {
             if (!iscontrol(c) || c == '\t' || c == '\n')
                 return ctoec(c);
         }
-        KeyEvent ev = get1event();
+        KeyEvent ev = get1event(quoted);
         if (ev.code == KEY_POINTER)
             ending = ev;
         if (ev.code != KEY_PASTE)
@@ -58,7 +58,7 @@ static int typedkey() {
 
 static int shownfrom = 1;  // the direction of the search whose matches show
 
-int get_char() {
+int get_char(bool quoted) {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
         if (c != 0)
@@ -72,7 +72,7 @@ int get_char() {
         promptshown = false;
         return metac;
     }
-    int c = typedkey();
+    int c = typedkey(quoted);
     cmd_buff[cmd_offset++] = c;
     cmd_buff[cmd_offset] = 0;
     return c;
@@ -204,7 +204,7 @@ int isearch(int, int n) {
             if (e == ctrlchar('M')) {
                 e = '\n';
             } else if (e == ctrlchar('Q') || e == ctrlchar('V')) {
-                e = ectoc(get_char());
+                e = ectoc(get_char(true));
             } else if (e < ' ' && e != '\t' && e != '\n') {
                 pushkey(keyevent(e));
                 return STATUS_TRUE;

@@ -54,9 +54,10 @@ int nextch(Line** lp, int* off, int direct) {
     return lgetc(line, --*off);
 }
 
+// Forward, dot past the last line (on the header) is the end as well.
 bool boundry(const Line* lp, int off, int direct) {
     if (direct == SCAN_FORWARD)
-        return off == lp->used && lp->next == curbp->header;
+        return lp == curbp->header || (off == lp->used && lp->next == curbp->header);
     return off == 0 && lp->prev == curbp->header;
 }
 
@@ -406,10 +407,16 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
 
 // Reading patterns and the search commands.
 
+// A search pattern keeps its old value on an empty reply, and its prompt
+// shows it; a replacement is what the reply says, the empty text too.
 int readpattern(const char* prompt, std::string& target, bool srch) {
-    std::string shown;
-    expandp(target, shown, PROMPT_PATTERN_BUDGET);
-    std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
+    std::string tpat = prompt;
+    if (srch) {
+        std::string shown;
+        expandp(target, shown, PROMPT_PATTERN_BUDGET);
+        tpat += " [" + shown + "]";
+    }
+    tpat += "<META>: ";
     std::string reply;
     int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac, srch ? REPLY_PATTERN : REPLY_REPLACEMENT);
     if (status == STATUS_TRUE) {
@@ -421,6 +428,9 @@ int readpattern(const char* prompt, std::string& target, bool srch) {
             mcpat.assign(1, PatternElement{});
             tapcm.assign(1, PatternElement{});
         }
+    } else if (status == STATUS_FALSE && !srch) {
+        target.clear();
+        status = STATUS_TRUE;
     } else if (status == STATUS_FALSE && !target.empty()) {
         status = STATUS_TRUE;
     }

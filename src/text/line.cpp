@@ -286,11 +286,13 @@ int ldelete(long n, bool kflag) {
         if (chunk > n)
             chunk = n;
         if (chunk == 0) {
-            // At the end of the last line each step deletes nothing, so a
-            // huge count would run on: the abort key stops it.
+            // At the end of the last line each step deletes nothing (unless
+            // the line is empty), so a huge count would run on: the abort
+            // key stops it.
             if (texthooks.interrupted(1))
                 return texthooks.aborted();
-            lchange(WIN_HARD);
+            if (lp->next != curbp->header || lp->used == 0)
+                lchange(WIN_HARD);
             if (ldelnewline() != STATUS_TRUE)
                 return STATUS_FALSE;
             if (kflag && kinsert('\n') != STATUS_TRUE)

@@ -147,6 +147,25 @@ TEST_P(Prompts, ArrowsStepThroughTheHistory) {
     s.send("\x07");
 }
 
+// An empty replacement is the empty text; the previous replacement is one
+// key away, the up arrow.
+TEST_P(Prompts, UpArrowRecallsThePreviousReplacement) {
+    SessionOptions o = options();
+    writefile(o.cwd + "/words", "foo x foo\n");
+    o.args = {"words"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "foo x foo")) << s.screen();
+    s.send("\x1br" "x\x1b" "y\x1b");
+    ASSERT_TRUE(s.wait_row(23, "1 substitutions")) << s.screen();
+    s.send("\x1b<\x1br" "foo\x1b");
+    ASSERT_TRUE(s.wait_row(23, "with<META>:")) << s.screen();
+    s.send(UP);
+    ASSERT_TRUE(s.wait_row(23, "with<META>: y")) << s.screen();
+    s.send("\x1b");
+    ASSERT_TRUE(s.wait_row(23, "2 substitutions")) << s.screen();
+    EXPECT_TRUE(s.wait_row(0, "y y y")) << s.screen();
+}
+
 // A history keeps the last 100 replies.
 TEST_P(Prompts, HistoryKeepsTheLastHundred) {
     Session s(options());
