@@ -446,7 +446,7 @@ int readpattern(const char* prompt, std::string& target, bool srch) {
     }
     tpat += "<META>: ";
     std::string reply;
-    int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
+    int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac, srch ? REPLY_PATTERN : REPLY_REPLACEMENT);
     if (status == STATUS_TRUE) {
         target = reply.substr(0, charcut(reply, PATTERN_MAX));
         if (srch) {

@@ -14,6 +14,33 @@
 #include <unistd.h>
 #include <vterm.h>
 
+SessionOptions filesession(const std::string& term, const std::string& text, bool utf8) {
+    SessionOptions o;
+    o.term = term;
+    o.utf8 = utf8;
+    o.cwd = tempdir();
+    writefile(o.cwd + "/f", text);
+    o.args = {"f"};
+    return o;
+}
+
+SessionOptions underjobcontrol(SessionOptions o) {
+    o.program = "/bin/sh";
+    o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
+    return o;
+}
+
+int childof(int pid) {
+    std::string children = readfile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    return children.empty() ? -1 : std::atoi(children.c_str());
+}
+
+char stateof(int pid) {
+    std::string text = readfile("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
 std::string termtestname(std::string term) {
     for (char& c : term)
         if (c == '-')

@@ -98,6 +98,19 @@ private:
     std::string cwd_, home_;
 };
 
+// Options for a session of the editor on the file "f", holding `text`, in
+// a fresh directory, on a terminal of type `term`, in C.UTF-8 with `utf8`.
+SessionOptions filesession(const std::string& term, const std::string& text, bool utf8 = false);
+// The same session's editor run by a job-control shell, which waits for a
+// line once the editor stops and then brings it back (fg).
+SessionOptions underjobcontrol(SessionOptions o);
+
+// Processes of a session, from /proc: the first child of a process (the
+// editor a session's job-control shell runs), -1 for none; a process's
+// state letter (R, S, T for stopped, ...), '?' when it is gone.
+int childof(int pid);
+char stateof(int pid);
+
 // A terminal type as part of a test's name, where '-' may not stand.
 std::string termtestname(std::string term);
 
