@@ -92,10 +92,12 @@ TEST_P(Prompts, SecondTabListsTheNames) {
     ASSERT_TRUE(s.wait_row(23, "Find file: alp")) << s.screen();
     EXPECT_FALSE(rang(s, mark)) << "the first tab added to the reply";
     s.send("\t");
-    ASSERT_TRUE(s.wait_for([&] { return s.screen().find("alpine/") != std::string::npos; })) << s.screen();
+    // The list and the prompt redrawn below it, the cursor back in the reply.
+    ASSERT_TRUE(s.wait_for([&] {
+        return s.screen().find("alpine/") != std::string::npos && s.row(23) == "Find file: alp" &&
+               s.cursor() == std::make_pair(23, 14);
+    })) << s.screen();
     EXPECT_EQ(s.row(0), "text of beta file.txt");
-    EXPECT_EQ(s.row(23), "Find file: alp");
-    EXPECT_EQ(s.cursor(), std::make_pair(23, 14));
     int listed = 0;
     while (listed < 23 && s.row(listed) != "alpha.txt")
         ++listed;
