@@ -142,16 +142,27 @@ bool showcompletions(const std::vector<std::string>& names) {
     return true;
 }
 
+// Whether a window is still on the screen: a terminal made smaller while
+// the list showed may have let it go.
+static bool onscreen(const Window* wp) {
+    for (const Window* w = wheadp; w != nullptr; w = w->next)
+        if (w == wp)
+            return true;
+    return false;
+}
+
+// The list's window gives its rows back to the window it was split from
+// as they are now, which a resize may have changed since.
 void hidecompletions() {
     Window* wp = shown.window;
     if (wp == nullptr)
         return;
+    bool there = onscreen(wp);
     if (shown.made) {
-        dropwindow(wp);
-        curwp->top_row = shown.before.top_row;
-        curwp->rows = shown.before.rows;
+        if (there)
+            dropwindow(wp);
         putview(curwp, shown.before);
-    } else {
+    } else if (there) {
         detach(wp);
         attach(wp, shown.before.buffer);
         putview(wp, shown.before);

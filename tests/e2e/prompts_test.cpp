@@ -110,6 +110,36 @@ TEST_P(Prompts, SecondTabListsTheNames) {
     EXPECT_NE(s.row(22).find("alpha.txt"), std::string::npos) << "one window again\n" << s.screen();
 }
 
+// The terminal resized while the list shows: made too small for the list's
+// window, or larger, the prompt goes on and ends with one window filling
+// the screen as it is then.
+TEST_P(Prompts, ListSurvivesAResize) {
+    const struct {
+        int rows;
+        const char* how;
+    } sizes[] = {{12, "smaller than the list's window needs"}, {30, "larger"}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.how);
+        SessionOptions o = options();
+        o.args = {"beta file.txt"};
+        Session s(o);
+        ASSERT_TRUE(s.wait_row(0, "text of beta file.txt")) << s.screen();
+        s.send("\x18\x06" "al\t\t");
+        ASSERT_TRUE(s.wait_for([&] { return s.screen().find("alpine/") != std::string::npos; })) << s.screen();
+        s.resize(size.rows, 80);
+        ASSERT_TRUE(s.wait_row(size.rows - 1, "Find file: alp")) << s.screen();
+        s.send("\x07");
+        ASSERT_TRUE(s.wait_row(size.rows - 1, "[Aborted]")) << s.screen();
+        ASSERT_TRUE(s.wait_drawn()) << s.screen();
+        EXPECT_EQ(s.row(0), "text of beta file.txt");
+        EXPECT_NE(s.row(size.rows - 2).find("beta file.txt"), std::string::npos) << s.screen();
+        for (int r = 1; r < size.rows - 2; ++r)
+            EXPECT_EQ(s.row(r), "") << "row " << r << "\n" << s.screen();
+        s.send("\x18\x03");
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+}
+
 TEST_P(Prompts, TabCompletesBufferNames) {
     SessionOptions o = options();
     o.args = {"alpha.txt", "beta file.txt", "dir/inner.txt"};
