@@ -57,6 +57,17 @@ struct Shown {
     Window before;             // that window as it was (a window that was there), or the current one before the split
 };
 Shown shown;
+std::vector<std::string> listed;  // the names the list holds
+
+// The list shown a window further on, or from its start again once its
+// end was in sight.
+void nextpage(Window* wp) {
+    RowSpan r = toprow(wp);
+    if (steprows(wp, &r, wp->rows) < wp->rows || r.line == wp->buffer->header)
+        resettop(wp, wp->buffer->header->next);
+    else
+        placetop(wp, r);
+}
 
 // Puts a window's view of its buffer back as a copy of it had it: the top,
 // dot and mark, and the places its rows were measured from.
@@ -126,17 +137,22 @@ bool showcompletions(const std::vector<std::string>& names) {
             was.before = *wp;
         shown = was;
     }
-    bclear(list);
-    for (const std::string& name : names)
-        lappend(list->header, name);
     Window* wp = shown.window;
-    if (wp->buffer != list) {
-        detach(wp);
-        attach(wp, list);
+    if (wp->buffer == list && names == listed) {
+        nextpage(wp);
+    } else {
+        bclear(list);
+        for (const std::string& name : names)
+            lappend(list->header, name);
+        listed = names;
+        if (wp->buffer != list) {
+            detach(wp);
+            attach(wp, list);
+        }
+        resettop(wp, list->header->next);
     }
-    resettop(wp, list->header->next);
-    wp->dot_line = list->header->next;
-    wp->dot_offset = 0;
+    wp->dot_line = wp->top_line;
+    wp->dot_offset = wp->top_offset;
     wp->flags |= WIN_HARD | WIN_MODE;
     vtrepaint(true);
     return true;
@@ -168,4 +184,5 @@ void hidecompletions() {
         putview(wp, shown.before);
     }
     shown = Shown{};
+    listed.clear();
 }

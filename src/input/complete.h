@@ -27,7 +27,8 @@ std::string expandhome(std::string_view name);
 
 // Shows names in a window other than the current one (the current one
 // split when it is alone), the prompt going on; false when there is no
-// room for one.
+// room for one. Asked again for the same names, it shows the next
+// windowful of them, and their start again after their end.
 bool showcompletions(const std::vector<std::string>& names);
 // Puts the windows back as they were before showcompletions.
 void hidecompletions();

@@ -75,7 +75,8 @@ static void replacereply(std::string& buf, int size, std::string_view text) {
 
 // A tab in a prompt for a file or buffer name completes the reply: to the
 // one name it may become, or as far as the names it may become agree;
-// when they agree no further, a second tab in a row lists them.
+// when they agree no further, a second tab in a row lists them, and each
+// tab after it shows the next windowful of a long list.
 static void completereply(ReplyKind kind, std::string& buf, int size, bool again) {
     Completion c = kind == REPLY_FILE ? completefile(buf) : completebuffer(buf);
     if (c.names.empty()) {

@@ -110,6 +110,45 @@ TEST_P(Prompts, SecondTabListsTheNames) {
     EXPECT_NE(s.row(22).find("alpha.txt"), std::string::npos) << "one window again\n" << s.screen();
 }
 
+// A list longer than its window: each tab after the second shows the next
+// windowful, the first again after the last.
+TEST_P(Prompts, FurtherTabsPageThroughALongList) {
+    SessionOptions o = options();
+    mkdir((o.cwd + "/many").c_str(), 0700);
+    auto name = [](int n) { return (n < 10 ? "n0" : "n") + std::to_string(n); };
+    for (int n = 1; n <= 30; ++n)
+        writefile(o.cwd + "/many/" + name(n), "");
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    s.send("\x18\x06many/\t\t");
+    // The row of the list's window showing a name, -1 when none does.
+    auto rowof = [&s](const std::string& name) {
+        for (int r = 0; r < 22; ++r)
+            if (s.row(r) == "many/" + name)
+                return r;
+        return -1;
+    };
+    ASSERT_TRUE(s.wait_for([&] {
+        return rowof("n01") > 0 && s.row(23) == "Find file: many/n" && s.cursor() == std::make_pair(23, 17);
+    })) << s.screen();
+    int first = rowof("n01");
+    int shown = 0;  // names in the window
+    while (first + shown < 22 && s.row(first + shown).rfind("many/n", 0) == 0)
+        ++shown;
+    ASSERT_GT(shown, 1);
+    ASSERT_LT(shown, 15) << "the list needs more than two windows";
+    s.send("\t");
+    ASSERT_TRUE(s.wait_for([&] { return rowof(name(shown + 1)) == first; })) << s.screen();
+    EXPECT_TRUE(s.wait_row(23, "Find file: many/n")) << s.screen();
+    for (int page = 2; page * shown < 30; ++page)
+        s.send("\t");
+    ASSERT_TRUE(s.wait_for([&] { return rowof("n30") >= first; })) << s.screen();
+    s.send("\t");
+    EXPECT_TRUE(s.wait_for([&] { return rowof("n01") == first; })) << "back to the start\n" << s.screen();
+    s.send("3\t\r");
+    EXPECT_TRUE(s.wait_contains(22, "n30")) << s.screen();
+}
+
 // The terminal resized while the list shows: made too small for the list's
 // window, or larger, the prompt goes on and ends with one window filling
 // the screen as it is then.
