@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "edit/basic.h"
+#include "input/history.h"
 #include "input/input.h"
 #include "input/keyread.h"
 #include "input/main.h"
@@ -233,7 +234,8 @@ int isearch(int, int n) {
 }
 
 // Ends a search: an abort puts dot back where the search began; otherwise
-// the prompt is erased, but a message saying why the search ended stays.
+// the prompt is erased, but a message saying why the search ended stays,
+// and the pattern joins those of the search prompts' history.
 static int isearchend(int status, Line* line, int off) {
     if (status == STATUS_FALSE) {
         curwp->dot_line = line;
@@ -245,6 +247,7 @@ static int isearchend(int status, Line* line, int off) {
     }
     if (promptshown)
         mlerase();
+    historyadd(REPLY_PATTERN, pat);
     return STATUS_TRUE;
 }
 

@@ -103,4 +103,19 @@ TEST_F(HistoryTest, SearchReplaceAndCommandPrompts) {
     EXPECT_EQ(*historyentry(REPLY_PATTERN, 0), "aaa");
 }
 
+// The pattern of an incremental search that ends is one a search prompt
+// steps to; that of an aborted one is not.
+TEST_F(HistoryTest, IncrementalSearchPatternsJoinTheSearchHistory) {
+    settext("one two three");
+    keys("\x13" "one\x1b");
+    keys("\x18s" "thr\x1b");
+    keys("\x18s" "tw\x07");
+    EXPECT_EQ(*historyentry(REPLY_PATTERN, 0), "thr");
+    EXPECT_EQ(*historyentry(REPLY_PATTERN, 1), "one");
+    keys(std::string("\x1b<\x13") + UP + UP + "\x1b");
+    EXPECT_EQ(dotoffset(), 3);
+    keys(std::string("\x13") + UP + UP + "\x1b");  // "one" is the newest now
+    EXPECT_EQ(dotoffset(), 11);
+}
+
 }  // namespace
