@@ -214,7 +214,9 @@ bool screenplace(int row, int col, ScreenPlace* out) {
         int gutter = gutterwidth(wp);
         if (col < gutter)
             return true;
-        bool shifted = !softwraps(wp) && wp == curwp && r.line == wp->dot_line;
+        // The row drawn scrolled sideways is dot's row as the last update
+        // found it; dot may have moved since, with no update between.
+        bool shifted = !softwraps(wp) && row == currow;
         out->offset = rowoffset(r, r.col + col - gutter + (shifted ? lbound : 0), &wp->left_place);
         return true;
     }

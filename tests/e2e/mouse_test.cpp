@@ -159,6 +159,29 @@ TEST_P(MouseTerminal, ClickSetsNoMark) {
     EXPECT_EQ(s.row(3), "line 04 xx");
 }
 
+// With dot's line scrolled sideways, a click on another row counts from
+// that row's start, the press and the release read together: dot goes
+// there and no mark is set. A click on the scrolled row counts from its
+// scroll.
+TEST_P(MouseTerminal, ClickBesideALineScrolledSideways) {
+    std::string digits;
+    for (int i = 0; i < 12; ++i)
+        digits += "0123456789";
+    Session s(filesession(GetParam(), digits + "\nline two\n"));
+    started(s, "[Read 2 lines]");
+    s.send("\x05");  // end of the long line: shown scrolled
+    ASSERT_TRUE(s.wait_for([&] { return s.row(0).substr(0, 1) == "$"; })) << s.screen();
+    s.send(click(1, 5) + "X\x17");
+    ASSERT_TRUE(s.wait_row(1, "line Xtwo")) << s.screen();
+    EXPECT_TRUE(s.wait_row(23, "No mark set in this window")) << s.screen();
+    s.send("\x05" "\x10\x05");  // back to the long line's end
+    ASSERT_TRUE(s.wait_for([&] { return s.row(0).substr(0, 1) == "$" && s.cursor().first == 0; })) << s.screen();
+    std::string before = s.row(0);
+    s.send(click(0, 10) + "Y");
+    ASSERT_TRUE(s.wait_for([&] { return s.row(0).size() > 10 && s.row(0)[10] == 'Y'; })) << s.screen();
+    EXPECT_EQ(s.row(0).substr(0, 10), before.substr(0, 10));
+}
+
 // The wheel scrolls the window under the pointer three rows a notch, its
 // dot kept in it, whichever window is current.
 TEST_P(MouseTerminal, WheelScrollsTheWindowUnderThePointer) {
