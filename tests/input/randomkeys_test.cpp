@@ -7,6 +7,7 @@
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "text/line.h"
 #include "text/utf8.h"
@@ -44,11 +45,47 @@ protected:
         }
     }
 
-    // Types random bursts of keys, now and then one of `extra`.
-    void typerandom(const std::vector<std::string>& extra);
+    // Types random bursts of keys, now and then one of `extra`; with
+    // `events`, also mouse reports at random cells, modified special keys
+    // and pastes, and now and then the terminal resized.
+    void typerandom(const std::vector<std::string>& extra, bool events = false);
 };
 
+// A mouse report, a modified special key or a paste, made up at random.
+std::string randomevent(std::mt19937& rng) {
+    auto num = [&rng](unsigned n) { return std::to_string(rng() % n); };
+    switch (rng() % 4) {
+    case 0: {  // press, drag, release or wheel, the cell sometimes off the screen
+        const char* buttons[] = {"0", "1", "2", "32", "64", "65", "4", "16"};
+        return std::string("\x1b[<") + buttons[rng() % std::size(buttons)] + ";" + num(90) + ";" + num(30) +
+               (rng() % 3 == 0 ? "m" : "M");
+    }
+    case 1:  // an arrow, Home or End with a modifier, in xterm's form
+        return "\x1b[1;" + std::to_string(2 + rng() % 7) + "ABCDHF"[rng() % 6];
+    case 2:  // Delete, Page Up or Down with a modifier
+        return "\x1b[" + std::string(1, "356"[rng() % 3]) + ";" + std::to_string(2 + rng() % 7) + "~";
+    default: {  // a paste of a few random characters and line breaks
+        std::string text;
+        for (unsigned i = rng() % 12; i > 0; --i)
+            text += "ab \n\t"[rng() % 5];
+        return "\x1b[200~" + text + "\x1b[201~";
+    }
+    }
+}
+
 TEST_P(RandomKeysTest, NeverBreaksTheEditor) { typerandom({}); }
+
+// With line numbers, soft wrap and the matches of searches shown, among
+// mouse reports, modified keys, pastes and resizes.
+class EventsRandomKeysTest : public RandomKeysTest {
+    CharLocale locale_{"C.UTF-8"};
+};
+
+TEST_P(EventsRandomKeysTest, NeverBreaksTheEditor) {
+    keys("\x1bxadd-global-mode\rnumber\r\x1bxadd-global-mode\rsoftwrap\r");
+    keys("\x1bxadd-mode\rnumber\r\x1bxadd-mode\rsoftwrap\r");
+    typerandom({"\xe6\x97\xa5", "\xcc\x81", "\x13" "a\x1b", "\x18s" "b", "\x1b\x12" "a\x1b" "b\x1b", "\x18" "b\t\t"}, true);
+}
 
 // The same in a UTF-8 locale, with characters and bytes that are none
 // among the keys.
@@ -61,7 +98,7 @@ TEST_P(Utf8RandomKeysTest, NeverBreaksTheEditor) {
                 "\xe6\x97", "\xff", "\xed\xa0\x80"});
 }
 
-void RandomKeysTest::typerandom(const std::vector<std::string>& extra) {
+void RandomKeysTest::typerandom(const std::vector<std::string>& extra, bool events) {
     restflag = 1;
     unbindall(quit);
     unbindall(quickexit);
@@ -95,10 +132,16 @@ void RandomKeysTest::typerandom(const std::vector<std::string>& extra) {
                 burst += static_cast<char>(rng() % 32);
             else if (r < 85)
                 burst += '\x1b';
-            else if (r < 93 && !extra.empty())
+            else if (r < 89 && !extra.empty())
                 burst += extra[rng() % extra.size()];
+            else if (r < 93 && events)
+                burst += randomevent(rng);
             else
                 burst += static_cast<char>(0x20 + rng() % 95);
+        }
+        if (events && rng() % 40 == 0) {
+            resize_scripted(3 + static_cast<int>(rng() % 30), 10 + static_cast<int>(rng() % 90));
+            followsize();
         }
         type(burst);
         while (!scripted.keys.empty())
@@ -112,5 +155,6 @@ void RandomKeysTest::typerandom(const std::vector<std::string>& extra) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 INSTANTIATE_TEST_SUITE_P(Seeds, Utf8RandomKeysTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, EventsRandomKeysTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 }  // namespace
