@@ -69,9 +69,16 @@ void nextpage(Window* wp) {
         placetop(wp, r);
 }
 
+constexpr const char* LIST_NAME = "Completions";  // the buffer that holds the list
+
 // Puts a window's view of its buffer back as a copy of it had it: the top,
-// dot and mark, and the places its rows were measured from.
+// dot and mark, and the places its rows were measured from. A view of the
+// list itself (a window the list's buffer was selected in) is not: the
+// lines it pointed into were replaced by the list's.
 void putview(Window* wp, const Window& was) {
+    wp->flags |= WIN_HARD | WIN_MODE;
+    if (was.buffer == bfind(LIST_NAME, false, 0))
+        return;
     wp->top_line = was.top_line;
     wp->top_offset = was.top_offset;
     wp->top_number = was.top_number;
@@ -81,7 +88,6 @@ void putview(Window* wp, const Window& was) {
     wp->mark_offset = was.mark_offset;
     wp->left_place = was.left_place;
     wp->dot_place = was.dot_place;
-    wp->flags |= WIN_HARD | WIN_MODE;
 }
 
 }  // namespace
@@ -122,7 +128,7 @@ Completion completebuffer(std::string_view typed) {
 }
 
 bool showcompletions(const std::vector<std::string>& names) {
-    Buffer* list = bfind("Completions", true, BUF_TEMP);
+    Buffer* list = bfind(LIST_NAME, true, BUF_TEMP);
     if (list == nullptr)
         return false;
     if (shown.window == nullptr) {

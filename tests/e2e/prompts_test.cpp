@@ -149,6 +149,29 @@ TEST_P(Prompts, FurtherTabsPageThroughALongList) {
     EXPECT_TRUE(s.wait_contains(22, "n30")) << s.screen();
 }
 
+// The list's own buffer selected in the current window, then in the other
+// one, and names listed again: the list takes new lines, and the windows
+// that showed the old ones keep places in the new.
+TEST_P(Prompts, ListWhereItsBufferIsShown) {
+    SessionOptions o = options();
+    o.args = {"beta file.txt"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "text of beta file.txt")) << s.screen();
+    for (const char* windows : {"", "\x18" "2", "\x18o"}) {
+        SCOPED_TRACE(std::string("before: ") + windows);
+        s.send(std::string("\x18\x06" "al\t\t\x07") + "\x18" "bCompletions\r" + windows);
+        s.send("\x18\x06\t\t");  // every name: a list of other lines
+        ASSERT_TRUE(s.wait_for([&] { return s.screen().find("dir/") != std::string::npos && s.row(23) == "Find file:"; }))
+            << s.screen();
+        s.send("\x07");
+        ASSERT_TRUE(s.wait_row(23, "[Aborted]")) << s.screen();
+        s.send("\x18" "bbeta file.txt\r");
+        ASSERT_TRUE(s.wait_for([&] { return s.screen().find("text of beta file.txt") != std::string::npos; })) << s.screen();
+    }
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 // The terminal resized while the list shows: made too small for the list's
 // window, or larger, the prompt goes on and ends with one window filling
 // the screen as it is then.
