@@ -71,13 +71,20 @@ void nextpage(Window* wp) {
 
 constexpr const char* LIST_NAME = "Completions";  // the buffer that holds the list
 
+// The internal buffer of the list, made when `make`; null when there is
+// none, or when a buffer of the user's has taken its name.
+Buffer* listbuffer(bool make) {
+    Buffer* bp = bfind(LIST_NAME, make, BUF_TEMP);
+    return bp != nullptr && (bp->flags & BUF_TEMP) ? bp : nullptr;
+}
+
 // Puts a window's view of its buffer back as a copy of it had it: the top,
 // dot and mark, and the places its rows were measured from. A view of the
 // list itself (a window the list's buffer was selected in) is not: the
 // lines it pointed into were replaced by the list's.
 void putview(Window* wp, const Window& was) {
     wp->flags |= WIN_HARD | WIN_MODE;
-    if (was.buffer == bfind(LIST_NAME, false, 0))
+    if (was.buffer == listbuffer(false))
         return;
     wp->top_line = was.top_line;
     wp->top_offset = was.top_offset;
@@ -128,7 +135,7 @@ Completion completebuffer(std::string_view typed) {
 }
 
 bool showcompletions(const std::vector<std::string>& names) {
-    Buffer* list = bfind(LIST_NAME, true, BUF_TEMP);
+    Buffer* list = listbuffer(true);
     if (list == nullptr)
         return false;
     if (shown.window == nullptr) {

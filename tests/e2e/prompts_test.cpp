@@ -172,6 +172,26 @@ TEST_P(Prompts, ListWhereItsBufferIsShown) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// A buffer of the user's named as the list's is never emptied for a list:
+// the second tab then only rings the bell.
+TEST_P(Prompts, ListLeavesAUsersBufferOfItsName) {
+    SessionOptions o = options();
+    o.args = {"beta file.txt"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "text of beta file.txt")) << s.screen();
+    s.send("\x1b\x0e" "Completions\r");  // name-buffer
+    ASSERT_TRUE(s.wait_contains(22, "== Completions ==")) << s.screen();
+    long mark = s.bytes();
+    s.send("\x18\x06" "al\t\t");
+    ASSERT_TRUE(s.wait_row(23, "Find file: alp")) << s.screen();
+    EXPECT_TRUE(s.wait_for([&] { return rang(s, mark); }));
+    s.send("\x07");
+    ASSERT_TRUE(s.wait_row(23, "[Aborted]")) << s.screen();
+    EXPECT_EQ(s.row(0), "text of beta file.txt");
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 // The terminal resized while the list shows: made too small for the list's
 // window, or larger, the prompt goes on and ends with one window filling
 // the screen as it is then.
