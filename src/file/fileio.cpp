@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,29 +251,38 @@ static bool syncdir(const std::string& path) {
     return ok;
 }
 
-// Makes a new file for a backup in the first of its places that takes one.
-static int newbackup(const std::string& path, std::string& name) {
+// Makes a new file for a backup in the first of its places that takes one:
+// a temporary file in that place's directory, which takes the backup's
+// name (`name`, with the temporary's unique part) only once it holds the
+// old text whole, so that a backup's name never stands for a part of it.
+static int newbackup(const std::string& path, std::string& temp, std::string& name) {
     int fd = -1;
     errno = EACCES;
     for (int place = 0; place < BACKUP_PLACES && fd < 0; ++place) {
         if (place > 0 && errno != EACCES && errno != EPERM && errno != EROFS)
             break;
         name = backuptemplate(path, place);
-        if (!name.empty())
-            fd = mkostemp(name.data(), O_CLOEXEC);
+        if (name.empty())
+            continue;
+        temp = temptemplate(dirof(name));
+        fd = mkostemp(temp.data(), O_CLOEXEC);
     }
+    constexpr size_t UNIQUE = 6;  // the XXXXXX of both names
+    if (fd >= 0)
+        name.replace(name.size() - UNIQUE, UNIQUE, temp, temp.size() - UNIQUE, UNIQUE);
     return fd;
 }
 
 // Copies the old file whole to a new file beside it (or elsewhere when its
-// own directory refuses new files), and makes the copy reach the disk.
-// Returns the copy's name, or an empty one with errno set.
+// own directory refuses new files), makes the copy reach the disk, and
+// then gives it its name. Returns the copy's name, or an empty one with
+// errno set.
 static std::string backupof(const std::string& path, off_t size) {
     int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return "";
-    std::string name;
-    int out = newbackup(path, name);
+    std::string temp, name;
+    int out = newbackup(path, temp, name);
     bool ok = out >= 0;
     for (off_t done = 0; ok && done < size;) {
         ssize_t n = sendfile(out, in, nullptr, static_cast<size_t>(size - done));
@@ -288,12 +298,17 @@ static std::string backupof(const std::string& path, off_t size) {
         err = errno;
         ok = false;
     }
+    bool named = false;
+    if (ok && !(named = rename(temp.c_str(), name.c_str()) == 0)) {
+        err = errno;
+        ok = false;
+    }
     if (ok && !syncdir(name)) {
         err = errno;
         ok = false;
     }
     if (!ok && out >= 0)
-        unlink(name.c_str());
+        unlink((named ? name : temp).c_str());
     errno = err;
     return ok ? name : "";
 }
@@ -311,27 +326,39 @@ static void unreserve(int fd, const struct stat& old) {
         (void)!ftruncate(fd, old.st_size);
 }
 
+// Whether the size limit for files (ulimit -f) lets a file have `size`
+// bytes; false with errno EFBIG when not.
+static bool withinlimit(long size) {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        static_cast<rlim_t>(size) <= limit.rlim_cur)
+        return true;
+    errno = EFBIG;
+    return false;
+}
+
 // Makes the file ready to take `size` bytes where it stands without its
-// old text being at risk: room for all of them is reserved first (where
-// the system can), so that a full disk or a size limit refuses the save
-// before a byte changes; then the old text is copied whole to a backup,
-// which stays until the new text has reached the disk, so that the editor
-// killed meanwhile leaves the old text whole there. False (errno set, the
-// file as it was) when either fails.
+// old text being at risk: a size limit refuses the save first; the old
+// text is copied whole to a backup, which stays until the new text has
+// reached the disk, so that the editor killed meanwhile leaves the old
+// text whole there; then room for all the new bytes is reserved (where the
+// system can), so that a full disk refuses the save before a byte of the
+// file changes. False (errno set, the file as it was, no backup) when any
+// of them fails.
 static bool readyinplace(int fd, const struct stat& old, long size) {
+    if (!withinlimit(size))
+        return false;
+    ffbackup = backupof(fftarget, old.st_size);
+    if (ffbackup.empty())
+        return false;
     int err = 0;
     while (size > 0 && (err = posix_fallocate(fd, 0, size)) == EINTR) {
     }
     if (err != 0)
         unreserve(fd, old);
     if (err != 0 && !cannotreserve(err)) {
-        errno = err;
-        return false;
-    }
-    ffbackup = backupof(fftarget, old.st_size);
-    if (ffbackup.empty()) {
-        err = errno;
-        unreserve(fd, old);
+        unlink(ffbackup.c_str());
+        ffbackup.clear();
         errno = err;
         return false;
     }

@@ -50,12 +50,14 @@ void startsave(Session& s, int lines) {
 class SaveCutShort : public ::testing::TestWithParam<bool> {};
 
 // With a second hard link the target is written where it stands; without,
-// through a temporary file that takes its place.
+// through a temporary file that takes its place. The new text is the
+// longer, so that room is made for it in the old file; a backup that is
+// left is always the old text whole.
 TEST_P(SaveCutShort, KillLeavesTheOldTextOrTheNewNeverAMix) {
     const bool inplace = GetParam();
     const int lines = 60000;  // 6 MB
     std::string dir = tempdir();
-    const std::string oldtext = bigtext("old", lines), newtext = bigtext("new", lines);
+    const std::string oldtext = bigtext("old", lines * 2 / 3), newtext = bigtext("new", lines);
     writefile(dir + "/new", newtext);
     SessionOptions o;
     o.cwd = dir;
@@ -94,13 +96,16 @@ TEST_P(SaveCutShort, KillLeavesTheOldTextOrTheNewNeverAMix) {
         std::string now = readfile(dir + "/target");
         std::vector<std::string> kept = named(dir, "target.backup.");
         SCOPED_TRACE("run " + std::to_string(run));
+        ASSERT_LE(kept.size(), 1u);
+        if (!kept.empty()) {
+            EXPECT_EQ(readfile(dir + "/" + kept[0]), oldtext) << "the backup is not the old text whole";
+        }
         if (now == newtext) {
             ++news;
         } else if (now == oldtext) {
             ++olds;
         } else {
             ASSERT_EQ(kept.size(), 1u) << "a mix of old and new, and no backup";
-            EXPECT_EQ(readfile(dir + "/" + kept[0]), oldtext) << "the backup is not the old text whole";
             ++backups;
         }
         if (inplace)

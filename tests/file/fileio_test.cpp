@@ -102,11 +102,13 @@ TEST_F(FileIoTest, OpenForReadingTellsMissingFromUnreadable) {
 }
 
 // Writes lines through the layer; the status of the close.
-int writelines(const std::string& path, const std::vector<std::string>& lines) {
+// Writes the lines as a save does; the size declared when the file is
+// opened is theirs unless `declared` is given.
+int writelines(const std::string& path, const std::vector<std::string>& lines, long declared = -1) {
     long size = 0;
     for (const std::string& l : lines)
         size += static_cast<long>(l.size()) + 1;
-    if (ffwopen(path, size) != FF_OK)
+    if (ffwopen(path, declared >= 0 ? declared : size) != FF_OK)
         return FF_ERROR;
     for (const std::string& l : lines)
         if (ffputline(l) != FF_OK)
@@ -348,9 +350,12 @@ TEST_F(FileIoTest, WhereRoomCannotBeReservedTheOldTextIsFirstKeptInABackup) {
     EXPECT_EQ(readfile(dir + "/g"), "new\n");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"})) << "the backup goes after a good save";
 
+    // A failure no check before the writing can see (a disk that fills
+    // where room cannot be reserved): the size declared fits the limit,
+    // the text written does not.
     limitfilesize(1000);
     std::vector<std::string> lines(100, std::string(49, 'n'));
-    EXPECT_EQ(writelines(dir + "/f", lines), FF_ERROR);
+    EXPECT_EQ(writelines(dir + "/f", lines, 500), FF_ERROR);
     std::vector<std::string> names = entries(dir);
     ASSERT_EQ(names.size(), 3u);
     std::string backup = dir + "/" + names[1];
@@ -374,7 +379,7 @@ TEST_F(FileIoTest, ABackupGoesToTheWorkingDirectoryWhenTheFilesOwnRefuses) {
     limitfilesize(1000);
     std::vector<std::string> lines(100, std::string(49, 'n'));
     EXPECT_TRUE(asnobody([&] {
-        if (chdir((dir + "/work").c_str()) != 0 || writelines(path, lines) != FF_ERROR)
+        if (chdir((dir + "/work").c_str()) != 0 || writelines(path, lines, 500) != FF_ERROR)
             return false;
         std::vector<std::string> kept = entries(".");
         return kept.size() == 1 && kept[0].rfind("f.backup.", 0) == 0 && readfile(kept[0]) == "old\n" &&
