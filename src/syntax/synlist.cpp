@@ -1,0 +1,179 @@
+#include "syntax/synlist.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "syntax/synread.h"
+#include "syntax/syntax.h"
+
+namespace {
+
+constexpr std::string_view SUFFIX = ".syntax";
+
+// A definition file found, and what became of reading and compiling it.
+struct Definition {
+    std::string name;              // its file name without the suffix
+    std::string path;              // the file
+    std::unique_ptr<Syntax> syn;   // null until read, and when it has faults
+    bool read = false;             // it was read (syn or error holds the outcome)
+    bool compiled = false;         // syn was compiled
+    std::string error;             // what is wrong with it
+};
+
+std::vector<std::string> dirs;  // the program's directories, in order
+std::vector<Definition> defs;   // the user's first, then by directory; each in name order
+bool listed = false;            // defs was made
+
+// The definitions in one directory that no earlier directory has.
+void listdir(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    std::vector<Definition> found;
+    while (dirent* e = readdir(d)) {
+        std::string_view file = e->d_name;
+        if (file.size() <= SUFFIX.size() || file.substr(file.size() - SUFFIX.size()) != SUFFIX)
+            continue;
+        std::string name(file.substr(0, file.size() - SUFFIX.size()));
+        if (std::none_of(defs.begin(), defs.end(), [&](const Definition& d) { return d.name == name; }))
+            found.push_back(Definition{name, dir + "/" + std::string(file), nullptr, false, false, ""});
+    }
+    closedir(d);
+    std::sort(found.begin(), found.end(), [](const Definition& a, const Definition& b) { return a.name < b.name; });
+    for (Definition& def : found)
+        defs.push_back(std::move(def));
+}
+
+void listall() {
+    if (listed)
+        return;
+    listed = true;
+    listdir(usersyntaxdir());
+    for (const std::string& dir : dirs)
+        listdir(dir);
+}
+
+// Reads a definition's file, once.
+void readdef(Definition& def) {
+    if (def.read)
+        return;
+    def.read = true;
+    std::ifstream in(def.path, std::ios::binary);
+    if (!in) {
+        def.error = def.path + ": cannot be read";
+        return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto syn = std::make_unique<Syntax>();
+    if (readsyntax(text.str(), def.name, def.path, *syn, def.error))
+        def.syn = std::move(syn);
+}
+
+// The definition read and compiled, or null with its fault.
+Syntax* ready(Definition& def, std::string& error) {
+    readdef(def);
+    if (def.syn != nullptr && !def.compiled) {
+        def.compiled = true;
+        if (!syntaxcompile(*def.syn, def.error))
+            def.syn.reset();
+    }
+    error = def.error;
+    return def.syn.get();
+}
+
+// A program's name without a version after it: "python3.11" is "python".
+std::string_view unversioned(std::string_view name) {
+    size_t end = name.size();
+    while (end > 0 && (std::isdigit(static_cast<unsigned char>(name[end - 1])) || name[end - 1] == '.'))
+        --end;
+    return name.substr(0, end);
+}
+
+std::string_view basename(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void addsyntaxdir(const std::string& dir) { dirs.push_back(dir); }
+
+std::string usersyntaxdir() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::string(config) + "/vedra/syntax";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.config/vedra/syntax";
+}
+
+std::vector<std::string> syntaxnames() {
+    listall();
+    std::vector<std::string> names;
+    for (const Definition& def : defs)
+        names.push_back(def.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Syntax* syntaxbyname(std::string_view name, std::string& error) {
+    listall();
+    error.clear();
+    for (Definition& def : defs)
+        if (def.name == name)
+            return ready(def, error);
+    return nullptr;
+}
+
+std::string interpreterof(std::string_view firstline) {
+    if (firstline.substr(0, 2) != "#!")
+        return "";
+    std::istringstream words{std::string(firstline.substr(2))};
+    std::string word;
+    if (!(words >> word))
+        return "";
+    std::string program(basename(word));
+    if (program == "env")
+        while (words >> word)
+            if (word[0] != '-' && word.find('=') == std::string::npos)
+                return word;
+    return program == "env" ? "" : program;
+}
+
+Syntax* syntaxfor(std::string_view filename, std::string_view firstline, std::string& error) {
+    listall();
+    error.clear();
+    std::string base(basename(filename));
+    if (!base.empty())
+        for (Definition& def : defs) {
+            readdef(def);
+            if (def.syn == nullptr)
+                continue;
+            for (const std::string& glob : def.syn->files)
+                if (fnmatch(glob.c_str(), base.c_str(), 0) == 0)
+                    return ready(def, error);
+        }
+    std::string program = interpreterof(firstline);
+    if (program.empty())
+        return nullptr;
+    for (Definition& def : defs) {
+        readdef(def);
+        if (def.syn == nullptr)
+            continue;
+        for (const std::string& name : def.syn->interpreters)
+            if (unversioned(name) == unversioned(program))
+                return ready(def, error);
+    }
+    return nullptr;
+}
+
+void syntaxforget() {
+    defs.clear();
+    listed = false;
+}

@@ -1,0 +1,451 @@
+#include "syntax/syntax.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "syntax/regex.h"
+
+const char* const classname[NUM_SYNTAX_CLASSES] = {"normal",   "comment",      "string",   "number",
+                                                   "keyword",  "type",         "function", "preprocessor",
+                                                   "constant", "operator",     "error"};
+
+namespace {
+
+constexpr size_t NO_MATCH = static_cast<size_t>(-1);
+constexpr int LISTED_BYTES = 8;  // a first-byte set this small is searched 16 bytes at a time
+
+// What lets a step skip text that no rule of a set can match: a position
+// where no match can begin before, or the proof that none begins in the
+// window at all.
+struct Prefilter {
+    bool always = false;                // some rule can begin anywhere: try the pattern at every step
+    unsigned char first[256] = {};      // bytes that may begin a match of the rules skipped by first byte
+    std::string firstbytes;             // those bytes, when few enough to search for in blocks
+    bool anyfirst = false;              // some rule is skipped by first byte
+    struct Needy {
+        int byte;       // a byte every match of the rule holds
+        size_t behind;  // how far before its start the rule looks
+    };
+    std::vector<Needy> needed;          // rules tried whenever their byte is near
+    struct Anchored {
+        bool anyfirst;                  // its first byte is unknown
+        std::bitset<256> first;         // else the bytes it may begin with
+        int needed;                     // a byte it needs, or -1
+    };
+    std::vector<Anchored> anchored;     // rules that match only at the line's start
+};
+
+// The rules of one tier of a context (its rules, or its tokens) as one
+// pattern: alternatives in rule order, each marking its index.
+struct Tier {
+    Regex regex;                           // not ok() when the tier has no rules
+    std::vector<const SyntaxRule*> rules;  // by mark
+    Prefilter filter;                      // for the rules tier only
+};
+
+struct CompiledContext {
+    Tier rules;
+    Tier tokens;
+};
+
+// An interned state: its frames and what scanning its innermost context
+// needs.
+struct StateInfo {
+    std::vector<SyntaxFrame> frames;
+    CompiledContext* top = nullptr;  // the innermost context compiled, made when first needed
+};
+
+}  // namespace
+
+struct SyntaxRuntime {
+    // Compiled contexts by context and opener (opener 0 for a context that
+    // is not delimited).
+    std::unordered_map<uint64_t, std::unique_ptr<CompiledContext>> compiled;
+    std::vector<std::string> openers{""};              // interned opening texts; 0 is the empty one
+    std::unordered_map<std::string, uint32_t> openerids{{"", 0}};
+    std::vector<StateInfo> states;                     // by state number
+    std::unordered_map<std::string, SyntaxState> stateids;  // by frames as bytes
+};
+
+void SyntaxRuntimeFree::operator()(SyntaxRuntime* r) const { delete r; }
+
+namespace {
+
+bool common(int c) { return std::isalnum(c) || c == ' ' || c == '\t'; }
+
+// The pattern with %1 made the literal opener and %% a percent sign.
+std::string expand(std::string_view pattern, std::string_view opener) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '%')) {
+            out += pattern[i + 1] == '1' ? regexquote(opener) : "%";
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+// How far before a match's start a pattern may look: the longest
+// lookbehind, counted generously from its text.
+size_t lookbehind(std::string_view pattern) { return pattern.find("(?<") == std::string_view::npos ? 0 : 256; }
+
+void addtofilter(Prefilter& f, const Regex& alone, std::string_view pattern) {
+    RegexLead lead = alone.lead();
+    if (lead.anchored) {
+        f.anchored.push_back({lead.anyfirst, lead.first, lead.needed});
+        return;
+    }
+    bool firstiscommon = lead.anyfirst;
+    for (size_t c = 0; c < 256 && !firstiscommon; ++c)
+        firstiscommon = lead.first[c] && common(static_cast<int>(c));
+    if (lead.needed >= 0 && (firstiscommon && !common(lead.needed))) {
+        f.needed.push_back({lead.needed, lookbehind(pattern)});
+    } else if (!lead.anyfirst) {
+        f.anyfirst = true;
+        for (size_t c = 0; c < 256; ++c)
+            if (lead.first[c])
+                f.first[c] = 1;
+    } else if (lead.needed >= 0) {
+        f.needed.push_back({lead.needed, lookbehind(pattern)});
+    } else {
+        f.always = true;
+    }
+}
+
+void listfirst(Prefilter& f) {
+    f.firstbytes.clear();
+    for (int c = 0; c < 256; ++c)
+        if (f.first[c])
+            f.firstbytes += static_cast<char>(c);
+    if (f.firstbytes.size() > static_cast<size_t>(LISTED_BYTES))
+        f.firstbytes.clear();
+}
+
+// Builds a tier from rules; false with the error of the first pattern that
+// does not compile (`bad` is then that rule).
+bool buildtier(Tier& tier, const std::vector<SyntaxRule>& rules, std::string_view opener, bool filtered,
+               std::string& error, const SyntaxRule** bad) {
+    if (rules.empty())
+        return true;
+    std::string all = "(?|";
+    for (size_t i = 0; i < rules.size(); ++i) {
+        std::string pattern = expand(rules[i].pattern, opener);
+        Regex alone;
+        if (!alone.compile(pattern, error)) {
+            *bad = &rules[i];
+            return false;
+        }
+        if (filtered)
+            addtofilter(tier.filter, alone, pattern);
+        // \E ends a \Q the pattern left open, which would swallow the rest.
+        all += (i > 0 ? "|(?:" : "(?:") + pattern + "\\E)(*MARK:" + std::to_string(i) + ")";
+        tier.rules.push_back(&rules[i]);
+    }
+    all += ")";
+    if (!tier.regex.compile(all, error)) {
+        *bad = &rules.front();
+        return false;
+    }
+    listfirst(tier.filter);
+    return true;
+}
+
+CompiledContext* compilecontext(Syntax& syn, uint16_t context, uint32_t opener, std::string& error) {
+    SyntaxRuntime& rt = *syn.runtime;
+    const SyntaxContext& ctx = syn.contexts[context];
+    uint32_t key = ctx.delimited ? opener : 0;
+    auto it = rt.compiled.find(static_cast<uint64_t>(context) << 32 | key);
+    if (it != rt.compiled.end())
+        return it->second.get();
+    auto cc = std::make_unique<CompiledContext>();
+    const SyntaxRule* bad = nullptr;
+    const std::string& text = rt.openers[key];
+    if (!buildtier(cc->rules, ctx.rules, text, true, error, &bad) ||
+        !buildtier(cc->tokens, ctx.tokens, text, false, error, &bad)) {
+        error = syn.path + " line " + std::to_string(bad->line) + ": " + error;
+        return nullptr;
+    }
+    CompiledContext* made = cc.get();
+    rt.compiled.emplace(static_cast<uint64_t>(context) << 32 | key, std::move(cc));
+    return made;
+}
+
+std::string framekey(const std::vector<SyntaxFrame>& frames) {
+    std::string key(frames.size() * sizeof(SyntaxFrame), '\0');
+    for (size_t i = 0; i < frames.size(); ++i) {
+        std::memcpy(&key[i * sizeof(SyntaxFrame)], &frames[i].context, sizeof frames[i].context);
+        std::memcpy(&key[i * sizeof(SyntaxFrame) + 4], &frames[i].opener, sizeof frames[i].opener);
+    }
+    return key;
+}
+
+SyntaxState intern(Syntax& syn, const std::vector<SyntaxFrame>& frames) {
+    SyntaxRuntime& rt = *syn.runtime;
+    auto [it, added] = rt.stateids.try_emplace(framekey(frames), static_cast<SyntaxState>(rt.states.size()));
+    if (added)
+        rt.states.push_back({frames, nullptr});
+    return it->second;
+}
+
+uint32_t internopener(SyntaxRuntime& rt, std::string_view text) {
+    auto [it, added] = rt.openerids.try_emplace(std::string(text), static_cast<uint32_t>(rt.openers.size()));
+    if (added)
+        rt.openers.emplace_back(text);
+    return it->second;
+}
+
+// The compiled innermost context of a frame. A delimited context's patterns
+// were checked with an empty opener when the syntax was compiled; with a
+// real one they can still fail (an opener too long for a pattern), and the
+// context then has no rules.
+CompiledContext* compiledframe(Syntax& syn, SyntaxFrame frame) {
+    std::string error;
+    CompiledContext* cc = compilecontext(syn, frame.context, frame.opener, error);
+    if (cc != nullptr)
+        return cc;
+    static CompiledContext none;
+    return &none;
+}
+
+CompiledContext* topof(Syntax& syn, SyntaxState state) {
+    StateInfo& info = syn.runtime->states[state];
+    if (info.top == nullptr)
+        info.top = compiledframe(syn, info.frames.back());
+    return info.top;
+}
+
+// The first position in [from, end) whose byte is in the filter's first
+// set, or end.
+size_t findfirst(const char* text, size_t from, size_t end, const Prefilter& f) {
+#ifdef __SSE2__
+    if (!f.firstbytes.empty()) {
+        __m128i wanted[LISTED_BYTES];
+        size_t n = f.firstbytes.size();
+        for (size_t k = 0; k < n; ++k)
+            wanted[k] = _mm_set1_epi8(f.firstbytes[k]);
+        for (; from + 16 <= end; from += 16) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+            __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
+            for (size_t k = 1; k < n; ++k)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
+            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            if (bits != 0)
+                return from + static_cast<size_t>(__builtin_ctz(bits));
+        }
+    }
+#endif
+    for (; from < end; ++from)
+        if (f.first[static_cast<unsigned char>(text[from])])
+            return from;
+    return end;
+}
+
+// Where a match of the filtered rules may begin in [pos, end) of the line,
+// or NO_MATCH when none can.
+size_t candidate(const Prefilter& f, std::string_view text, size_t pos, size_t end) {
+    if (f.always)
+        return pos;
+    if (pos == 0 && end > 0) {
+        for (const Prefilter::Anchored& a : f.anchored)
+            if ((a.anyfirst || a.first[static_cast<unsigned char>(text[0])]) &&
+                (a.needed < 0 || std::memchr(text.data(), a.needed, end) != nullptr))
+                return 0;
+    }
+    for (const Prefilter::Needy& n : f.needed) {
+        size_t back = pos < n.behind ? 0 : pos - n.behind;
+        if (std::memchr(text.data() + back, n.byte, end - back) != nullptr)
+            return pos;
+    }
+    if (!f.anyfirst)
+        return NO_MATCH;
+    size_t at = findfirst(text.data(), pos, end, f);
+    return at < end ? at : NO_MATCH;
+}
+
+void addspan(std::vector<ClassSpan>* spans, size_t start, size_t end, SyntaxClass cls, size_t from) {
+    if (spans == nullptr || cls == SYN_NORMAL)
+        return;
+    start = std::max(start, from);
+    if (start >= end)
+        return;
+    if (!spans->empty() && spans->back().end == start && spans->back().cls == cls)
+        spans->back().end = end;
+    else
+        spans->push_back({start, end, cls});
+}
+
+// The first match of a tier in text[0, end) at or after `pos`; with
+// `notempty`, none that is empty at `pos` itself.
+RegexMatch tiermatch(const Tier& tier, std::string_view text, size_t pos, size_t end, bool notempty) {
+    if (!tier.regex.ok())
+        return {};
+    int options = (end < text.size() ? REGEX_NOTEOL : 0) | (notempty ? REGEX_NOTEMPTY : 0);
+    RegexMatch m = tier.regex.match(text.data(), end, pos, options);
+    if (m.found && m.mark < 0)
+        m.found = false;  // no rule's alternative: cannot happen with the patterns built here
+    return m;
+}
+
+// Colours text[a, b) that no rule matched: the context's class, and its
+// tokens' where they match.
+void colourgap(const SyntaxContext& ctx, const Tier& tokens, std::string_view text, size_t a, size_t b,
+               std::vector<ClassSpan>* spans, size_t from) {
+    if (spans == nullptr || b <= from)
+        return;
+    size_t pos = a;
+    while (pos < b) {
+        RegexMatch m = tiermatch(tokens, text, pos, b, false);
+        if (m.found && m.end == m.start)
+            m = tiermatch(tokens, text, m.start, b, true);
+        if (!m.found)
+            break;
+        addspan(spans, pos, m.start, ctx.cls, from);
+        addspan(spans, m.start, m.end, tokens.rules[static_cast<size_t>(m.mark)]->cls, from);
+        pos = m.end;
+    }
+    addspan(spans, pos, b, ctx.cls, from);
+}
+
+// Applies a rule that matched: what it opens or closes.
+void apply(Syntax& syn, LineScan& scan, const SyntaxRule& rule, const RegexMatch& m, std::string_view text) {
+    if (rule.kind == RULE_CONTINUE) {
+        scan.continued = m.end == text.size();
+        return;
+    }
+    if (rule.kind == RULE_MATCH)
+        return;
+    scan.changed = true;
+    if (rule.kind == RULE_POP) {
+        if (scan.frames.size() > 1)
+            scan.frames.pop_back();
+        return;
+    }
+    SyntaxFrame frame{static_cast<uint16_t>(rule.target), 0};
+    if (syn.contexts[static_cast<size_t>(rule.target)].delimited)
+        frame.opener = internopener(*syn.runtime, text.substr(m.group1[0], m.group1[1] - m.group1[0]));
+    std::vector<SyntaxFrame>& to = rule.kind == RULE_PUSH ? scan.frames : scan.deferred;
+    if (to.size() < SCAN_DEPTH)
+        to.push_back(frame);
+}
+
+}  // namespace
+
+bool syntaxcompile(Syntax& syn, std::string& error) {
+    if (syn.runtime != nullptr)
+        return true;
+    if (syn.contexts.empty()) {
+        error = syn.path + ": no context";
+        return false;
+    }
+    syn.runtime.reset(new SyntaxRuntime);
+    for (size_t i = 0; i < syn.contexts.size(); ++i) {
+        if (compilecontext(syn, static_cast<uint16_t>(i), 0, error) == nullptr) {
+            syn.runtime.reset();
+            return false;
+        }
+    }
+    intern(syn, {SyntaxFrame{0, 0}});
+    return true;
+}
+
+void scanbegin(Syntax& syn, SyntaxState state, LineScan& scan) {
+    scan.frames = syn.runtime->states[state].frames;
+    scan.deferred.clear();
+    scan.start = state;
+    scan.pos = 0;
+    scan.continued = false;
+    scan.changed = false;
+}
+
+void scanon(Syntax& syn, LineScan& scan, std::string_view text, size_t stop, std::vector<ClassSpan>* spans,
+            size_t from) {
+    size_t n = text.size();
+    CompiledContext* cc = scan.changed ? compiledframe(syn, scan.frames.back()) : topof(syn, scan.start);
+    int emptysteps = 0;  // contexts opened or closed in a row by empty matches at one position
+    while (scan.pos < n && scan.pos < stop) {
+        const SyntaxContext& ctx = syn.contexts[scan.frames.back().context];
+        size_t end = std::min(n, scan.pos + SCAN_WINDOW);
+        size_t at = candidate(cc->rules.filter, text, scan.pos, end);
+        RegexMatch m;
+        if (at != NO_MATCH)
+            m = tiermatch(cc->rules, text, at, end, false);
+        // An empty match that opens or closes no context would be found
+        // again at once, and so would a run of them that keeps opening and
+        // closing: either gives way to a longer match there.
+        if (m.found && m.end == m.start) {
+            RuleKind kind = cc->rules.rules[static_cast<size_t>(m.mark)]->kind;
+            if (emptysteps >= 8 || (kind != RULE_PUSH && kind != RULE_POP))
+                m = tiermatch(cc->rules, text, m.start, end, true);
+        }
+        if (!m.found) {
+            size_t gapend = end < n ? scan.pos + SCAN_WINDOW / 2 : n;
+            colourgap(ctx, cc->tokens, text, scan.pos, gapend, spans, from);
+            scan.pos = gapend;
+            emptysteps = 0;
+            continue;
+        }
+        const SyntaxRule& rule = *cc->rules.rules[static_cast<size_t>(m.mark)];
+        colourgap(ctx, cc->tokens, text, scan.pos, m.start, spans, from);
+        addspan(spans, m.start, m.end, rule.cls, from);
+        apply(syn, scan, rule, m, text);
+        if (rule.kind == RULE_PUSH || rule.kind == RULE_POP)
+            cc = compiledframe(syn, scan.frames.back());
+        emptysteps = m.end == scan.pos ? emptysteps + 1 : 0;
+        scan.pos = m.end;
+    }
+}
+
+SyntaxState scanend(Syntax& syn, LineScan& scan) {
+    if (!scan.continued)
+        while (scan.frames.size() > 1 && syn.contexts[scan.frames.back().context].line) {
+            scan.frames.pop_back();
+            scan.changed = true;
+        }
+    for (size_t i = scan.deferred.size(); i-- > 0;)
+        if (scan.frames.size() < SCAN_DEPTH) {
+            scan.frames.push_back(scan.deferred[i]);
+            scan.changed = true;
+        }
+    if (!scan.changed)
+        return scan.start;
+    return intern(syn, scan.frames);
+}
+
+SyntaxState lineend(Syntax& syn, SyntaxState state, std::string_view text) {
+    // Most lines hold nothing that opens or closes a context: one search
+    // of the filter shows it.
+    const SyntaxContext& ctx = syn.contexts[syn.runtime->states[state].frames.back().context];
+    if (!ctx.line && text.size() <= SCAN_WINDOW &&
+        candidate(topof(syn, state)->rules.filter, text, 0, text.size()) == NO_MATCH)
+        return state;
+    static LineScan scan;
+    scanbegin(syn, state, scan);
+    scanon(syn, scan, text, text.size(), nullptr);
+    return scanend(syn, scan);
+}
+
+SyntaxState colourline(Syntax& syn, SyntaxState state, std::string_view text, size_t from, size_t upto,
+                       std::vector<ClassSpan>& spans, bool* whole) {
+    static LineScan scan;
+    scanbegin(syn, state, scan);
+    scanon(syn, scan, text, upto, &spans, from);
+    bool done = scan.pos >= text.size();
+    if (whole != nullptr)
+        *whole = done;
+    return done ? scanend(syn, scan) : state;
+}
+
+std::vector<std::string> statecontexts(const Syntax& syn, SyntaxState state) {
+    std::vector<std::string> names;
+    for (SyntaxFrame f : syn.runtime->states[state].frames)
+        names.push_back(syn.contexts[f.context].name);
+    return names;
+}
