@@ -132,47 +132,46 @@ static bool startswith(std::string_view name, std::string_view prefix) {
     return name.substr(0, prefix.size()) == prefix;
 }
 
-// Completes a typed command name on a space. Returns the command when the
-// name became unique, else null (the name may have been extended).
-static CommandFn complete(std::string& name) {
-    const CommandName* found = names;
-    while (found->name != nullptr && !startswith(found->name, name))
+// Completes a typed name on a space against names in sorted order. Returns
+// true when the name became a whole one that no other begins with (it is
+// then that name), else false (the name may have been extended).
+static bool complete(std::string& name, const std::vector<std::string_view>& choices) {
+    auto found = choices.begin();
+    while (found != choices.end() && !startswith(*found, name))
         ++found;
-    if (found->name == nullptr) {
+    if (found == choices.end()) {
         term.beep();
-        return nullptr;
+        return false;
     }
-    const CommandName* after = found + 1;
-    if (after->name == nullptr || !startswith(after->name, name)) {
-        mlputs(found->name + name.size());
-        return found->function;
-    }
-    const CommandName* last = after;
-    while ((last + 1)->name != nullptr && startswith((last + 1)->name, name))
+    auto last = found;
+    while (last + 1 != choices.end() && startswith(*(last + 1), name))
         ++last;
-    std::string_view full = found->name;
+    if (last == found) {
+        mlputs(found->substr(name.size()));
+        name = *found;
+        return true;
+    }
+    std::string_view full = *found;
     for (size_t pos = name.size(); pos < full.size(); ++pos) {
-        for (const CommandName* cp = found + 1; cp <= last; ++cp)
-            if (std::string_view(cp->name).size() <= pos || cp->name[pos] != full[pos])
-                return nullptr;
+        for (auto cp = found + 1; cp <= last; ++cp)
+            if (cp->size() <= pos || (*cp)[pos] != full[pos])
+                return false;
         name += full[pos];
         mlputs(full.substr(pos, 1));
     }
-    return nullptr;
+    return false;
 }
 
-CommandFn getname() {
-    std::string name;
-    if (clexec)
-        return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
+int getcompleted(std::string& name, const std::vector<std::string_view>& choices) {
+    name.clear();
     for (;;) {
         int c = tgetc();
         if (c == ctrlchar('M'))
-            return fncmatch(name);
+            return STATUS_TRUE;
         if (c == ectoc(abortc)) {
             ctrlg(false, 0);
             term.flush();
-            return nullptr;
+            return STATUS_ABORT;
         }
         if (c == ctrlchar('?') || c == ctrlchar('H') || c == ctrlchar('U')) {
             do {
@@ -182,13 +181,24 @@ CommandFn getname() {
             } while (c == ctrlchar('U'));
             term.flush();
         } else if (c == ' ') {
-            CommandFn fn = complete(name);
+            bool whole = complete(name, choices);
             term.flush();
-            if (fn != nullptr)
-                return fn;
+            if (whole)
+                return STATUS_TRUE;
         } else if (c > ' ' && (c <= 0xFF || ischarkey(c))) {
             addreplychar(name, STRING_SIZE, keytext(c));
             term.flush();
         }
     }
+}
+
+CommandFn getname() {
+    std::string name;
+    if (clexec)
+        return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
+    static std::vector<std::string_view> choices;
+    if (choices.empty())
+        for (const CommandName* cp = names; cp->name != nullptr; ++cp)
+            choices.emplace_back(cp->name);
+    return getcompleted(name, choices) == STATUS_TRUE ? fncmatch(name) : nullptr;
 }
