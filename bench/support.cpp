@@ -14,8 +14,8 @@
 #include "screen/display.h"
 #include "support/files.h"
 #include "support/scripted.h"
+#include "text/buffer.h"
 #include "text/line.h"
-#include "text/undo.h"
 #include "text/utf8.h"
 
 void benchstart(bool utf8) {
@@ -33,13 +33,9 @@ void benchstart(bool utf8) {
 }
 
 void benchfill(long n, std::string_view line) {
-    undoforget(curbp);
+    bempty(curbp);
     Line* header = curbp->header;
-    curwp->top_line = curwp->dot_line = header;
-    curwp->dot_offset = 0;
     curwp->mark_line = nullptr;
-    while (header->next != header)
-        lfree(header->next);
     for (long i = 0; i < n; ++i)
         lappend(header, line);
     benchgoto(1);

@@ -39,7 +39,7 @@ static bool blanksbefore() {
 }
 
 // Splits the line at dot n times.
-static int newlines(int n) {
+static int insertnewlines(int n) {
     while (n-- > 0) {
         int s = interrupted() ? ctrlg(false, 0) : lnewline();
         if (s != STATUS_TRUE)
@@ -94,7 +94,7 @@ int quote(int, int n) {
     if (n <= 0)
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
     if (c == '\n')
-        return newlines(n);
+        return insertnewlines(n);
     return linsertchars(n, keytext(c));
 }
 
@@ -113,7 +113,7 @@ int openline(int, int n) {
         return rdonly();
     if (n <= 0)
         return n == 0 ? STATUS_TRUE : STATUS_FALSE;
-    int s = newlines(n);
+    int s = insertnewlines(n);
     if (s != STATUS_TRUE)
         return s;
     return backchar(false, n);
@@ -128,7 +128,7 @@ int newline(int, int n) {
         return cinsert();
     if (pastfill())
         execute(KEY_WRAP_HOOK, false, 1);
-    return newlines(n);
+    return insertnewlines(n);
 }
 
 int cinsert() {
@@ -252,7 +252,7 @@ int backdel(int f, int n) {
 
 // Bytes from dot to the end of its line plus the n - 1 lines after it, line
 // breaks included; -1 when the buffer ends first.
-static long linesbytes(int n) {
+static long linesaheadbytes(int n) {
     Line* lp = curwp->dot_line;
     long count = lp->used - curwp->dot_offset + 1;
     for (int i = 1; i < n; ++i) {
@@ -277,7 +277,7 @@ int killtext(int f, int n) {
         count = curwp->dot_offset;
         curwp->dot_offset = 0;
     } else if (n > 0) {
-        count = linesbytes(n);
+        count = linesaheadbytes(n);
         if (count < 0)
             return STATUS_FALSE;
     } else {

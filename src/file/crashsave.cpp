@@ -86,7 +86,7 @@ bool createbeside(const Buffer* bp) {
     return create(base, len + 5);
 }
 
-void savebuffer(const Buffer* bp) {
+void crashsavebuffer(const Buffer* bp) {
     const char fallback[] = "vedra.save";
     if (!createbeside(bp) && !create(fallback, sizeof fallback - 1)) {
         say("vedra: could not save buffer ");
@@ -122,6 +122,6 @@ void crashsave() {
         if (first)
             say("\r\n");
         first = false;
-        savebuffer(bp);
+        crashsavebuffer(bp);
     }
 }

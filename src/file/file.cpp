@@ -11,7 +11,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
-#include "text/undo.h"
+#include "text/notice.h"
 #include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
@@ -148,17 +148,20 @@ int ifile(const std::string& fname) {
     mlwrite("[Inserting file]");
     Line* at = curwp->dot_line;
     Line* before = at->prev;
-    UndoSpot spot = undospot(at, 0);
+    TextChange change{.buffer = curbp, .shape = TextShape::LINES, .at = textplace(at, 0)};
     long count;
     int result = readlines(at, count);
     ffclose();
     if (result != FF_ERROR && result != READ_ABORTED)
         readsummary("Inserted", result, count);
+    change.after = before->next;
+    change.lines = count;
+    if (count > 0)
+        textpublish(change);
     curwp->mark_line = before->next;
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
-    undoinsertedlines(spot, before->next, at, count);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;
@@ -214,7 +217,7 @@ static int createsave(const std::string& base, std::string& name) {
 // Writes one buffer to an emergency file beside its own file (or in the
 // working directory when it has none, or when its own directory refuses);
 // returns the line that reports it.
-static std::string savebuffer(const Buffer* bp) {
+static std::string reportsave(const Buffer* bp) {
     std::string name;
     int s = FF_ERROR;
     if (!bp->file_name.empty())
@@ -236,7 +239,7 @@ std::string emergencysave() {
     std::string report;
     for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
         if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
-            report += savebuffer(bp);
+            report += reportsave(bp);
     return report;
 }
 

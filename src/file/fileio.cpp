@@ -17,7 +17,7 @@
 
 int fferr = 0;
 
-constexpr size_t BLOCK = 64 * 1024;  // bytes read or written per system call
+constexpr size_t IO_BLOCK = 64 * 1024;  // bytes read or written per system call
 constexpr int MAX_LINK_HOPS = 40;     // symbolic links followed to find a save's target
 constexpr int NOT_REGULAR = -1;       // fferr for a file that is neither a plain file nor a directory
 
@@ -61,7 +61,7 @@ int ffropen(const std::string& fname) {
     }
     ffd = fd;
     ffmode = Mode::READING;
-    ffblock.resize(BLOCK);
+    ffblock.resize(IO_BLOCK);
     ffpos = fflen = 0;
     return FF_OK;
 }
@@ -105,7 +105,7 @@ static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
         return false;
     }
     if (lp == nullptr || needed > lp->used) {
-        long record = static_cast<long>(std::max(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)), BLOCK));
+        long record = static_cast<long>(std::max(std::bit_ceil(sizeof(Line) + static_cast<size_t>(needed)), IO_BLOCK));
         long room = std::min(record - static_cast<long>(sizeof(Line)), LINE_MAX_BYTES);
         Line* grown = lp == nullptr ? lallocfit(room) : lresizefit(lp, room);
         if (grown == nullptr) {
@@ -208,7 +208,7 @@ static void releasexfsz() { sigaction(SIGXFSZ, &ffxfsz, nullptr); }
 static void startwriting(int fd) {
     ffd = fd;
     ffmode = Mode::WRITING;
-    ffblock.resize(BLOCK);
+    ffblock.resize(IO_BLOCK);
     fflen = 0;
     ffailed = false;
 }
@@ -396,7 +396,7 @@ static bool flushblock() {
 }
 
 // Appends bytes to the write block, writing it out when it fills.
-static bool putbytes(const char* p, size_t n) {
+static bool writebytes(const char* p, size_t n) {
     while (n > 0) {
         if (fflen == ffblock.size() && !flushblock())
             return false;
@@ -421,7 +421,7 @@ static void writefailed(const char* what) {
 int ffputline(std::string_view text) {
     if (ffailed)
         return FF_ERROR;
-    if (!putbytes(text.data(), text.size()) || !putbytes("\n", 1)) {
+    if (!writebytes(text.data(), text.size()) || !writebytes("\n", 1)) {
         failure();
         ffailed = true;
         writefailed("Write I/O error");

@@ -13,18 +13,18 @@ namespace {
 
 constexpr int ESC = 0x1B;
 
-// Bytes taken from the terminal that are no key yet: held[next] on.
+// Bytes taken from the terminal that are no key yet: held[heldnext] on.
 std::string held;
-size_t next = 0;
+size_t heldnext = 0;
 std::string paste;  // the text of the last paste
 
-bool holding() { return next < held.size(); }
+bool holding() { return heldnext < held.size(); }
 
 // Takes the bytes that wait on the terminal, at least one (waiting for it).
 void fill() {
     if (!holding()) {
         held.clear();
-        next = 0;
+        heldnext = 0;
     }
     unsigned char block[4096];
     int n = term.getblock(block, sizeof block);
@@ -34,17 +34,17 @@ void fill() {
 int nextbyte() {
     if (!holding())
         fill();
-    return static_cast<unsigned char>(held[next++]);
+    return static_cast<unsigned char>(held[heldnext++]);
 }
 
-// Puts back the byte just read, which is still held before `next`.
-void unread(int) { --next; }
+// Puts back the byte just read, which is still held before `heldnext`.
+void unread(int) { --heldnext; }
 
 bool byteready(int ms) { return holding() || term.ready(ms); }
 
 // A carriage return, a line feed and the pair of them are each one line
 // break, kept as a newline.
-std::string newlines(std::string_view text) {
+std::string unifybreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t from = 0; from < text.size();) {
@@ -67,17 +67,17 @@ void readpaste() {
         if (!holding())
             fill();
         size_t from = text.size() < PASTE_END.size() ? 0 : text.size() - PASTE_END.size() + 1;
-        text.append(held, next, std::string::npos);
-        next = held.size();
+        text.append(held, heldnext, std::string::npos);
+        heldnext = held.size();
         size_t end = text.find(PASTE_END, from);
         if (end != std::string::npos) {
             held.assign(text, end + PASTE_END.size(), std::string::npos);
-            next = 0;
+            heldnext = 0;
             text.resize(end);
             break;
         }
     }
-    paste = newlines(text);
+    paste = unifybreaks(text);
 }
 
 // The key of the character that a byte from 0x80 up starts in a UTF-8
@@ -86,7 +86,7 @@ void readpaste() {
 // key. When they are no character (a stray byte, a sequence cut short, an
 // overlong form, a surrogate, a code past U+10FFFF) they are KEY_UNKNOWN
 // together, and a byte that cut them short is the next key.
-int readchar(int lead) {
+int readcharkey(int lead) {
     std::string bytes(1, static_cast<char>(lead));
     size_t want = utf8length(static_cast<unsigned char>(lead));
     while (bytes.size() < want && byteready(ESCAPE_WAIT_MS)) {
@@ -109,7 +109,7 @@ int readchar(int lead) {
 int readkey() {
     int c = nextbyte();
     if (!singlebyte(static_cast<unsigned char>(c)))
-        return readchar(c);
+        return readcharkey(c);
     if (c != ESC || !byteready(ESCAPE_WAIT_MS))
         return c;
     int after = nextbyte();
@@ -134,7 +134,7 @@ void takerun(std::string& run, const std::bitset<256>& chars, const std::functio
     while (byteready(0)) {
         if (!holding())
             fill();
-        size_t end = next;
+        size_t end = heldnext;
         while (end < held.size()) {
             auto b = static_cast<unsigned char>(held[end]);
             if (joinsbyte[b]) {
@@ -149,8 +149,8 @@ void takerun(std::string& run, const std::bitset<256>& chars, const std::functio
                 break;
             end += static_cast<size_t>(len);
         }
-        run.append(held, next, end - next);
-        next = end;
+        run.append(held, heldnext, end - heldnext);
+        heldnext = end;
         if (holding())
             return;
     }
@@ -178,9 +178,9 @@ bool takeabort(int c) {
         return false;
     while (term.ready(0))
         fill();
-    size_t at = held.find(static_cast<char>(c), next);
+    size_t at = held.find(static_cast<char>(c), heldnext);
     if (at == std::string::npos)
         return false;
-    next = at + 1;
+    heldnext = at + 1;
     return true;
 }

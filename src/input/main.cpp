@@ -29,7 +29,10 @@
 #include "search/search.h"
 #include "text/buffer.h"
 #include "text/column.h"
+#include "text/hooks.h"
 #include "text/line.h"
+#include "text/notice.h"
+#include "text/positions.h"
 #include "text/undo.h"
 #include "text/utf8.h"
 
@@ -347,7 +350,33 @@ static bool macroplaying() { return kbdmode == KBD_PLAY; }
 // holds.
 static bool keysahead() { return keypushed() || keyswaiting(); }
 
+// What the text layer asks of the layers above it.
+static void registerhooks() {
+    sethooks({
+        .message = mlwritev,
+        .erase = mlerase,
+        .beep = [] { term.beep(); },
+        .yesno = mlyesno,
+        .reply = mlreply,
+        .interrupted = interrupted,
+        .aborted = [] { return ctrlg(false, 0); },
+        .page = [](bool down, int f, int n) { return down ? forwpage(f, n) : backpage(f, n); },
+        .readin = [](const std::string& fname) { return readin(fname); },
+        .repaint = [] { sgarbf = true; },
+        .modelines = upmode,
+        .screenrows = [] { return term.rows; },
+    });
+}
+
+// What hears of every change to a buffer's text.
+static void registerobservers() {
+    textobserve(positionsfollow);
+    textobserve(undonotice);
+}
+
 void edinit(const char* bname) {
+    registerhooks();
+    registerobservers();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);

@@ -11,6 +11,7 @@
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"

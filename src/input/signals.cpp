@@ -10,6 +10,7 @@
 #include "input/keyread.h"
 #include "input/main.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "text/window.h"
 

@@ -9,6 +9,7 @@
 #include "input/main.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"

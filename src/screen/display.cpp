@@ -604,12 +604,6 @@ void modeline(Window* wp) {
         modeputs(fill);
 }
 
-int rdonly() {
-    term.beep();
-    mlwrite("[Key illegal in VIEW mode]");
-    return STATUS_FALSE;
-}
-
 int resterr() {
     term.beep();
     mlwrite("[That command is RESTRICTED]");

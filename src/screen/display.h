@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/hooks.h"
+
 struct Window;
 
 // One cell of a screen image: what one column of the terminal shows, as
@@ -100,18 +102,6 @@ void movecursor(int row, int col);
 void upmode();
 void modeline(Window* wp);
 
-// One argument of a message: an integer or a text. The formatter reads only
-// the arguments actually passed.
-struct MsgArg {
-    bool is_text;
-    long number;
-    std::string_view text;
-    MsgArg(int v) : is_text(false), number(v) {}
-    MsgArg(long v) : is_text(false), number(v) {}
-    MsgArg(const char* s) : is_text(true), number(0), text(s) {}
-    MsgArg(const std::string& s) : is_text(true), number(0), text(s) {}
-    MsgArg(std::string_view s) : is_text(true), number(0), text(s) {}
-};
 
 void mlerase();
 void mlwritev(std::string_view fmt, std::initializer_list<MsgArg> args);
@@ -136,7 +126,6 @@ void mlunputc(int cols);
 // Puts the message line's cursor at column col of it (the terminal's at
 // the last column it shows, when col lies beyond).
 void mlat(int col);
-int rdonly();   // refuses a change in VIEW mode: "[Key illegal in VIEW mode]"
 int resterr();  // refuses in restricted mode: "[That command is RESTRICTED]"
 void mlputi(long i, int base);
 void mlputf(long s);

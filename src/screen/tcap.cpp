@@ -200,9 +200,9 @@ void tcapopen() {
     tcapused = 0;
     char* pc = nullptr;
     char* up = nullptr;
-    bool fits = fetchcap("pc", &pc) && fetchcap("cl", &CL) && fetchcap("cm", &CM) && fetchcap("ce", &CE) &&
+    bool complete = fetchcap("pc", &pc) && fetchcap("cl", &CL) && fetchcap("cm", &CM) && fetchcap("ce", &CE) &&
                 fetchcap("up", &up) && fetchcap("se", &SE) && fetchcap("so", &SO);
-    if (!fits)
+    if (!complete)
         openfail("Terminal description too big!\n");
     PC = pc != nullptr ? pc[0] : 0;
     UP = up;

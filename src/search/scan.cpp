@@ -87,12 +87,12 @@ ByteRule byterule(unsigned char c, const unsigned char* table) {
     return {mask, static_cast<unsigned char>(c | mask)};
 }
 
-bool fits(char c, ByteRule r) { return (byteof(c) | r.mask) == r.want; }
+bool bytefits(char c, ByteRule r) { return (byteof(c) | r.mask) == r.want; }
 
 template <int N>
 bool fitsone(char c, const ByteRule (&rules)[N]) {
     for (ByteRule r : rules)
-        if (fits(c, r))
+        if (bytefits(c, r))
             return true;
     return false;
 }
@@ -114,7 +114,7 @@ BytePair textpair(std::string_view text, int direct, const unsigned char* table)
 
 // Starts are tried 16 at a time; a line too short for that is tried start
 // by start.
-constexpr int BLOCK = 16;
+constexpr int SCAN_BLOCK = 16;
 
 // The bytes of the 16 at p that fit the rule, one bit each, the first byte
 // in the lowest bit.
@@ -126,8 +126,8 @@ unsigned blockfits(const char* p, ByteRule r) {
     return static_cast<unsigned>(_mm_movemask_epi8(b));
 #else
     unsigned bits = 0;
-    for (int j = 0; j < BLOCK; ++j)
-        bits |= static_cast<unsigned>(fits(p[j], r)) << j;
+    for (int j = 0; j < SCAN_BLOCK; ++j)
+        bits |= static_cast<unsigned>(bytefits(p[j], r)) << j;
     return bits;
 #endif
 }
@@ -151,14 +151,14 @@ unsigned blockstarts(const char* text, int s, const RulePair<N>& p) {
 template <int N>
 int pairforward(const char* text, int used, int from, const RulePair<N>& p) {
     int last = used - p.gap - 1;
-    int lastblock = last - (BLOCK - 1);  // the last start of a block that stays in the line
+    int lastblock = last - (SCAN_BLOCK - 1);  // the last start of a block that stays in the line
     if (lastblock < 0) {
         for (; from <= last; ++from)
             if (allows(p, text, from))
                 return from;
         return used;
     }
-    for (int s = from; s <= last; s += BLOCK) {
+    for (int s = from; s <= last; s += SCAN_BLOCK) {
         int start = std::min(s, lastblock);
         unsigned bits = blockstarts(text, start, p) >> (s - start);
         if (bits != 0)
@@ -172,14 +172,14 @@ int pairforward(const char* text, int used, int from, const RulePair<N>& p) {
 template <int N>
 int pairreverse(const char* text, int used, int to, const RulePair<N>& p) {
     int last = to - p.gap - 1;
-    if (used - p.gap < BLOCK) {
+    if (used - p.gap < SCAN_BLOCK) {
         for (; last >= 0; --last)
             if (allows(p, text, last))
                 return last + p.gap + 1;
         return 0;
     }
-    for (int s = last; s >= 0; s -= BLOCK) {
-        int start = std::max(s - (BLOCK - 1), 0);
+    for (int s = last; s >= 0; s -= SCAN_BLOCK) {
+        int start = std::max(s - (SCAN_BLOCK - 1), 0);
         unsigned bits = blockstarts(text, start, p) & ((2u << (s - start)) - 1);
         if (bits != 0)
             return start + 31 - __builtin_clz(bits) + p.gap + 1;
@@ -345,7 +345,7 @@ LeadScan::LeadScan(const ScanLead& lead, int direct, const unsigned char* table,
         pair_ = textpair(lead.text, direct, table);
 }
 
-bool LeadScan::next() { return direct_ == SCAN_FORWARD ? nextforward() : nextreverse(); }
+bool LeadScan::advance() { return direct_ == SCAN_FORWARD ? nextforward() : nextreverse(); }
 
 // A line break is found after the scan has moved past its line.
 long LeadScan::lines() const {

@@ -98,7 +98,7 @@ private:
 class LeadScan {
 public:
     LeadScan(const ScanLead& lead, int direct, const unsigned char* table, TextPos from);
-    bool next();  // moves to the next such position; false at the boundary
+    bool advance();  // moves to the next such position; false at the boundary
     TextPos at() const { return at_; }      // the position found
     TextPos past() const { return past_; }  // past the lead's text from there, in the scan direction
     long lines() const;                     // the lines from the start's line to the found position's, signed

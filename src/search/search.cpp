@@ -13,7 +13,7 @@
 #include "search/scan.h"
 #include "text/column.h"
 #include "text/line.h"
-#include "text/undo.h"
+#include "text/notice.h"
 #include "text/utf8.h"
 
 std::string pat;
@@ -114,9 +114,9 @@ int scanner(const std::string& patrn, int direct, int beg_or_end) {
     ScanLead lead;
     lead.text = patrn;
     LeadScan scan(lead, direct, searchcase(), dotpos());
-    if (!scan.next())
+    if (!scan.advance())
         return STATUS_FALSE;
-    undolinesapart(curwp->dot_line, scan.at().line, scan.lines());
+    textlinesapart(curwp->dot_line, scan.at().line, scan.lines());
     return found(direct, beg_or_end, scan.at(), scan.past());
 }
 
@@ -124,7 +124,7 @@ int scanner(const std::string& patrn, int direct, int beg_or_end) {
 
 // The character read from a position in a direction, the position moving
 // past it, as nextch reads a byte: a line end reads as a newline.
-static TextChar readchar(Line** lp, int* off, int direct) {
+static TextChar stepchar(Line** lp, int* off, int direct) {
     Line* line = *lp;
     if (direct == SCAN_FORWARD) {
         if (*off == line->used) {
@@ -297,16 +297,16 @@ bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
         ++pe;
     }
     for (; pe->kind != PE_END; ++pe) {
-        TextChar c = readchar(&curline, &curoff, direct);
+        TextChar c = stepchar(&curline, &curoff, direct);
         if (pe->kind & PE_REPEAT) {
             long k = 0, bytes = 0;  // the characters of the run, and their bytes
             while (c.code != '\n' && mceq(c, *pe)) {
                 ++k;
                 bytes += c.len;
-                c = readchar(&curline, &curoff, direct);
+                c = stepchar(&curline, &curoff, direct);
             }
             int back = direct == SCAN_FORWARD ? SCAN_REVERSE : SCAN_FORWARD;
-            readchar(&curline, &curoff, back);  // back over the character that ended the run
+            stepchar(&curline, &curoff, back);  // back over the character that ended the run
             for (;;) {
                 long saved = mclen;
                 if (amatch(pe + 1, direct, &curline, &curoff)) {
@@ -318,7 +318,7 @@ bool amatch(const PatternElement* pe, int direct, Line** pcwline, int* pcwoff) {
                 mclen = saved;
                 if (k-- == 0)
                     return false;
-                bytes -= readchar(&curline, &curoff, back).len;
+                bytes -= stepchar(&curline, &curoff, back).len;
             }
         }
         if (pe->kind == PE_LINE_START) {
@@ -390,13 +390,13 @@ static ScanLead magiclead(const PatternElement* pe, int direct, LeadStore& store
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
     LeadStore store;
     LeadScan scan(magiclead(mcpatrn.data(), direct, store), direct, searchcase(), dotpos());
-    while (scan.next()) {
+    while (scan.advance()) {
         if (interrupted())
             return ctrlg(false, 0);
         TextPos end = scan.at();
         mclen = 0;
         if (amatch(mcpatrn.data(), direct, &end.line, &end.off)) {
-            undolinesapart(curwp->dot_line, scan.at().line, scan.lines());
+            textlinesapart(curwp->dot_line, scan.at().line, scan.lines());
             return found(direct, beg_or_end, scan.at(), end);
         }
     }

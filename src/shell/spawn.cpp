@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "input/main.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -4,11 +4,8 @@
 #include <string>
 
 #include "core.h"
-#include "file/file.h"
-#include "input/input.h"
-#include "screen/display.h"
+#include "text/hooks.h"
 #include "text/column.h"
-#include "text/undo.h"
 #include "text/window.h"
 
 constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
@@ -53,9 +50,26 @@ Buffer* bmake(std::string_view name, int flags) {
     return bp;
 }
 
+// Releases a chain of lines that is no longer linked into a buffer.
+static void releasechain(Line* lp, Line* end) {
+    while (lp != end) {
+        Line* next = lp->next;
+        lrelease(lp);
+        lp = next;
+    }
+}
+
+void bempty(Buffer* bp) {
+    Line* header = bp->header;
+    Line* first = header->next;
+    header->next = header->prev = header;
+    textpublish({.buffer = bp, .shape = TextShape::RESET, .after = header});
+    releasechain(first, header);
+}
+
 void bfree(Buffer* bp) {
-    while (bp->header->next != bp->header)
-        lfree(bp->header->next);
+    textpublish({.buffer = bp, .shape = TextShape::FREED});
+    releasechain(bp->header->next, bp->header);
     lrelease(bp->header);
     delete bp;
 }
@@ -72,18 +86,12 @@ Buffer* bfind(std::string_view name, bool create, int flags) {
 
 int bclear(Buffer* bp) {
     if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP)) {
-        int s = mlyesno("Discard changes");
+        int s = texthooks.yesno("Discard changes");
         if (s != STATUS_TRUE)
             return s;
     }
     bp->flags &= ~BUF_CHANGED;
-    undoforget(bp);
-    while (bp->header->next != bp->header)
-        lfree(bp->header->next);
-    bp->dot_line = bp->header;
-    bp->dot_offset = 0;
-    bp->mark_line = nullptr;
-    bp->mark_offset = 0;
+    bempty(bp);
     return STATUS_TRUE;
 }
 
@@ -145,7 +153,7 @@ void topwindows(const Buffer* bp) {
 int swbuffer(Buffer* bp) {
     showbuffer(bp);
     if (!bp->active) {
-        readin(bp->file_name);
+        texthooks.readin(bp->file_name);
         bp->active = true;
     }
     return STATUS_TRUE;
@@ -153,11 +161,11 @@ int swbuffer(Buffer* bp) {
 
 int zotbuf(Buffer* bp) {
     if (bp->window_count != 0) {
-        mlwrite("Buffer is being displayed");
+        textmessage("Buffer is being displayed");
         return STATUS_FALSE;
     }
     if (bp->flags & BUF_RUNNING) {
-        mlwrite("Buffer is being executed");
+        textmessage("Buffer is being executed");
         return STATUS_FALSE;
     }
     int s = bclear(bp);
@@ -246,7 +254,7 @@ static int makelist() {
 
 int usebuffer(int, int) {
     std::string name;
-    int s = mlreply("Use buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = texthooks.reply("Use buffer: ", name, BUFFER_NAME_MAX + 1);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, true, 0);
@@ -268,7 +276,7 @@ int nextbuffer(int, int) {
 
 int killbuffer(int, int) {
     std::string name;
-    int s = mlreply("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = texthooks.reply("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, false, 0);
@@ -283,7 +291,7 @@ int killbuffer(int, int) {
 int namebuffer(int, int) {
     std::string name;
     for (;;) {
-        if (mlreply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
+        if (texthooks.reply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
             return STATUS_FALSE;
         const Buffer* other = bfind(name, false, 0);
         if (other == nullptr || other == curbp)
@@ -291,7 +299,7 @@ int namebuffer(int, int) {
     }
     curbp->name = name;
     curwp->flags |= WIN_MODE;
-    mlerase();
+    texthooks.erase();
     return STATUS_TRUE;
 }
 

@@ -8,6 +8,9 @@
 Buffer* bfind(std::string_view name, bool create, int flags);
 Buffer* bmake(std::string_view name, int flags);  // a new empty buffer, not in the list
 void bfree(Buffer* bp);                           // releases a buffer out of the list and its lines
+// Empties a buffer without a question or a record in its history: every
+// position in it goes to its header, its history is forgotten.
+void bempty(Buffer* bp);
 int bclear(Buffer* bp);
 int swbuffer(Buffer* bp);
 void showbuffer(Buffer* bp);

@@ -4,11 +4,8 @@
 #include <new>
 
 #include "core.h"
-#include "input/main.h"
-#include "input/signals.h"
-#include "screen/display.h"
+#include "text/hooks.h"
 #include "text/linepool.h"
-#include "text/undo.h"
 
 const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
 const char modecode[] = "WCSEVOM";
@@ -32,7 +29,7 @@ static size_t prefixbytes(bool roomy) { return roomy ? sizeof(int) : 0; }
 // Says that a record could not be had, and how many bytes were asked for.
 static bool gotrecord(const void* block, size_t bytes) {
     if (block == nullptr)
-        mlwrite("Cannot allocate %d bytes", static_cast<long>(bytes));
+        textmessage("Cannot allocate %d bytes", static_cast<long>(bytes));
     return block != nullptr;
 }
 
@@ -110,41 +107,17 @@ void lrelease(Line* lp) {
     poolfree(reinterpret_cast<char*>(lp) - prefixbytes(roomy), bytes);
 }
 
-void lfree(Line* lp) {
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->top_line == lp)
-            wp->top_line = lp->next;
-        if (wp->dot_line == lp) {
-            wp->dot_line = lp->next;
-            wp->dot_offset = 0;
-        }
-        if (wp->mark_line == lp) {
-            wp->mark_line = lp->next;
-            wp->mark_offset = 0;
-        }
-    }
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
-        if (bp->window_count != 0)
-            continue;
-        if (bp->dot_line == lp) {
-            bp->dot_line = lp->next;
-            bp->dot_offset = 0;
-        }
-        if (bp->mark_line == lp) {
-            bp->mark_line = lp->next;
-            bp->mark_offset = 0;
-        }
-    }
-    lp->prev->next = lp->next;
-    lp->next->prev = lp->prev;
-    lrelease(lp);
+// Publishes a change of the current buffer.
+static void publish(TextChange c) {
+    c.buffer = curbp;
+    textpublish(c);
 }
 
 void lchange(int flag) {
     if (curbp->window_count != 1)
         flag = WIN_HARD;
     if ((curbp->flags & BUF_CHANGED) == 0) {
-        undounchanged();
+        publish({.shape = TextShape::CHANGING});
         curbp->flags |= BUF_CHANGED;
         flag |= WIN_MODE;
     }
@@ -153,21 +126,17 @@ void lchange(int flag) {
             wp->flags |= flag;
 }
 
-// Puts `repl` in the list where `old` stands and moves every window's top,
-// dot and mark on `old` to it; offsets are the caller's to fix.
+// Links `repl` into the list where `old` stands.
 static void lreplace(Line* old, Line* repl) {
     repl->prev = old->prev;
     repl->next = old->next;
     old->prev->next = repl;
     old->next->prev = repl;
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->top_line == old)
-            wp->top_line = repl;
-        if (wp->dot_line == old)
-            wp->dot_line = repl;
-        if (wp->mark_line == old)
-            wp->mark_line = repl;
-    }
+}
+
+static void lunlink(Line* lp) {
+    lp->prev->next = lp->next;
+    lp->next->prev = lp->prev;
 }
 
 void llinkbefore(Line* lp, Line* before) {
@@ -187,29 +156,26 @@ Line* lappend(Line* before, std::string_view text) {
     return lp;
 }
 
-// Opens a gap of n bytes at dot, moving every window position after it,
-// and returns the gap for the caller to fill; null when the line cannot
-// grow. Dot ends after the gap.
-static char* lmakeroom(long n) {
+// Opens a gap of n bytes at dot, which `c` (its place taken) then
+// describes, and returns it for the caller to fill; null when the line
+// cannot grow. A line replaced by a larger copy is `old`, to be released
+// after the notice.
+static char* lmakeroom(long n, TextChange& c, Line*& old) {
     lchange(WIN_EDIT);
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
+    old = nullptr;
     if (lp == curbp->header) {
         if (doto != 0) {
-            mlwrite("bug: linsert");
+            textmessage("bug: linsert");
             return nullptr;
         }
         Line* np = lalloc(n);
         if (np == nullptr)
             return nullptr;
         llinkbefore(np, lp);
-        // Every window that showed the empty buffer from its header shows
-        // the new line on its top row, or it would show nothing of it.
-        for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
-            if (wp->top_line == lp)
-                wp->top_line = np;
-        curwp->dot_line = np;
-        curwp->dot_offset = static_cast<int>(n);
+        c.shape = TextShape::NEWLAST;
+        c.after = np;
         return np->text;
     }
     Line* target = lp;
@@ -225,33 +191,37 @@ static char* lmakeroom(long n) {
         std::memcpy(target->text, lp->text, doto);
         std::memcpy(target->text + doto + n, lp->text + doto, lp->used - doto);
         lreplace(lp, target);
-        lrelease(lp);
+        old = lp;
     } else {
         std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
         lp->used += static_cast<int>(n);
         keepsize(lp, size);
     }
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->dot_line == target && (wp == curwp || wp->dot_offset > doto))
-            wp->dot_offset += static_cast<int>(n);
-        if (wp->mark_line == target && wp->mark_offset > doto)
-            wp->mark_offset += static_cast<int>(n);
-    }
+    c.shape = TextShape::BYTES;
+    c.after = target;
     return target->text + doto;
 }
 
-// Inserts n bytes at dot, written into the gap by `fill`, and records
-// them, a new step beginning at each of `steps`; at the header they make
-// a new last line.
+// Inserts n bytes at dot, written into the gap by `fill`, a new undo step
+// beginning at each of `steps`; at the header they make a new last line.
+// Dot ends after them.
 template <typename F>
 static int linsertfill(long n, F fill, const std::vector<size_t>& steps = {}) {
-    UndoSpot at = undospot(curwp->dot_line, curwp->dot_offset);
-    bool newline = curwp->dot_line == curbp->header;
-    char* gap = lmakeroom(n);
+    TextChange c;
+    c.at = textplace(curwp->dot_line, curwp->dot_offset);
+    Line* old;
+    char* gap = lmakeroom(n, c, old);
     if (gap == nullptr)
         return STATUS_FALSE;
     fill(gap);
-    undoinsertedsteps(at, std::string_view(gap, n), steps, newline);
+    c.inserted = std::string_view(gap, n);
+    c.steps = steps.empty() ? nullptr : &steps;
+    publish(c);
+    if (old != nullptr)
+        lrelease(old);
+    TextPlace end = changeend(c);
+    curwp->dot_line = end.line;
+    curwp->dot_offset = end.offset;
     return STATUS_TRUE;
 }
 
@@ -289,7 +259,7 @@ int lnewline() {
     lchange(WIN_HARD);
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
-    UndoSpot at = undospot(lp, doto);
+    TextChange c{.shape = TextShape::SPLIT, .at = textplace(lp, doto), .inserted = "\n"};
     Line* np = lalloc(doto);
     if (np == nullptr)
         return STATUS_FALSE;
@@ -299,23 +269,8 @@ int lnewline() {
     lp->used -= doto;
     keepsize(lp, size);
     llinkbefore(np, lp);
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->top_line == lp)
-            wp->top_line = np;
-        if (wp->dot_line == lp) {
-            if (wp->dot_offset < doto)
-                wp->dot_line = np;
-            else
-                wp->dot_offset -= doto;
-        }
-        if (wp->mark_line == lp) {
-            if (wp->mark_offset < doto)
-                wp->mark_line = np;
-            else
-                wp->mark_offset -= doto;
-        }
-    }
-    undoinserted(at, "\n", 1, false);
+    c.after = np;
+    publish(c);
     return STATUS_TRUE;
 }
 
@@ -333,8 +288,8 @@ int ldelete(long n, bool kflag) {
         if (chunk == 0) {
             // At the end of the last line each step deletes nothing, so a
             // huge count would run on: the abort key stops it.
-            if (interrupted())
-                return ctrlg(false, 0);
+            if (texthooks.interrupted(1))
+                return texthooks.aborted();
             lchange(WIN_HARD);
             if (ldelnewline() != STATUS_TRUE)
                 return STATUS_FALSE;
@@ -348,26 +303,27 @@ int ldelete(long n, bool kflag) {
             for (long i = 0; i < chunk; ++i)
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
-        undodeleted(undospot(lp, doto), std::string_view(lp->text + doto, chunk), 0, lp);
+        publish({.shape = TextShape::BYTES,
+                 .at = textplace(lp, doto),
+                 .removed = std::string_view(lp->text + doto, chunk),
+                 .after = lp});
         int size = lsize(lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
         keepsize(lp, size);
-        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-            if (wp->dot_line == lp && wp->dot_offset >= doto) {
-                wp->dot_offset -= static_cast<int>(chunk);
-                if (wp->dot_offset < doto)
-                    wp->dot_offset = doto;
-            }
-            if (wp->mark_line == lp && wp->mark_offset >= doto) {
-                wp->mark_offset -= static_cast<int>(chunk);
-                if (wp->mark_offset < doto)
-                    wp->mark_offset = doto;
-            }
-        }
         n -= chunk;
     }
     return STATUS_TRUE;
+}
+
+// The empty last line goes; one that holds text stays as it is.
+static void ldroplast(Line* lp) {
+    if (lp->used != 0)
+        return;
+    TextChange c{.shape = TextShape::DROPLAST, .at = textplace(lp, 0), .removed = "\n", .after = curbp->header};
+    lunlink(lp);
+    publish(c);
+    lrelease(lp);
 }
 
 int ldelnewline() {
@@ -376,35 +332,19 @@ int ldelnewline() {
     Line* lp = curwp->dot_line;
     Line* mp = lp->next;
     if (mp == curbp->header) {
-        if (lp->used == 0) {
-            UndoSpot at = undospot(lp, 0);
-            lfree(lp);
-            undodeleted(at, "\n", 1, curbp->header);
-        }
+        ldroplast(lp);
         return STATUS_TRUE;
     }
-    UndoSpot at = undospot(lp, lp->used);
+    TextChange c{.shape = TextShape::JOIN, .at = textplace(lp, lp->used), .removed = "\n", .joined = mp};
     int size = lsize(lp);
     if (mp->used <= size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
-        for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-            if (wp->top_line == mp)
-                wp->top_line = lp;
-            if (wp->dot_line == mp) {
-                wp->dot_line = lp;
-                wp->dot_offset += lp->used;
-            }
-            if (wp->mark_line == mp) {
-                wp->mark_line = lp;
-                wp->mark_offset += lp->used;
-            }
-        }
         lp->used += mp->used;
         keepsize(lp, size);
-        lp->next = mp->next;
-        mp->next->prev = lp;
+        lunlink(mp);
+        c.after = lp;
+        publish(c);
         lrelease(mp);
-        undodeleted(at, "\n", 1, lp);
         return STATUS_TRUE;
     }
     Line* jp = lalloc(static_cast<long>(lp->used) + mp->used);
@@ -412,29 +352,12 @@ int ldelnewline() {
         return STATUS_FALSE;
     std::memcpy(jp->text, lp->text, lp->used);
     std::memcpy(jp->text + lp->used, mp->text, mp->used);
-    jp->prev = lp->prev;
-    jp->next = mp->next;
-    lp->prev->next = jp;
-    mp->next->prev = jp;
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        if (wp->top_line == lp || wp->top_line == mp)
-            wp->top_line = jp;
-        if (wp->dot_line == lp) {
-            wp->dot_line = jp;
-        } else if (wp->dot_line == mp) {
-            wp->dot_line = jp;
-            wp->dot_offset += lp->used;
-        }
-        if (wp->mark_line == lp) {
-            wp->mark_line = jp;
-        } else if (wp->mark_line == mp) {
-            wp->mark_line = jp;
-            wp->mark_offset += lp->used;
-        }
-    }
+    lunlink(mp);
+    lreplace(lp, jp);
+    c.after = jp;
+    publish(c);
     lrelease(lp);
     lrelease(mp);
-    undodeleted(at, "\n", 1, jp);
     return STATUS_TRUE;
 }
 
@@ -457,7 +380,12 @@ void loverwrite(Line* lp, int off, std::string_view bytes) {
     char* at = lp->text + off;
     if (bytes.empty() || std::memcmp(at, bytes.data(), bytes.size()) == 0)
         return;
-    undooverwrote(undospot(lp, off), {at, bytes.size()}, bytes);
+    publish({.shape = TextShape::BYTES,
+             .at = textplace(lp, off),
+             .removed = std::string_view(at, bytes.size()),
+             .inserted = bytes,
+             .inplace = true,
+             .after = lp});
     bytes.copy(at, bytes.size());
 }
 
@@ -534,8 +462,8 @@ int yank(int f, int n) {
     std::string text;
     kwalk([&text](int c) { text += static_cast<char>(c); });
     while (n-- > 0) {
-        if (interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
-            return ctrlg(false, 0);
+        if (texthooks.interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
+            return texthooks.aborted();
         if (linsertstr(text) != STATUS_TRUE)
             return STATUS_FALSE;
     }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/notice.h"
+
 struct Line;
 struct Window;
 struct History;
@@ -96,6 +98,7 @@ struct Buffer {
     std::string file_name;       // the file name; empty for none
     std::string name;            // the buffer name, at most BUFFER_NAME_MAX characters
     std::unique_ptr<History, HistoryFree> history;  // the changes undo and redo replay; null until the first
+    TextPlace numbered;          // where the last change ended, its line numbered; null line: none known
 };
 
 // One horizontal region of the screen showing a buffer.
@@ -169,7 +172,6 @@ void llinkbefore(Line* lp, Line* before);  // links lp into a list just before `
 // `before` (a buffer's header line, to append to the buffer). Null when the
 // line cannot be allocated.
 Line* lappend(Line* before, std::string_view text);
-void lfree(Line* lp);
 void lchange(int flag);
 int linsert(int n, int c);
 int linsertchars(int n, std::string_view ch);  // n copies of a character's bytes, one line change

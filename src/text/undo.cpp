@@ -10,27 +10,23 @@
 #include <vector>
 
 #include "core.h"
-#include "screen/display.h"
+#include "text/hooks.h"
 #include "text/bytes.h"
 #include "text/line.h"
+#include "text/notice.h"
 
 long undosize = UNDO_SIZE_DEFAULT;
 
 namespace {
 
-// A line's number counts the lines between it and one end of the buffer:
-// from the top, the lines above it; from the bottom, the lines from it down
-// to the header (the header itself is 0). A change at a line keeps the
-// number of that line from the top, and the lines below the change keep
-// theirs from the bottom.
-constexpr int FROM_TOP = 0;
-constexpr int FROM_BOTTOM = 1;
+constexpr int FROM_TOP = LINE_FROM_TOP;
+constexpr int FROM_BOTTOM = LINE_FROM_BOTTOM;
 
 constexpr size_t STEP_COST = sizeof(size_t);  // what a step costs besides its records
 constexpr size_t COMPACT_MIN = 64 * 1024;      // dropped bytes at the log's front worth moving the rest down
 
-// A line of the current text whose number is known: where the last
-// recorded or replayed change left dot.
+// Where the last recorded change left dot, numbered: an edit there
+// continues it.
 struct Known {
     Line* line = nullptr;  // null when none is known
     int offset = 0;        // dot's offset there
@@ -65,6 +61,16 @@ struct Record {
     bool inplace = false;
     bool beforebreak = false;
     std::string_view removed, inserted;
+};
+
+// The place of a change in the current buffer, as it was before the
+// change, and the history it goes into.
+struct UndoSpot {
+    History* history = nullptr;  // the current buffer's; null: the change is not recorded
+    Line* line = nullptr;
+    int offset = 0;
+    int ref = FROM_TOP;          // the end of the buffer that `number` counts from
+    long number = 0;             // the line's distance from that end
 };
 
 long stepserial = 0;     // counts the calls of undostep
@@ -132,7 +138,7 @@ static uint64_t header(const Change& c) {
            (c.inplace ? 1 : 0);
 }
 
-static char* putbytes(char* out, std::string_view bytes) {
+static char* copyout(char* out, std::string_view bytes) {
     copybytes(out, bytes.data(), bytes.size());
     return out + bytes.size();
 }
@@ -144,7 +150,7 @@ static size_t encode(Bytes& out, int offset, size_t removed, std::string_view in
     char* at = out.extend(inserted.size() + TRAILER_MAX);
     if (at == nullptr)
         return 0;
-    char* end = putbytes(at, inserted);
+    char* end = copyout(at, inserted);
     end = putnumber(end, static_cast<uint64_t>(offset));
     end = putnumber(end, inserted.size());
     end = putnumber(end, removed);
@@ -175,82 +181,7 @@ static Record decode(std::string_view step, size_t& pos) {
     return r;
 }
 
-static long newlines(std::string_view s) { return static_cast<long>(std::count(s.begin(), s.end(), '\n')); }
-
-constexpr long UP_FIRST = 32;  // lines looked at above a line before walking both ways
-
-// The number of a line of the current buffer, from the known line or from
-// an end, whichever is nearest. Changes mostly come after the last one, so
-// the lines just above are looked at first; then the walk goes both ways
-// at once, so it is as long as the distance to the nearest of the three.
-[[gnu::noinline]] static void numberline(const History& h, Line* lp, int& ref, long& number) {
-    const Known& k = h.known;
-    Line* const known = k.line;
-    Line* const head = curbp->header;
-    ref = FROM_BOTTOM;
-    number = 0;
-    if (lp == head)
-        return;
-    Line* up = lp;
-    for (long d = 1; d <= UP_FIRST; ++d) {
-        up = up->prev;
-        if (up == head) {  // the header above the first line, not the one below the last
-            ref = FROM_TOP;
-            number = d - 1;
-            return;
-        }
-        if (up == known) {
-            ref = k.ref;
-            number = k.number + (k.ref == FROM_TOP ? d : -d);
-            return;
-        }
-    }
-    Line* down = lp;
-    for (long d = 1;; ++d) {
-        up = up->prev;
-        down = down->next;
-        if (up == head) {
-            ref = FROM_TOP;
-            number = UP_FIRST + d - 1;
-            return;
-        }
-        if (up == known) {
-            ref = k.ref;
-            number = k.number + (k.ref == FROM_TOP ? UP_FIRST + d : -(UP_FIRST + d));
-            return;
-        }
-        if (down == known) {
-            ref = k.ref;
-            number = k.number + (k.ref == FROM_TOP ? -d : d);
-            return;
-        }
-        if (down == head) {
-            number = d;
-            return;
-        }
-    }
-}
-
-// The line of the current buffer with that number, walked to from the
-// known line or from its end, whichever is nearer; null when there is none.
-static Line* locate(const History& h, int ref, long number) {
-    Line* head = curbp->header;
-    Line* lp = ref == FROM_TOP ? head->next : head;
-    long steps = ref == FROM_TOP ? number : -number;  // lines forward
-    const Known& k = h.known;
-    if (k.line != nullptr && k.ref == ref) {
-        long fromknown = ref == FROM_TOP ? number - k.number : k.number - number;
-        if (std::labs(fromknown) < std::labs(steps)) {
-            lp = k.line;
-            steps = fromknown;
-        }
-    }
-    for (; steps > 0 && lp != head; --steps)
-        lp = lp->next;
-    for (; steps < 0 && lp->prev != head; ++steps)
-        lp = lp->prev;
-    return steps == 0 ? lp : nullptr;
-}
+static long countnewlines(std::string_view s) { return static_cast<long>(std::count(s.begin(), s.end(), '\n')); }
 
 static bool recording() { return undosize > 0 && !replaying; }
 
@@ -299,7 +230,7 @@ static bool closechange(History& h) {
     h.serial = stepserial;
     h.skipping = true;
     h.known.line = nullptr;
-    mlwrite("[Out of memory: the undo history is dropped]");
+    textmessage("[Out of memory: the undo history is dropped]");
 }
 
 // Drops the steps that could be redone.
@@ -344,12 +275,12 @@ static void dropoldest(History& h) {
     }
 }
 
-static bool fits(const History& h) { return heldbytes(h) <= static_cast<size_t>(undosize); }
+static bool withinbound(const History& h) { return heldbytes(h) <= static_cast<size_t>(undosize); }
 
 // Drops the oldest steps until the history fits undosize, and what could
 // be redone when nothing else is left.
 [[gnu::noinline]] static void trim(History& h) {
-    while (!h.ends.empty() && !fits(h)) {
+    while (!h.ends.empty() && !withinbound(h)) {
         if (h.applied == 0) {
             dropredo(h);
             return;
@@ -452,7 +383,7 @@ static void edited(History& h, bool stored, const UndoSpot& at, Line* after, int
         return;
     }
     h.known = {after, afteroffset, at.ref, number};
-    if (!fits(h))
+    if (!withinbound(h))
         trim(h);
 }
 
@@ -472,29 +403,15 @@ long undobytes(const Buffer* bp) { return bp->history ? static_cast<long>(heldby
 
 void undoforget(Buffer* bp) { bp->history.reset(); }
 
-UndoSpot undospot(Line* lp, int offset) {
-    UndoSpot at;
+// The spot of a change at the place; not recorded while the history does
+// not record, or skips the command's step.
+static UndoSpot spotof(const TextPlace& p) {
     if (!recording())
-        return at;
+        return {};
     History& h = historyof(curbp);
     if (skippingnow(h))
-        return at;
-    at.history = &h;
-    at.line = lp;
-    at.offset = offset;
-    at.ref = h.known.ref;
-    at.number = h.known.number;
-    if (lp != h.known.line)
-        numberline(h, lp, at.ref, at.number);
-    return at;
-}
-
-void undolinesapart(Line* from, Line* to, long lines) {
-    History* h = curbp->history.get();
-    if (h == nullptr || h->known.line != from || from == to)
-        return;
-    Known& k = h->known;
-    k = {to, -1, k.ref, k.number + (k.ref == FROM_TOP ? lines : -lines)};  // at no offset: no change continues
+        return {};
+    return {&h, p.line, p.offset, p.number.ref, p.number.number};
 }
 
 // Adds an insertion at the spot to the growing change, or begins a change
@@ -535,15 +452,12 @@ static bool addoverwrite(History& h, const UndoSpot& at, std::string_view was, s
 }
 
 // Records an insertion at the spot, after which the next insertion would
-// go at `afteroffset` in dot's line.
-static void recordinsertion(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter, int afteroffset) {
+// go at `afteroffset` in line `afterline`, where dot stands.
+static void recordinsertion(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter, Line* afterline,
+                            int afteroffset) {
     if (History* h = recorder(at, bytes.size() + 1))
-        edited(*h, addinsertion(*h, at, bytes, lineafter), at, curwp->dot_line, afteroffset,
+        edited(*h, addinsertion(*h, at, bytes, lineafter), at, afterline, afteroffset,
                at.ref == FROM_TOP ? at.number + breaks : at.number + (lineafter ? 1 : 0));
-}
-
-void undoinserted(const UndoSpot& at, std::string_view bytes, long breaks, bool lineafter) {
-    recordinsertion(at, bytes, breaks, lineafter, curwp->dot_offset);
 }
 
 // A step of its own for bytes inserted where the growing change ended, in
@@ -574,14 +488,18 @@ static bool addtypedstep(History& h, std::string_view piece, bool last) {
     return size != 0;
 }
 
-// Each piece after the first goes into dot's line, where the one before
-// ended: the bytes begin at the spot's offset, or at 0 in a new line. The
-// pieces come as fast as they are typed in a paste, so while the history
-// records, each after the first goes straight into its log.
-void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps, bool lineafter) {
+// Bytes without line breaks inserted at the spot, recorded as steps: a new
+// step begins at each of the offsets `steps` within them. They end at
+// `end`, where dot stands. Each piece after the first goes into that line,
+// where the one before ended: the bytes begin at the spot's offset, or at 0
+// in a new line. The pieces come as fast as they are typed in a paste, so
+// while the history records, each after the first goes straight into its
+// log.
+static void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::vector<size_t>& steps,
+                              bool lineafter, const TextPlace& end) {
     int base = lineafter ? 0 : at.offset;
     size_t first = steps.empty() ? bytes.size() : steps[0];
-    recordinsertion(at, bytes.substr(0, first), 0, lineafter, base + static_cast<int>(first));
+    recordinsertion(at, bytes.substr(0, first), 0, lineafter, end.line, base + static_cast<int>(first));
     History* h = at.history;
     bool direct = h != nullptr && h->open && !skippingnow(*h) && !steps.empty();
     if (direct && !closechange(*h)) {
@@ -593,38 +511,80 @@ void undoinsertedsteps(const UndoSpot& at, std::string_view bytes, const std::ve
         std::string_view piece = bytes.substr(steps[i], to - steps[i]);
         if (!direct) {  // each piece is looked at afresh
             undostep();
-            recordinsertion(undospot(curwp->dot_line, base + static_cast<int>(steps[i])), piece, 0, false,
-                            base + static_cast<int>(to));
+            recordinsertion(spotof({end.line, base + static_cast<int>(steps[i]), end.number}), piece, 0, false,
+                            end.line, base + static_cast<int>(to));
         } else if (!addtypedstep(*h, piece, i + 1 == steps.size())) {
             lose(*h);
             return;
         }
     }
-    if (direct && !fits(*h))
+    if (direct && !withinbound(*h))
         trim(*h);
 }
 
-void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {
+// Before (within one line) or after (a line break) a deletion at the spot,
+// of bytes of which `breaks` are line breaks; `now` is the line that holds
+// the spot after it.
+static void undodeleted(const UndoSpot& at, std::string_view bytes, long breaks, Line* now) {
     if (History* h = recorder(at, bytes.size()))
         edited(*h, adddeletion(*h, at, bytes), at, now, at.offset,
                at.ref == FROM_TOP ? at.number : at.number - breaks);
 }
 
-void undooverwrote(const UndoSpot& at, std::string_view was, std::string_view now) {
+// Before bytes at the spot are overwritten in place by as many others.
+static void undooverwrote(const UndoSpot& at, std::string_view was, std::string_view now) {
     if (History* h = recorder(at, was.size() + now.size()))
         edited(*h, addoverwrite(*h, at, was, now), at, at.line, at.offset + static_cast<int>(now.size()), at.number);
 }
 
-void undoinsertedlines(const UndoSpot& at, const Line* first, const Line* end, long breaks) {
-    if (at.history != nullptr && recorder(at, linesbytes(first, end) + 1) != nullptr)
-        undoinserted(at, linestext(first, end), breaks, false);
+// The whole lines from `first` up to the spot's line, inserted before it:
+// their text is copied only when the history keeps it. Dot is left at the
+// start of the spot's line.
+static void undoinsertedlines(const UndoSpot& at, const Line* first, long breaks) {
+    if (at.history != nullptr && recorder(at, linesbytes(first, at.line) + 1) != nullptr)
+        recordinsertion(at, linestext(first, at.line), breaks, false, at.line, 0);
 }
 
-void undounchanged() {
+// The current buffer, marked unchanged, is about to change: its text is
+// what its file holds.
+static void undounchanged() {
     if (!recording())
         return;
     History& h = historyof(curbp);
     h.saved = h.serial == stepserial ? -1 : state(h);
+}
+
+void undonotice(const TextChange& c) {
+    if (c.shape == TextShape::RESET) {
+        undoforget(c.buffer);
+        return;
+    }
+    if (!recording() || c.shape == TextShape::FREED)
+        return;
+    if (c.shape == TextShape::CHANGING) {
+        undounchanged();
+        return;
+    }
+    static const std::vector<size_t> nosteps;
+    const std::vector<size_t>& steps = c.steps != nullptr ? *c.steps : nosteps;
+    UndoSpot at = spotof(c.at);
+    TextPlace end = changeend(c);
+    switch (c.shape) {
+    case TextShape::BYTES:
+        if (c.inplace)
+            undooverwrote(at, c.removed, c.inserted);
+        else if (!c.removed.empty())
+            undodeleted(at, c.removed, 0, c.after);
+        else
+            undoinsertedsteps(at, c.inserted, steps, false, end);
+        break;
+    case TextShape::NEWLAST: undoinsertedsteps(at, c.inserted, steps, true, end); break;
+    case TextShape::SPLIT: recordinsertion(at, "\n", 1, false, end.line, end.offset); break;
+    case TextShape::JOIN:
+    case TextShape::DROPLAST: undodeleted(at, "\n", 1, c.after); break;
+    case TextShape::LINES: undoinsertedlines(at, c.after, c.lines); break;
+    default: break;
+    }
 }
 
 // Whether `want` stands in the text at the place, line breaks as newlines.
@@ -680,15 +640,14 @@ int undorewrite(const std::function<int()>& rewrite) {
     before = std::string();
     stored = stored && h.change.inserted.append(after);
     h.change.cursor = after.size();
-    edited(h, stored, top, bp->header, 0, newlines(after));
+    edited(h, stored, top, bp->header, 0, countnewlines(after));
     return status;
 }
 
-// Inserts `put` at dot, and sets `cursor` to where in it dot ends. At the
-// end of the buffer the text is whole lines, which go before the header;
-// dot ends before the last line break, or at the header with `tohead`.
-static bool putback(std::string_view put, bool tohead, size_t& cursor) {
-    cursor = put.size();
+// Inserts `put` at dot. At the end of the buffer the text is whole lines,
+// which go before the header; dot ends before the last line break, or at
+// the header with `tohead`.
+static bool putback(std::string_view put, bool tohead) {
     if (put.empty())
         return true;
     if (curwp->dot_line == curbp->header) {
@@ -701,8 +660,6 @@ static bool putback(std::string_view put, bool tohead, size_t& cursor) {
         if (tohead) {
             curwp->dot_line = curbp->header;
             curwp->dot_offset = 0;
-        } else {
-            cursor = put.size() - 1;
         }
         return true;
     }
@@ -712,31 +669,28 @@ static bool putback(std::string_view put, bool tohead, size_t& cursor) {
 // Replays a change: undone (`back`), its inserted bytes go and the removed
 // ones come back; redone, the other way. False when the text at its place
 // is not what the change left there.
-static bool replay(History& h, const Record& r, bool back) {
+static bool replay(const Record& r, bool back) {
     std::string_view gone = back ? r.inserted : r.removed;
     std::string_view put = back ? r.removed : r.inserted;
     long number = r.number;
     if (back && r.ref == FROM_BOTTOM)
-        number += newlines(r.inserted) - newlines(r.removed);
-    Line* lp = locate(h, r.ref, number);
+        number += countnewlines(r.inserted) - countnewlines(r.removed);
+    Line* lp = numberedline({r.ref, number});
     if (lp == nullptr || r.offset > lp->used || (lp == curbp->header && r.offset != 0) || !textat(lp, r.offset, gone))
         return false;
+    textnumbered(lp, {r.ref, number});
     curwp->dot_line = lp;
     curwp->dot_offset = r.offset;
-    size_t cursor = put.size();
     if (r.inplace) {
-        if (gone.size() != put.size() || newlines(gone) != 0 || newlines(put) != 0)
+        if (gone.size() != put.size() || countnewlines(gone) != 0 || countnewlines(put) != 0)
             return false;
         loverwrite(lp, r.offset, put);
         lchange(WIN_HARD);
         curwp->dot_offset += static_cast<int>(put.size());
     } else if (ldelete(static_cast<long>(gone.size()), false) != STATUS_TRUE ||
-               !putback(put, back || !r.beforebreak, cursor)) {
+               !putback(put, back || !r.beforebreak)) {
         return false;
     }
-    h.known = {curwp->dot_line, curwp->dot_offset, r.ref,
-               r.ref == FROM_TOP ? number + newlines(put.substr(0, cursor))
-                                 : number - newlines(gone) + newlines(put.substr(cursor))};
     return true;
 }
 
@@ -747,13 +701,13 @@ static bool undolast(History& h) {
     Record first;
     for (size_t pos = step.size(); pos > 0;) {
         first = decode(step, pos);
-        if (!replay(h, first, true))
+        if (!replay(first, true))
             return false;
     }
-    Line* lp = locate(h, first.ref, first.number);
+    Line* lp = numberedline({first.ref, first.number});
+    textnumbered(lp, {first.ref, first.number});
     curwp->dot_line = lp;
     curwp->dot_offset = first.offset;
-    h.known = {lp, first.offset, first.ref, first.number};
     --h.applied;
     return true;
 }
@@ -767,7 +721,7 @@ static bool redonext(History& h) {
         ends.push_back(pos);
     for (size_t i = ends.size(); i-- > 0;) {
         size_t pos = ends[i];
-        if (!replay(h, decode(step, pos), false))
+        if (!replay(decode(step, pos), false))
             return false;
     }
     ++h.applied;
@@ -808,13 +762,13 @@ static int travel(int n, bool back) {
     replaying = true;
     for (int i = 0; i < n; ++i) {
         if (h == nullptr || (back ? h->applied == 0 : h->applied == stepcount(*h))) {
-            mlwrite(back ? "[Nothing to undo]" : "[Nothing to redo]");
+            textmessage(back ? "[Nothing to undo]" : "[Nothing to redo]");
             status = STATUS_FALSE;
             break;
         }
         replayed = true;
         if (!(back ? undolast(*h) : redonext(*h))) {
-            mlwrite("[Undo history does not fit the text]");
+            textmessage("[Undo history does not fit the text]");
             undoforget(curbp);
             h = nullptr;
             status = STATUS_FALSE;

@@ -4,9 +4,7 @@
 #include <new>
 
 #include "core.h"
-#include "edit/basic.h"
-#include "screen/display.h"
-#include "screen/tcap.h"
+#include "text/hooks.h"
 #include "text/buffer.h"
 
 Window* swindow = nullptr;
@@ -38,7 +36,7 @@ static Window* windowabove(const Window* wp) {
 static void setcurrent(Window* wp) {
     curwp = wp;
     curbp = wp->buffer;
-    upmode();
+    texthooks.modelines();
 }
 
 // Releases a window already taken out of the list.
@@ -54,7 +52,7 @@ int refresh(int f, int) {
         curwp->force_row = 0;
         curwp->flags |= WIN_FORCE;
     } else {
-        sgarbf = true;
+        texthooks.repaint();
     }
     return STATUS_TRUE;
 }
@@ -74,7 +72,7 @@ int nextwind(int f, int n) {
         if (n < 0)
             n = k + n + 1;
         if (n < 1 || n > k) {
-            mlwrite("Window number out of range");
+            textmessage("Window number out of range");
             return STATUS_FALSE;
         }
         for (wp = wheadp; --n > 0;)
@@ -125,14 +123,14 @@ int onlywind(int, int) {
     }
     curwp->top_line = stepline(curwp->top_line, curbp, -curwp->top_row);
     curwp->top_row = 0;
-    curwp->rows = term.rows - 1;
+    curwp->rows = texthooks.screenrows() - 1;
     curwp->flags |= WIN_MODE | WIN_HARD;
     return STATUS_TRUE;
 }
 
 int delwind(int, int) {
     if (wheadp->next == nullptr) {
-        mlwrite("Can not delete this window");
+        textmessage("Can not delete this window");
         return STATUS_FALSE;
     }
     Window* taker = nullptr;
@@ -168,12 +166,12 @@ static int dotrow(const Window* wp) {
 
 int splitwind(int f, int n) {
     if (curwp->rows < SPLIT_ROWS_MIN) {
-        mlwrite("Cannot split a %d line window", curwp->rows);
+        textmessage("Cannot split a %d line window", curwp->rows);
         return STATUS_FALSE;
     }
     Window* wp = new (std::nothrow) Window;
     if (wp == nullptr) {
-        mlwrite("Cannot allocate WINDOW block");
+        textmessage("Cannot allocate WINDOW block");
         return STATUS_FALSE;
     }
     wp->buffer = curbp;
@@ -238,11 +236,11 @@ static int moveedge(int n) {
 // window without a row.
 static bool canresize(const Window* giver, int n) {
     if (wheadp->next == nullptr) {
-        mlwrite("Only one window");
+        textmessage("Only one window");
         return false;
     }
     if (giver->rows <= n) {
-        mlwrite("Impossible change");
+        textmessage("Impossible change");
         return false;
     }
     return true;
@@ -282,7 +280,7 @@ int restwnd(int, int) {
             return STATUS_TRUE;
         }
     }
-    mlwrite("[No such window exists]");
+    textmessage("[No such window exists]");
     return STATUS_FALSE;
 }
 
@@ -313,47 +311,15 @@ static void fitlast(Window* last, int n) {
     setcurrent(curwp);
     last->rows = n - last->top_row - 2;
     last->flags |= WIN_MODE | WIN_HARD;
-    term.rows = n - 1;
-    sgarbf = true;
 }
 
-int newsize(int f, int n) {
-    if (!f)
-        n = term.max_rows + 1;
-    if (n < SCREEN_ROWS_MIN || n > term.max_rows + 1) {
-        mlwrite("%%Screen size out of range");
-        return STATUS_FALSE;
-    }
-    if (n - 1 == term.rows)
-        return STATUS_TRUE;
+void dropwindowsbelow(int n) {
     Window* last = lastfitting(n);
     dropbelow(last);
     fitlast(last, n);
-    return STATUS_TRUE;
 }
 
-// Every window is redrawn, since its rows and mode line were laid out for
-// the old width.
-static void setwidth(int n) {
-    setcols(n);
-    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
-        wp->flags |= WIN_HARD | WIN_MODE;
-    curwp->flags |= WIN_MOVE;
-    sgarbf = true;
-}
-
-int newwidth(int f, int n) {
-    if (!f)
-        n = term.max_cols;
-    if (n < SCREEN_COLS_MIN || n > term.max_cols) {
-        mlwrite("%%Screen width out of range");
-        return STATUS_FALSE;
-    }
-    setwidth(n);
-    return STATUS_TRUE;
-}
-
-void fitwindows(int n) {
+void fitwindowlist(int n) {
     Window* last = lastfitting(n);
     if (curwp->top_row > last->top_row) {
         Window* above = windowabove(last);
@@ -373,22 +339,6 @@ void fitwindows(int n) {
     fitlast(last, n);
 }
 
-bool followsize() {
-    int lines = 0, cols = 0;
-    if (term.size == nullptr || !term.size(&lines, &cols))
-        return false;
-    lines = std::max(lines, TERM_LINES_MIN);
-    cols = std::max(cols, TERM_COLS_MIN);
-    if (lines == term.max_rows + 1 && cols == term.max_cols)
-        return false;
-    vtalloc(lines - 1, cols);
-    term.max_rows = lines - 1;
-    term.max_cols = cols;
-    fitwindows(lines);
-    setwidth(cols);
-    return true;
-}
-
 Window* wpopup() {
     if (wheadp->next == nullptr && splitwind(false, 0) != STATUS_TRUE)
         return nullptr;
@@ -399,13 +349,13 @@ Window* wpopup() {
 }
 
 // Pages the next window (the current one when it is alone) and comes back.
-static int scrollnext(int (*page)(int f, int n), int f, int n) {
+static int scrollnext(bool down, int f, int n) {
     nextwind(false, 1);
-    page(f, n);
+    texthooks.page(down, f, n);
     prevwind(false, 1);
     return STATUS_TRUE;
 }
 
-int scrnextdw(int f, int n) { return scrollnext(forwpage, f, n); }
+int scrnextdw(int f, int n) { return scrollnext(true, f, n); }
 
-int scrnextup(int f, int n) { return scrollnext(backpage, f, n); }
+int scrnextup(int f, int n) { return scrollnext(false, f, n); }

@@ -7,24 +7,16 @@
 extern Window* swindow;  // the window remembered by save-window
 
 constexpr int SPLIT_ROWS_MIN = 3;    // text rows a window needs to be split
-constexpr int SCREEN_ROWS_MIN = 3;   // the fewest screen rows change-screen-size takes
-constexpr int SCREEN_COLS_MIN = 10;  // the fewest columns change-screen-width takes
-
-constexpr int TERM_LINES_MIN = 2;    // the smallest terminal the screen is laid out for:
-constexpr int TERM_COLS_MIN = 1;     // a smaller one is taken as this size
-
 Window* wpopup();
 
-// Fits the windows to a screen of n rows, as change-screen-size does (the
-// windows that would keep no text row go, the last one left ends on the
-// new mode-line row), except that the current window stays: when it would
-// not fit, it takes the place of the last window that does.
-void fitwindows(int n);
-// Follows the terminal's size: when it differs from the screen's, makes
-// the screen images for it, fits the windows and sets the width, and
-// returns true; the next update repaints everything. Any size is taken;
-// change-screen-size and change-screen-width then stay within it.
-bool followsize();
+// Lays the window list out for a screen of n rows, as change-screen-size
+// does: the windows that would keep no text row go (the top window becomes
+// current when the current one is among them), and the last one left ends
+// on the new mode-line row.
+void dropwindowsbelow(int n);
+// The same, except that the current window stays: when it would not fit,
+// it takes the place of the last window that does.
+void fitwindowlist(int n);
 
 int refresh(int f, int n);
 int reposition(int f, int n);
@@ -40,7 +32,5 @@ int shrinkwind(int f, int n);
 int resize(int f, int n);
 int savewnd(int f, int n);
 int restwnd(int f, int n);
-int newsize(int f, int n);
-int newwidth(int f, int n);
 int scrnextdw(int f, int n);
 int scrnextup(int f, int n);

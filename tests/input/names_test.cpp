@@ -24,6 +24,7 @@
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "search/isearch.h"
 #include "search/search.h"

@@ -12,6 +12,7 @@
 #include "core.h"
 #include "search/isearch.h"
 #include "search/search.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "text/utf8.h"
 
@@ -39,8 +40,7 @@ protected:
     // line break byte inside a line; dot anywhere, the header included.
     void randombuffer() {
         Line* header = curbp->header;
-        while (header->next != header)
-            lfree(header->next);
+        bempty(curbp);
         for (int n = pick(5); n > 0; --n)
             lappend(header, randomtext(pick(8) == 0 ? 300 : 6));
         int count = 0;

@@ -9,6 +9,7 @@
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
 #include "text/utf8.h"
@@ -67,10 +68,8 @@ std::string celltext(const ScreenRow& r) {
 }
 
 void filltext(Buffer* bp, std::string_view text) {
-    undoforget(bp);
+    bempty(bp);
     Line* header = bp->header;
-    while (header->next != header)
-        lfree(header->next);
     for (size_t start = 0; !text.empty() && start <= text.size();) {
         size_t end = std::min(text.find('\n', start), text.size());
         lappend(header, text.substr(start, end - start));

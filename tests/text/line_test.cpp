@@ -294,16 +294,22 @@ TEST_F(LineTest, JoinKeepsBlockWhenRoomElseReplacesBoth) {
     EXPECT_EQ(curwp->dot_offset, 10);
 }
 
-TEST_F(LineTest, FreeingLineMovesSavedDotOfUndisplayedBuffer) {
+// The buffer's saved dot and mark follow a change as the windows' do.
+TEST_F(LineTest, ChangesMoveTheBuffersSavedDotAndMark) {
     settext("one\ntwo");
-    Line* first = line(1);
-    curbp->dot_line = first;
+    curbp->dot_line = line(2);
     curbp->dot_offset = 2;
-    curbp->window_count = 0;  // as if no window showed it
-    lfree(first);
-    EXPECT_EQ(curbp->dot_line, curbp->header->next);
-    EXPECT_EQ(curbp->dot_offset, 0);
-    curbp->window_count = 1;
+    curbp->mark_line = line(1);
+    curbp->mark_offset = 1;
+    setdot(1, 3);
+    ASSERT_EQ(ldelete(1, false), STATUS_TRUE);  // joins the lines
+    EXPECT_EQ(curbp->dot_line, line(1));
+    EXPECT_EQ(curbp->dot_offset, 5);
+    setdot(1, 0);
+    ASSERT_EQ(ldelete(2, false), STATUS_TRUE);
+    EXPECT_EQ(curbp->mark_line, line(1));
+    EXPECT_EQ(curbp->mark_offset, 0);
+    EXPECT_EQ(curbp->dot_offset, 3);
 }
 
 TEST_F(LineTest, LongLinesBeyondSixteenBits) {

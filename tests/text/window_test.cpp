@@ -2,6 +2,7 @@
 
 #include "core.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "text/line.h"
 #include "text/window.h"
