@@ -28,7 +28,7 @@ int backchar(int f, int n) {
         return forwchar(f, negcount(n));
     while (n-- > 0) {
         if (curwp->dot_offset > 0) {
-            curwp->dot_offset = static_cast<int>(prevchar(ltext(curwp->dot_line), curwp->dot_offset));
+            curwp->dot_offset = static_cast<int>(prevcluster(ltext(curwp->dot_line), curwp->dot_offset));
             continue;
         }
         Line* prev = curwp->dot_line->prev;
@@ -47,7 +47,7 @@ int forwchar(int f, int n) {
     while (n-- > 0) {
         Line* lp = curwp->dot_line;
         if (curwp->dot_offset < lp->used) {
-            curwp->dot_offset = static_cast<int>(nextchar(ltext(lp), curwp->dot_offset));
+            curwp->dot_offset = static_cast<int>(nextcluster(ltext(lp), curwp->dot_offset));
             continue;
         }
         if (lp == curbp->header)
@@ -207,7 +207,7 @@ int setccol(int pos) {
     std::string_view text = ltext(curwp->dot_line);
     int col = 0;
     size_t off = 0;
-    for (; off < text.size() && col < pos; off = nextchar(text, off))
+    for (; off < text.size() && col < pos; off = nextcluster(text, off))
         col = nextcol(text, off, col);
     if (col < pos)
         return STATUS_FALSE;

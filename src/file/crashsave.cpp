@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "file/file.h"
+#include "file/fileio.h"
 #include "text/line.h"
 
 namespace {
@@ -20,15 +21,8 @@ void say(const char* s, size_t n) { (void)!write(2, s, n); }
 void say(const char* s) { say(s, std::strlen(s)); }
 
 bool flush() {
-    for (size_t done = 0; done < used && !failed;) {
-        ssize_t n = write(fd, block + done, used - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            failed = true;
-        else
-            done += static_cast<size_t>(n);
-    }
+    if (!failed && !writefully(fd, block, used))
+        failed = true;
     used = 0;
     return !failed;
 }

@@ -1,7 +1,12 @@
 #include "file/file.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "file/fileio.h"
 #include "input/input.h"
@@ -110,6 +115,17 @@ int getfile(const std::string& fname) {
     return readin(fname);
 }
 
+// Reads the open file's lines into a buffer that holds none, and closes
+// it; shows the read summary.
+static int readopened(Buffer* bp, long& count) {
+    mlwrite("[Reading file]");
+    int result = readlines(bp->header, count);
+    ffclose();
+    if (result != FF_ERROR && result != READ_ABORTED)
+        readsummary("Read", result, count);
+    return result;
+}
+
 // A file that could not be read whole (unreadable, not a plain file, a read
 // error or no memory partway) leaves its buffer marked, so that a save does
 // not silently put the part over the whole.
@@ -121,14 +137,9 @@ int readin(std::string fname) {
     curbp->file_name = fname;
     term.kclose();
     int result = openforread(fname, "[New file]");
-    if (result == FF_OK) {
-        mlwrite("[Reading file]");
-        long count;
-        result = readlines(curbp->header, count);
-        ffclose();
-        if (result != FF_ERROR && result != READ_ABORTED)
-            readsummary("Read", result, count);
-    }
+    long count;
+    if (result == FF_OK)
+        result = readopened(curbp, count);
     term.kopen();
     if (result == FF_ERROR || result == READ_ABORTED)
         curbp->flags |= BUF_PARTIAL;
@@ -136,6 +147,59 @@ int readin(std::string fname) {
     if (result == READ_ABORTED)
         return STATUS_ABORT;
     return result == FF_ERROR || result == FF_NOT_FOUND ? STATUS_FALSE : STATUS_TRUE;
+}
+
+static int heldfd = -1;   // a memory file holding standard input's text; -1 for none
+static int heldfail = 0;  // the system's error number when it could not be held whole
+
+void holdstdin() {
+    if (heldfd >= 0 || isatty(0))
+        return;
+    heldfd = memfd_create("vedra-stdin", MFD_CLOEXEC);
+    if (heldfd < 0) {
+        heldfail = errno;
+        return;
+    }
+    std::vector<char> block(64 * 1024);
+    for (;;) {
+        ssize_t n = read(0, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !writefully(heldfd, block.data(), static_cast<size_t>(n))) {
+            heldfail = n == 0 ? 0 : errno;
+            break;
+        }
+    }
+    int tty = open("/dev/tty", O_RDWR);
+    if (tty >= 0) {
+        dup2(tty, 0);
+        close(tty);
+    }
+}
+
+int readheld(Buffer* bp) {
+    int fd = heldfd;
+    heldfd = -1;
+    int s = bclear(bp);
+    if (s != STATUS_TRUE) {
+        if (fd >= 0)
+            close(fd);
+        return s;
+    }
+    long count = 0;
+    int result = FF_EOF;
+    if (fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 && ffdopen(fd) == FF_OK)
+        result = readopened(bp, count);
+    else if (fd >= 0)
+        close(fd);
+    if (heldfail != 0)
+        mlwrite("Cannot read standard input: %s", std::strerror(heldfail));
+    if (count > 0)
+        bp->flags |= BUF_CHANGED;
+    topwindows(bp);
+    if (result == READ_ABORTED)
+        return STATUS_ABORT;
+    return result == FF_ERROR || heldfail != 0 ? STATUS_FALSE : STATUS_TRUE;
 }
 
 // The lines go in before the dot line, whatever dot's offset, and end up

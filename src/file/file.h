@@ -10,6 +10,15 @@ constexpr int SAVE_TRIES = 1000;     // emergency file names tried per base name
 std::string makename(std::string_view fname);
 int getfile(const std::string& fname);
 int readin(std::string fname);
+// Standard input, when it is no terminal, read whole before the terminal
+// is taken over (a program writing into the pipe may take its time, and
+// the interrupt key still ends the editor then) and held in memory; keys
+// then come from the terminal (/dev/tty).
+void holdstdin();
+// The held text becomes a buffer's, read as a file is (a changed buffer's
+// text is asked about first); it is marked changed, being in no file.
+struct Buffer;
+int readheld(Buffer* bp);
 int ifile(const std::string& fname);
 int writeout(const std::string& fname);
 std::string emergencysave();

@@ -59,6 +59,10 @@ int ffropen(const std::string& fname) {
         close(fd);
         return FF_ERROR;
     }
+    return ffdopen(fd);
+}
+
+int ffdopen(int fd) {
     ffd = fd;
     ffmode = Mode::READING;
     ffblock.resize(IO_BLOCK);
@@ -377,20 +381,26 @@ int ffwcreate(const std::string& fname) {
     return FF_OK;
 }
 
-// Writes out the block; false (errno set) when the system refuses.
-static bool flushblock() {
+bool writefully(int fd, const char* bytes, size_t n) {
     size_t done = 0;
-    while (done < fflen) {
-        ssize_t n = write(ffd, ffblock.data() + done, fflen - done);
-        if (n < 0 && errno == EINTR)
+    while (done < n) {
+        ssize_t put = write(fd, bytes + done, n - done);
+        if (put < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            if (n == 0)
+        if (put <= 0) {
+            if (put == 0)
                 errno = ENOSPC;
             return false;
         }
-        done += static_cast<size_t>(n);
+        done += static_cast<size_t>(put);
     }
+    return true;
+}
+
+// Writes out the block; false (errno set) when the system refuses.
+static bool flushblock() {
+    if (!writefully(ffd, ffblock.data(), fflen))
+        return false;
     fflen = 0;
     return true;
 }

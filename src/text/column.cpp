@@ -2,18 +2,8 @@
 
 #include <wchar.h>
 
-// Whether the character before text[off] is one a mark can be drawn with:
-// a character shown as itself (a mark before it has a cell to go with too).
-static bool hasbase(std::string_view text, size_t off) {
-    if (off == 0)
-        return false;
-    size_t p = prevchar(text, off);
-    int c = static_cast<unsigned char>(text[p]);
-    if (c < 0x80)
-        return !iscontrol(c);
-    TextChar ch = utf8decode(text, p);
-    return ch.len > 1 && wcwidth(static_cast<wchar_t>(ch.code)) >= 0;
-}
+// Whether the character before text[off] is one a mark is drawn with.
+static bool hasbase(std::string_view text, size_t off) { return off > 0 && takesmarks(charat(text, prevchar(text, off))); }
 
 CharShape charshape(std::string_view text, size_t off) {
     if (!utf8mode) {

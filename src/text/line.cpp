@@ -416,11 +416,22 @@ int insspace(int, int n) {
     return s;
 }
 
+void lbackbytes(long bytes) {
+    while (bytes > curwp->dot_offset) {
+        bytes -= curwp->dot_offset + 1;
+        curwp->dot_line = curwp->dot_line->prev;
+        curwp->dot_offset = curwp->dot_line->used;
+    }
+    curwp->dot_offset -= static_cast<int>(bytes);
+    curwp->flags |= WIN_MOVE;
+}
+
 KillChunk* kbufh = nullptr;
 KillChunk* kbufp = nullptr;
 int kused = KILL_BLOCK;
 
 void kdelete() {
+    killkeep();
     while (kbufh != nullptr) {
         KillChunk* next = kbufh->next;
         delete kbufh;
@@ -444,28 +455,5 @@ int kinsert(int c) {
         kused = 0;
     }
     kbufp->data[kused++] = static_cast<char>(c);
-    return STATUS_TRUE;
-}
-
-// Bytes of a yank's text that weigh as one step in the look for the abort
-// key: a huge count of a long text is stopped after about a megabyte.
-constexpr size_t YANK_STEP_BYTES = 256;
-
-int yank(int f, int n) {
-    (void)f;
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
-    if (n < 0)
-        return STATUS_FALSE;
-    if (kbufh == nullptr)
-        return STATUS_TRUE;
-    std::string text;
-    kwalk([&text](int c) { text += static_cast<char>(c); });
-    while (n-- > 0) {
-        if (texthooks.interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
-            return texthooks.aborted();
-        if (linsertstr(text) != STATUS_TRUE)
-            return STATUS_FALSE;
-    }
     return STATUS_TRUE;
 }

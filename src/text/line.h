@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/killring.h"
 #include "text/notice.h"
 
 struct Line;
@@ -188,6 +189,9 @@ int linsertstr(std::string_view text);     // the text; each newline splits the 
 // Overwrites bytes of a line where they stand with as many others; the
 // caller calls lchange.
 void loverwrite(Line* lp, int off, std::string_view bytes);
+// Moves dot back over bytes of the current buffer, a line break counting
+// one: to the start of text just inserted before it.
+void lbackbytes(long bytes);
 std::string linestext(const Line* first, const Line* end);  // the lines' text, each line with its newline
 size_t linesbytes(const Line* first, const Line* end);      // the size of that text
 
@@ -195,7 +199,6 @@ size_t linesbytes(const Line* first, const Line* end);      // the size of that 
 constexpr int KILL_BLOCK = 250;
 void kdelete();
 int kinsert(int c);
-int yank(int f, int n);
 
 struct KillChunk {
     KillChunk* next;          // the next block; null for the last

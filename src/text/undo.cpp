@@ -389,6 +389,14 @@ static void edited(History& h, bool stored, const UndoSpot& at, Line* after, int
 
 void undostep() { ++stepserial; }
 
+long undostepid() { return stepserial; }
+
+void undojoin(long step) {
+    History* h = curbp->history.get();
+    if (h != nullptr && h->serial == step)
+        h->serial = stepserial;
+}
+
 void undosetsize(long bytes) {
     undosize = std::max(bytes, 0L);
     for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {

@@ -19,6 +19,13 @@ extern long undosize;  // $undosize: the bytes one buffer's history may hold; 0 
 // calls it before each command typed (a paste is one command), and within
 // a run of typed text where the keys typed one by one would begin one.
 void undostep();
+// The number of the step the next change goes into, for undojoin.
+long undostepid();
+// The running command's changes go into step `step` (a number undostepid
+// gave) while that is still the current buffer's last step: two commands
+// that make one change for the user, such as a yank and the yank-pop that
+// turns it into an earlier kill, are one step to undo.
+void undojoin(long step);
 void undosetsize(long bytes);       // sets undosize, trimming every history to it
 long undobytes(const Buffer* bp);   // the bytes the buffer's history holds
 void undoforget(Buffer* bp);        // the text was replaced unrecorded: start afresh

@@ -94,12 +94,13 @@ SessionOptions editf(const std::string& dir, std::function<void()> before_exec) 
 }
 
 // Leaves an editor that holds changed text, answering the question, and
-// checks that the terminal got its own modes back.
+// checks that the terminal got its own modes back and that the exit
+// status tells of the text left unsaved.
 void leavechanged(Session& s) {
     s.send("\x18\x03");
     ASSERT_TRUE(s.wait_row(23, "Modified buffers exist. Leave anyway [y/n]?")) << s.screen();
     s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);
     EXPECT_TRUE(s.cooked());
 }
 

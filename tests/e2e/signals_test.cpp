@@ -139,7 +139,7 @@ TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
         << s.screen();
     EXPECT_NE(s.row(22).find("VedraWrite"), std::string::npos) << s.screen();
     s.send("!\x1b" "1\x18\x03");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);  // the text is left unsaved
 }
 
 }  // namespace

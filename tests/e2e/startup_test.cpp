@@ -29,7 +29,7 @@ TEST(Startup, ShowsOneWindowModeLineAndLeaves) {
     s.send("\x18\x03");
     ASSERT_TRUE(s.wait_contains(23, "Modified buffers exist. Leave anyway [y/n]?")) << s.screen();
     s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);  // the typed text is left unsaved
 }
 
 void writescript(const std::string& path, std::string_view text) {
