@@ -130,8 +130,11 @@ RegexMatch Regex::match(const char* subject, size_t length, size_t from, int opt
         }
     }
     PCRE2_SPTR mark = pcre2_get_mark(mt.data);
-    if (mark != nullptr)
-        m.mark = std::atoi(reinterpret_cast<const char*>(mark));
+    if (mark != nullptr) {
+        m.mark = 0;
+        for (; *mark >= '0' && *mark <= '9'; ++mark)
+            m.mark = m.mark * 10 + (*mark - '0');
+    }
     return m;
 }
 

@@ -5,10 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "syntax/quickscan.h"
 #include "syntax/regex.h"
 
 const char* const classname[NUM_SYNTAX_CLASSES] = {"normal",   "comment",      "string",   "number",
@@ -17,36 +14,12 @@ const char* const classname[NUM_SYNTAX_CLASSES] = {"normal",   "comment",      "
 
 namespace {
 
-constexpr size_t NO_MATCH = static_cast<size_t>(-1);
-constexpr int LISTED_BYTES = 8;  // a first-byte set this small is searched 16 bytes at a time
-
-// What lets a step skip text that no rule of a set can match: a position
-// where no match can begin before, or the proof that none begins in the
-// window at all.
-struct Prefilter {
-    bool always = false;                // some rule can begin anywhere: try the pattern at every step
-    unsigned char first[256] = {};      // bytes that may begin a match of the rules skipped by first byte
-    std::string firstbytes;             // those bytes, when few enough to search for in blocks
-    bool anyfirst = false;              // some rule is skipped by first byte
-    struct Needy {
-        int byte;       // a byte every match of the rule holds
-        size_t behind;  // how far before its start the rule looks
-    };
-    std::vector<Needy> needed;          // rules tried whenever their byte is near
-    struct Anchored {
-        bool anyfirst;                  // its first byte is unknown
-        std::bitset<256> first;         // else the bytes it may begin with
-        int needed;                     // a byte it needs, or -1
-    };
-    std::vector<Anchored> anchored;     // rules that match only at the line's start
-};
-
 // The rules of one tier of a context (its rules, or its tokens) as one
 // pattern: alternatives in rule order, each marking its index.
 struct Tier {
     Regex regex;                           // not ok() when the tier has no rules
     std::vector<const SyntaxRule*> rules;  // by mark
-    Prefilter filter;                      // for the rules tier only
+    Prefilter filter;                      // where its rules may match; the rules tier only
 };
 
 struct CompiledContext {
@@ -65,8 +38,9 @@ struct StateInfo {
 
 struct SyntaxRuntime {
     // Compiled contexts by context and opener (opener 0 for a context that
-    // is not delimited).
+    // is not delimited), and those that are not delimited by context.
     std::unordered_map<uint64_t, std::unique_ptr<CompiledContext>> compiled;
+    std::vector<CompiledContext*> plain;
     std::vector<std::string> openers{""};              // interned opening texts; 0 is the empty one
     std::unordered_map<std::string, uint32_t> openerids{{"", 0}};
     std::vector<StateInfo> states;                     // by state number
@@ -76,8 +50,6 @@ struct SyntaxRuntime {
 void SyntaxRuntimeFree::operator()(SyntaxRuntime* r) const { delete r; }
 
 namespace {
-
-bool common(int c) { return std::isalnum(c) || c == ' ' || c == '\t'; }
 
 // The pattern with %1 made the literal opener and %% a percent sign.
 std::string expand(std::string_view pattern, std::string_view opener) {
@@ -91,42 +63,6 @@ std::string expand(std::string_view pattern, std::string_view opener) {
         }
     }
     return out;
-}
-
-// How far before a match's start a pattern may look: the longest
-// lookbehind, counted generously from its text.
-size_t lookbehind(std::string_view pattern) { return pattern.find("(?<") == std::string_view::npos ? 0 : 256; }
-
-void addtofilter(Prefilter& f, const Regex& alone, std::string_view pattern) {
-    RegexLead lead = alone.lead();
-    if (lead.anchored) {
-        f.anchored.push_back({lead.anyfirst, lead.first, lead.needed});
-        return;
-    }
-    bool firstiscommon = lead.anyfirst;
-    for (size_t c = 0; c < 256 && !firstiscommon; ++c)
-        firstiscommon = lead.first[c] && common(static_cast<int>(c));
-    if (lead.needed >= 0 && (firstiscommon && !common(lead.needed))) {
-        f.needed.push_back({lead.needed, lookbehind(pattern)});
-    } else if (!lead.anyfirst) {
-        f.anyfirst = true;
-        for (size_t c = 0; c < 256; ++c)
-            if (lead.first[c])
-                f.first[c] = 1;
-    } else if (lead.needed >= 0) {
-        f.needed.push_back({lead.needed, lookbehind(pattern)});
-    } else {
-        f.always = true;
-    }
-}
-
-void listfirst(Prefilter& f) {
-    f.firstbytes.clear();
-    for (int c = 0; c < 256; ++c)
-        if (f.first[c])
-            f.firstbytes += static_cast<char>(c);
-    if (f.firstbytes.size() > static_cast<size_t>(LISTED_BYTES))
-        f.firstbytes.clear();
 }
 
 // Builds a tier from rules; false with the error of the first pattern that
@@ -144,7 +80,7 @@ bool buildtier(Tier& tier, const std::vector<SyntaxRule>& rules, std::string_vie
             return false;
         }
         if (filtered)
-            addtofilter(tier.filter, alone, pattern);
+            tier.filter.add(alone, pattern);
         // \E ends a \Q the pattern left open, which would swallow the rest.
         all += (i > 0 ? "|(?:" : "(?:") + pattern + "\\E)(*MARK:" + std::to_string(i) + ")";
         tier.rules.push_back(&rules[i]);
@@ -154,7 +90,7 @@ bool buildtier(Tier& tier, const std::vector<SyntaxRule>& rules, std::string_vie
         *bad = &rules.front();
         return false;
     }
-    listfirst(tier.filter);
+    tier.filter.finish();
     return true;
 }
 
@@ -207,6 +143,8 @@ uint32_t internopener(SyntaxRuntime& rt, std::string_view text) {
 // real one they can still fail (an opener too long for a pattern), and the
 // context then has no rules.
 CompiledContext* compiledframe(Syntax& syn, SyntaxFrame frame) {
+    if (CompiledContext* cc = syn.runtime->plain[frame.context])
+        return cc;
     std::string error;
     CompiledContext* cc = compilecontext(syn, frame.context, frame.opener, error);
     if (cc != nullptr)
@@ -220,54 +158,6 @@ CompiledContext* topof(Syntax& syn, SyntaxState state) {
     if (info.top == nullptr)
         info.top = compiledframe(syn, info.frames.back());
     return info.top;
-}
-
-// The first position in [from, end) whose byte is in the filter's first
-// set, or end.
-size_t findfirst(const char* text, size_t from, size_t end, const Prefilter& f) {
-#ifdef __SSE2__
-    if (!f.firstbytes.empty()) {
-        __m128i wanted[LISTED_BYTES];
-        size_t n = f.firstbytes.size();
-        for (size_t k = 0; k < n; ++k)
-            wanted[k] = _mm_set1_epi8(f.firstbytes[k]);
-        for (; from + 16 <= end; from += 16) {
-            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-            __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
-            for (size_t k = 1; k < n; ++k)
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
-            if (bits != 0)
-                return from + static_cast<size_t>(__builtin_ctz(bits));
-        }
-    }
-#endif
-    for (; from < end; ++from)
-        if (f.first[static_cast<unsigned char>(text[from])])
-            return from;
-    return end;
-}
-
-// Where a match of the filtered rules may begin in [pos, end) of the line,
-// or NO_MATCH when none can.
-size_t candidate(const Prefilter& f, std::string_view text, size_t pos, size_t end) {
-    if (f.always)
-        return pos;
-    if (pos == 0 && end > 0) {
-        for (const Prefilter::Anchored& a : f.anchored)
-            if ((a.anyfirst || a.first[static_cast<unsigned char>(text[0])]) &&
-                (a.needed < 0 || std::memchr(text.data(), a.needed, end) != nullptr))
-                return 0;
-    }
-    for (const Prefilter::Needy& n : f.needed) {
-        size_t back = pos < n.behind ? 0 : pos - n.behind;
-        if (std::memchr(text.data() + back, n.byte, end - back) != nullptr)
-            return pos;
-    }
-    if (!f.anyfirst)
-        return NO_MATCH;
-    size_t at = findfirst(text.data(), pos, end, f);
-    return at < end ? at : NO_MATCH;
 }
 
 void addspan(std::vector<ClassSpan>* spans, size_t start, size_t end, SyntaxClass cls, size_t from) {
@@ -292,6 +182,31 @@ RegexMatch tiermatch(const Tier& tier, std::string_view text, size_t pos, size_t
     if (m.found && m.mark < 0)
         m.found = false;  // no rule's alternative: cannot happen with the patterns built here
     return m;
+}
+
+// The first match of a tier's rules in text[0, end) at or after `pos`:
+// where the rules may begin is found first, and the patterns run only
+// where a comparison cannot tell.
+RegexMatch findrule(const Tier& tier, std::string_view text, size_t pos, size_t end) {
+    Prefilter::Hit hit = tier.filter.candidate(text, pos, end);
+    while (hit.pos != NO_MATCH) {
+        if (!hit.byfirst)
+            return tiermatch(tier, text, hit.pos, end, false);
+        size_t past = 0;
+        int rule = tier.filter.quick(text, hit.pos, end, &past);
+        if (rule == Prefilter::QUICK_PATTERN)
+            return tiermatch(tier, text, hit.pos, end, false);
+        if (rule >= 0) {
+            RegexMatch m;
+            m.found = true;
+            m.start = hit.pos;
+            m.end = past;
+            m.mark = rule;
+            return m;
+        }
+        hit.pos = hit.pos + 1 < end ? tier.filter.nextfirst(text, hit.pos + 1, end) : NO_MATCH;
+    }
+    return {};
 }
 
 // Colours text[a, b) that no rule matched: the context's class, and its
@@ -347,10 +262,12 @@ bool syntaxcompile(Syntax& syn, std::string& error) {
     }
     syn.runtime.reset(new SyntaxRuntime);
     for (size_t i = 0; i < syn.contexts.size(); ++i) {
-        if (compilecontext(syn, static_cast<uint16_t>(i), 0, error) == nullptr) {
+        CompiledContext* cc = compilecontext(syn, static_cast<uint16_t>(i), 0, error);
+        if (cc == nullptr) {
             syn.runtime.reset();
             return false;
         }
+        syn.runtime->plain.push_back(syn.contexts[i].delimited ? nullptr : cc);
     }
     intern(syn, {SyntaxFrame{0, 0}});
     return true;
@@ -373,10 +290,7 @@ void scanon(Syntax& syn, LineScan& scan, std::string_view text, size_t stop, std
     while (scan.pos < n && scan.pos < stop) {
         const SyntaxContext& ctx = syn.contexts[scan.frames.back().context];
         size_t end = std::min(n, scan.pos + SCAN_WINDOW);
-        size_t at = candidate(cc->rules.filter, text, scan.pos, end);
-        RegexMatch m;
-        if (at != NO_MATCH)
-            m = tiermatch(cc->rules, text, at, end, false);
+        RegexMatch m = findrule(cc->rules, text, scan.pos, end);
         // An empty match that opens or closes no context would be found
         // again at once, and so would a run of them that keeps opening and
         // closing: either gives way to a longer match there.
@@ -414,7 +328,7 @@ SyntaxState scanend(Syntax& syn, LineScan& scan) {
             scan.frames.push_back(scan.deferred[i]);
             scan.changed = true;
         }
-    if (!scan.changed)
+    if (!scan.changed || scan.frames == syn.runtime->states[scan.start].frames)
         return scan.start;
     return intern(syn, scan.frames);
 }
@@ -424,7 +338,7 @@ SyntaxState lineend(Syntax& syn, SyntaxState state, std::string_view text) {
     // of the filter shows it.
     const SyntaxContext& ctx = syn.contexts[syn.runtime->states[state].frames.back().context];
     if (!ctx.line && text.size() <= SCAN_WINDOW &&
-        candidate(topof(syn, state)->rules.filter, text, 0, text.size()) == NO_MATCH)
+        topof(syn, state)->rules.filter.candidate(text, 0, text.size()).pos == NO_MATCH)
         return state;
     static LineScan scan;
     scanbegin(syn, state, scan);

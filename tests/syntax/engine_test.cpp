@@ -204,7 +204,7 @@ private:
 TEST_F(EngineTest, AgreesWithRulesTriedOneByOne) {
     const std::vector<std::string> pieces = {"/*", "*/", "//", "\"", "\\", "\\\"", "R\"", "R\"ab(", ")ab\"", ")\"",
                                              "<<", "<<E", "E", "#", " ", "\t", "if", "else", "x", "12", "=", "(",
-                                             ")", "ab"};
+                                             ")", "ab", "\n"};
     std::mt19937 rng(11);
     for (int round = 0; round < 300; ++round) {
         Oracle oracle(toy);
