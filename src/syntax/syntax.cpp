@@ -114,11 +114,18 @@ CompiledContext* compilecontext(Syntax& syn, uint16_t context, uint32_t opener, 
     return made;
 }
 
+// The frames as a short text for the table of states: each frame's
+// context in two bytes, then its opener seven bits a byte, so that the
+// usual few frames fit a string's own room.
 std::string framekey(const std::vector<SyntaxFrame>& frames) {
-    std::string key(frames.size() * sizeof(SyntaxFrame), '\0');
-    for (size_t i = 0; i < frames.size(); ++i) {
-        std::memcpy(&key[i * sizeof(SyntaxFrame)], &frames[i].context, sizeof frames[i].context);
-        std::memcpy(&key[i * sizeof(SyntaxFrame) + 4], &frames[i].opener, sizeof frames[i].opener);
+    std::string key;
+    for (SyntaxFrame f : frames) {
+        key += static_cast<char>(f.context & 0xFF);
+        key += static_cast<char>(f.context >> 8);
+        uint32_t o = f.opener;
+        for (; o >= 0x80; o >>= 7)
+            key += static_cast<char>(0x80 | (o & 0x7F));
+        key += static_cast<char>(o);
     }
     return key;
 }
