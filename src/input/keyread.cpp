@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core.h"
+#include "input/idle.h"
 #include "input/keyseq.h"
 #include "screen/tcap.h"
 #include "text/utf8.h"
@@ -17,6 +18,7 @@ constexpr int ESC = 0x1B;
 std::string held;
 size_t heldnext = 0;
 std::string paste;  // the text of the last paste
+bool pastecut = false;  // the last paste's bytes stopped coming before its end mark
 
 bool holding() { return heldnext < held.size(); }
 
@@ -32,8 +34,10 @@ void fill() {
 }
 
 int nextbyte() {
-    if (!holding())
+    if (!holding()) {
+        waitinput(IDLE_OFF);
         fill();
+    }
     return static_cast<unsigned char>(held[heldnext++]);
 }
 
@@ -63,9 +67,15 @@ std::string unifybreaks(std::string_view text) {
 // bytes after them stay held as keys.
 void readpaste() {
     std::string text;
+    pastecut = false;
     for (;;) {
-        if (!holding())
+        if (!holding()) {
+            if (!waitinput(PASTE_WAIT_MS)) {
+                pastecut = true;
+                break;
+            }
             fill();
+        }
         size_t from = text.size() < PASTE_END.size() ? 0 : text.size() - PASTE_END.size() + 1;
         text.append(held, heldnext, std::string::npos);
         heldnext = held.size();
@@ -171,7 +181,12 @@ int textkey(std::string_view text, size_t off, int* len) {
 
 const std::string& pastetext() { return paste; }
 
-void setpastetext(std::string text) { paste = std::move(text); }
+void setpastetext(std::string text) {
+    paste = std::move(text);
+    pastecut = false;
+}
+
+bool pasteunended() { return pastecut; }
 
 bool takeabort(int c) {
     if (c < 0 || c > 0xFF)

@@ -34,6 +34,12 @@ const std::string& pastetext();
 // Makes `text` the text of the paste key that comes next from a keyboard
 // macro.
 void setpastetext(std::string text);
+// Milliseconds without a byte after which a paste whose end mark has not
+// come ends: a terminal that stopped halfway, or a stray start sequence,
+// would otherwise take every later key into the paste.
+constexpr long PASTE_WAIT_MS = 1000;
+// Whether the last paste ended so, its text what came before the pause.
+bool pasteunended();
 // Reads whatever input waits; when it holds the byte c, drops it and every
 // byte before it and returns true. For the abort key typed while a command
 // runs.

@@ -18,6 +18,7 @@
 #include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
+#include "input/idle.h"
 #include "input/input.h"
 #include "input/keyread.h"
 #include "input/keyseq.h"
@@ -267,7 +268,10 @@ static int selfinsert(int c, int n) {
 int execute(int c, int f, int n) {
     if (c == KEY_PASTE) {
         lastflag = 0;
-        return insertpaste(pastetext());
+        int status = insertpaste(pastetext());
+        if (pasteunended())
+            mlwrite("[Paste ended without its end mark]");
+        return status;
     }
     if (CommandFn fn = getbind(c)) {
         thisflag = 0;
@@ -543,7 +547,9 @@ static bool typedrun(int c) {
 
 void editstep() {
     update(false);
+    idlebetween(true);
     int c = getcmd();
+    idlebetween(false);
     if (mpresf) {
         mlerase();
         update(false);

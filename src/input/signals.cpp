@@ -7,6 +7,7 @@
 
 #include "core.h"
 #include "file/crashsave.h"
+#include "input/idle.h"
 #include "input/keyread.h"
 #include "input/main.h"
 #include "screen/display.h"
@@ -115,6 +116,7 @@ void catchsignals() {
     handle(SIGTSTP, onstop);
     handle(SIGCONT, oncontinue);
     setwakeup(wakepipe[0], beforewait);
+    idlesethook(beforewait);
 }
 
 // A screen already marked as garbage when the signal came shows something

@@ -25,7 +25,7 @@ struct TerminalDriver {
     void (*beep)();
     void (*rev)(int on);    // start or end reverse video
     int (*rez)(const char* resolution);
-    bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once)
+    bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once, negative: at all)
     void (*screen)(bool on);             // enter or leave the editor's screen (below)
     bool (*size)(int* lines, int* cols); // the terminal's size now; false when it tells none
     // Optional row operations, null when the terminal cannot do them.

@@ -90,9 +90,11 @@ int ttgetblock(unsigned char* buf, int max) {
     }
 }
 
+// A wait for input (without end when ms is negative) also ends when the
+// input layer has news, which it then acts on.
 bool ttready(int ms) {
-    pollfd fd{0, POLLIN, 0};
-    return poll(&fd, 1, ms) > 0;
+    pollfd fds[2] = {{0, POLLIN, 0}, {wakefd, POLLIN, 0}};
+    return poll(fds, wakefd >= 0 && ms != 0 ? 2 : 1, ms) > 0 && fds[0].revents != 0;
 }
 
 bool ttsize(int* lines, int* cols) {

@@ -2,6 +2,7 @@
 // screen, and the shell's screen coming back.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "e2e/session.h"
@@ -47,6 +48,33 @@ TEST(Paste, ArrivesByteForByte) {
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_TRUE(has(s.output(mark), PASTE_OFF));
 }
+
+// A paste whose end mark never comes ends a second after its last byte;
+// the keys after it are commands again, and a signal that comes during
+// the paste is acted on at once.
+class UnendedPaste : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UnendedPaste, EndsAfterASecondWithoutAByte) {
+    SessionOptions o;
+    o.utf8 = GetParam();
+    o.cwd = tempdir();
+    o.args = {"p.txt"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[New file]")) << s.screen();
+    s.send("\x1b[200~caf\xc3\xa9\r\nok");
+    ASSERT_TRUE(s.wait_row(23, "[Paste ended without its end mark]")) << s.screen();
+    EXPECT_TRUE(s.wait_row(1, "ok")) << s.screen();
+    s.send("\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 2 lines]")) << s.screen();
+    EXPECT_EQ(readfile(o.cwd + "/p.txt"), "caf\xc3\xa9\nok\n");
+    s.send("\x1b[200~more");
+    s.poll(100);
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(900), 1);  // sooner than the paste's second
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, UnendedPaste, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "C_UTF_8" : "C"; });
 
 // Bracketed paste is asked for only of terminals that take it.
 TEST(Paste, NotTurnedOnWhereTheTerminalLacksIt) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "edit/random.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "screen/display.h"
 
@@ -61,6 +62,22 @@ TEST_F(PasteTest, ManyLinesInOneGo) {
     EXPECT_EQ(dotline(), 100001);
     EXPECT_EQ(dotoffset(), 0);
     EXPECT_EQ(row(0), "line 99989");
+}
+
+// The end mark never comes: after a second without a byte the text so far
+// is the paste, and the keys after it are keys again.
+TEST_F(PasteTest, PasteWithoutItsEndMarkEndsAfterASecond) {
+    place("a|b");
+    long before = scripted.now;
+    keys("\x1b[200~one\rtwo");
+    EXPECT_EQ(shown(), "aone\ntwo|b");
+    EXPECT_EQ(message(), "[Paste ended without its end mark]");
+    EXPECT_GE(scripted.now - before, PASTE_WAIT_MS);
+    keys("\x07");
+    EXPECT_EQ(message(), "[Aborted]");
+    keys(pasted("x"));
+    EXPECT_EQ(shown(), "aone\ntwox|b");
+    EXPECT_EQ(message(), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "input/bind.h"
+#include "input/idle.h"
 #include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
@@ -58,6 +59,14 @@ void EditorTest::run() {
         editstep();
     update(true);
     EXPECT_FALSE(scripted.ran_dry) << "a command read more keys than were typed";
+}
+
+void EditorTest::pause(long ms) {
+    ASSERT_TRUE(scripted.keys.empty()) << "a pause comes after the keys typed";
+    idlebetween(true);
+    EXPECT_FALSE(waitinput(ms));
+    idlebetween(false);
+    update(true);
 }
 
 std::string celltext(const ScreenRow& r) {

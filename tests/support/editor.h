@@ -59,6 +59,10 @@ protected:
         type(k);
         run();
     }
+    // The user pauses before the next command, every key typed so far
+    // handled: `ms` pass on the editor's clock, the tasks that fall due
+    // meanwhile run, and the screen is brought up to date.
+    void pause(long ms);
     // Replaces the current buffer's text, one line per newline-separated
     // piece ("" is an empty buffer, "a\n" two lines); dot goes to the start.
     void settext(std::string_view text);

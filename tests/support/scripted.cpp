@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/idle.h"
 #include "input/main.h"
 #include "screen/tcap.h"
 
@@ -124,8 +125,17 @@ static void seeop() {
 static void sbeep() { ++scripted.beeps; }
 
 // Keys wait when the queue holds one before its next snapshot: a test that
-// takes a snapshot gets the screen brought up to date before it.
-static bool sready(int) { return !scripted.keys.empty() && scripted.keys.front() != SNAPSHOT; }
+// takes a snapshot gets the screen brought up to date before it. A wait
+// for a key that is not there passes its time on the editor's clock; one
+// without end ends at once, and the key is read.
+static bool sready(int ms) {
+    bool key = !scripted.keys.empty() && scripted.keys.front() != SNAPSHOT;
+    if (!key && ms > 0)
+        scripted.now += ms;
+    return key || ms < 0;
+}
+
+static long sclock() { return scripted.now; }
 
 static void sscreen(bool on) {
     scripted.screen_on = on;
@@ -188,4 +198,5 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.ready = sready;
     term.screen = sscreen;
     term.size = ssize;
+    idlesetclock(sclock);
 }

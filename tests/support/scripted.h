@@ -29,6 +29,8 @@ struct ScriptedTerminal {
     std::vector<Scroll> scrolls;  // the scrolls done, in order
     bool screen_on = false;       // the editor's screen is entered (term.screen)
     int screen_changes = 0;       // times it was entered or left
+    long now = 0;                 // the editor's idle clock, in milliseconds: it runs only while the editor
+                                  // waits for a key that is not there, or a test says time passed
 
     void reset_counts() {
         written = moves = eeols = clears = beeps = flushes = 0;
