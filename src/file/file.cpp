@@ -17,6 +17,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/notice.h"
+#include "text/rows.h"
 #include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
@@ -85,10 +86,9 @@ int getfile(const std::string& fname) {
         if ((bp->flags & BUF_TEMP) || bp->file_name != fname)
             continue;
         swbuffer(bp);
-        Line* lp = curwp->dot_line;
-        for (int i = curwp->rows / 2; i > 0 && lp->prev != curbp->header; --i)
-            lp = lp->prev;
-        curwp->top_line = lp;
+        RowSpan top = rowholding(curwp, curwp->dot_line, curwp->dot_offset);
+        steprows(curwp, &top, -(curwp->rows / 2));
+        placetop(curwp, top);
         curwp->flags |= WIN_MODE | WIN_HARD;
         mlwrite("[Old buffer]");
         return STATUS_TRUE;
@@ -226,6 +226,7 @@ int ifile(const std::string& fname) {
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
+    showchange(curwp, curwp->mark_line, 0, at, 0);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;

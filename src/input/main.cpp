@@ -28,12 +28,14 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/search.h"
+#include "search/shown.h"
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/hooks.h"
 #include "text/line.h"
 #include "text/notice.h"
 #include "text/positions.h"
+#include "text/rows.h"
 #include "text/undo.h"
 #include "text/utf8.h"
 
@@ -265,7 +267,8 @@ static int selfinsert(int c, int n) {
     return linsertchars(n, keytext(c));
 }
 
-int execute(int c, int f, int n) {
+// Runs the command of a key, or inserts it.
+static int runkey(int c, int f, int n) {
     if (c == KEY_PASTE) {
         lastflag = 0;
         int status = insertpaste(pastetext());
@@ -297,6 +300,14 @@ int execute(int c, int f, int n) {
     if (status == STATUS_TRUE && (curbp->modes & MODE_CMODE) && (c == ')' || c == ']' || c == '}'))
         fmatch(c);
     lastflag = thisflag;
+    return status;
+}
+
+// The matches a search shows stay until a command that is no search.
+int execute(int c, int f, int n) {
+    int status = runkey(c, f, n);
+    if ((lastflag & CMD_SEARCH) == 0)
+        hidematches();
     return status;
 }
 
@@ -376,8 +387,10 @@ static void registerhooks() {
     });
 }
 
-// What hears of every change to a buffer's text.
+// What hears of every change to a buffer's text. The rows hear it before
+// the positions move, as they compare the windows' tops with the change.
 static void registerobservers() {
+    textobserve(rowsfollow);
     textobserve(positionsfollow);
     textobserve(undonotice);
 }
@@ -385,6 +398,7 @@ static void registerobservers() {
 void edinit(const char* bname) {
     registerhooks();
     registerobservers();
+    matchesinit();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);

@@ -3,6 +3,7 @@
 #include "input/names.h"
 
 #include "edit/basic.h"
+#include "edit/faces.h"
 #include "edit/paragraph.h"
 #include "edit/random.h"
 #include "edit/region.h"
@@ -159,6 +160,7 @@ const CommandName names[] = {
     {"search-reverse", backsearch},
     {"select-buffer", usebuffer},
     {"set", setvar},
+    {"set-face", setface},
     {"set-fill-column", setfillcol},
     {"set-mark", setmark},
     {"shell-command", spawn},

@@ -11,6 +11,7 @@
 #include "screen/display.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
+#include "search/shown.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/linepool.h"
@@ -177,6 +178,13 @@ static const EnvVar envars[] = {
      [](const std::string& v) { macbug = stobool(v); return STATUS_TRUE; }},
     {"status", [] { return truth(cmdstatus); },
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
+    {"hilite", [] { return truth(hilite); },
+     [](const std::string& v) {
+         hilite = stobool(v);
+         if (!hilite)
+             hidematches();
+         return STATUS_TRUE;
+     }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
 };

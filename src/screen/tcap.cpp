@@ -14,6 +14,7 @@
 
 #include "core.h"
 #include "screen/display.h"
+#include "screen/tface.h"
 
 TerminalDriver term = {
     .open = tcapopen,
@@ -28,6 +29,7 @@ TerminalDriver term = {
     .eeop = tcapeeop,
     .beep = tcapbeep,
     .rev = tcaprev,
+    .face = tcapface,
     .rez = tcapcres,
     .ready = ttready,
     .screen = tcapscreen,
@@ -77,7 +79,6 @@ static ScreenCaps screencaps;
 static char leavebytes[256];  // te and pastoff as sent, for a crash
 static size_t leavelen = 0;
 static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
-static int revshown = -1;  // the video last set by tcapsetrev; -1 before the first
 
 // A start-up failure: the terminal is still in its normal modes.
 [[noreturn]] static void openfail(const char* msg, const char* arg = nullptr) {
@@ -110,7 +111,7 @@ static bool fetchcap(const char* id, char** out) {
     return true;
 }
 
-static std::string optcap(const char* id) {
+std::string optcap(const char* id) {
     const char* s = lookcap(id);
     return s != nullptr ? s : "";
 }
@@ -133,7 +134,6 @@ static void loadrowcaps() {
     term.scroll = rows ? tcapscroll : nullptr;
     term.step = rows ? tcapstep : nullptr;
     term.rev = rows ? tcapsetrev : tcaprev;
-    revshown = -1;
 }
 
 // The standard bracketed-paste sequences, which the key reader knows.
@@ -210,6 +210,7 @@ void tcapopen() {
     if (CL == nullptr || CM == nullptr || UP == nullptr)
         openfail("Incomplete termcap entry\n");
     eolexist = CE != nullptr;
+    loadfacecaps();
     loadrowcaps();
     loadscreencaps(tv);
     ttopen();
@@ -249,19 +250,27 @@ void tcapeeop() { putpad(CL); }
 
 void tcapbeep() { ttputc(ctrlchar('G')); }
 
+// The mode line's default look is standout, sent as "so" and "se" as it
+// always was; a look set for it is sent as any face's.
 void tcaprev(int on) {
-    const char* s = on ? SO : SE;
-    if (s != nullptr)
-        putpad(s);
+    const Look& mode = termlook(FACE_MODE);
+    Look want = on ? mode : PLAIN_LOOK;
+    bool standout = (mode.attrs & ~ATTR_STANDOUT) == 0 && mode.fg == COLOUR_DEFAULT && mode.bg == COLOUR_DEFAULT;
+    if (standout && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
+        const char* s = on ? SO : SE;
+        if (s != nullptr)
+            putpad(s);
+        setlookshown(want);
+    } else {
+        sendlook(want);
+    }
 }
 
 int tcapcres(const char*) { return 1; }
 
 void tcapsetrev(int on) {
-    if (on == revshown)
-        return;
-    revshown = on;
-    tcaprev(on);
+    if (!lookknown() || !(lookshown() == (on ? termlook(FACE_MODE) : PLAIN_LOOK)))
+        tcaprev(on);
 }
 
 static long padcount = 0;
@@ -271,16 +280,13 @@ static int countc(int c) {
     return c;
 }
 
-// The bytes a capability string sends, delays included.
-static long padcost(const std::string& s) {
+long padcost(const std::string& s) {
     padcount = 0;
     tputs(s.c_str(), 1, countc);
     return padcount;
 }
 
-// A parameterised capability with its parameters put in (tgoto takes the
-// second parameter first).
-static std::string expand(const std::string& cap, int p1, int p2 = 0) { return tgoto(cap.c_str(), p2, p1); }
+std::string expand(const std::string& cap, int p1, int p2) { return tgoto(cap.c_str(), p2, p1); }
 
 // tgoto's result lives in a buffer of its own that the next call reuses.
 static std::string moveto(int row, int col) { return tgoto(CM, col, row); }

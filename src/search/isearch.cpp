@@ -12,6 +12,7 @@
 #include "screen/tcap.h"
 #include "search/scan.h"
 #include "search/search.h"
+#include "search/shown.h"
 #include "text/column.h"
 #include "text/line.h"
 
@@ -50,6 +51,8 @@ static int typedkey() {
     }
 }
 
+static int shownfrom = 1;  // the direction of the search whose matches show
+
 int get_char() {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
@@ -57,6 +60,7 @@ int get_char() {
             return c;
     }
     cmd_reexecute = -1;
+    showmatches(shownfrom >= 0, true);
     update(false);
     if (cmd_offset >= CMDBUFLEN - 1) {
         mlwrite("? command too long");
@@ -96,6 +100,7 @@ bool match_pat(const std::string& patrn) {
 }
 
 bool checknext(std::string_view ch, const std::string& patrn, int dir) {
+    shownfrom = dir;
     if (dir <= 0)
         return match_pat(patrn);
     TextPos past;
@@ -108,6 +113,7 @@ bool checknext(std::string_view ch, const std::string& patrn, int dir) {
 }
 
 bool scanmore(const std::string& patrn, int dir) {
+    shownfrom = dir;
     int found;
     if (dir < 0) {
         tap = rvstrcpy(patrn);
@@ -132,6 +138,7 @@ int isearch(int, int n) {
     int startoff = curwp->dot_offset;
     int initdir = n;
     int dir = n;
+    shownfrom = n;
     for (;;) {  // each pass is a fresh start, replaying the recorded keys
         int col = promptpattern("ISearch: ");
         size_t len = 0;  // bytes of pat typed in this search

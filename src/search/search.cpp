@@ -11,6 +11,7 @@
 #include "screen/tcap.h"
 #include "search/charclass.h"
 #include "search/scan.h"
+#include "search/shown.h"
 #include "text/column.h"
 #include "text/line.h"
 #include "text/notice.h"
@@ -472,7 +473,9 @@ static int searchcmd(int direct, bool prompted, int n) {
         mlwrite("No pattern set");
         return STATUS_FALSE;
     }
-    return hunt(direct, n);
+    int status = hunt(direct, n);
+    showmatches(direct == SCAN_FORWARD);
+    return status;
 }
 
 int forwsearch(int, int n) { return searchcmd(SCAN_FORWARD, true, n); }
@@ -624,6 +627,8 @@ static int replaces(bool query, int f, int n) {
         ++nummatch;
         bool lastline = curwp->dot_line->next == curbp->header;
         bool replace = true;
+        if (query)
+            showmatches(false);
         while (query) {
             mlwrite(prompt);
             QueryAnswer answer = queryanswer();

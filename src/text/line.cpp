@@ -7,8 +7,8 @@
 #include "text/hooks.h"
 #include "text/linepool.h"
 
-const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
-const char modecode[] = "WCSEVOM";
+const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC", "NUMBER", "SOFTWRAP"};
+const char modecode[] = "WCSEVOMNF";
 
 Buffer* curbp = nullptr;
 Window* curwp = nullptr;

@@ -96,10 +96,20 @@ struct Buffer {
     int window_count = 0;        // number of windows that show this buffer
     int flags = 0;               // BUF_* bits
     int modes = 0;               // MODE_* bits
+    long line_count = -1;        // lines in the buffer (the header not counted); -1 until counted (text/rows.h)
     std::string file_name;       // the file name; empty for none
     std::string name;            // the buffer name, at most BUFFER_NAME_MAX characters
     std::unique_ptr<History, HistoryFree> history;  // the changes undo and redo replay; null until the first
     TextPlace numbered;          // where the last change ended, its line numbered; null line: none known
+};
+
+// A place in a line whose display column is known, so that the column of
+// a place after it is found from there; the line primitives forget it
+// (line null) when the text before it changes or the line goes.
+struct LinePlace {
+    Line* line = nullptr;  // the line; null for none
+    int offset = 0;        // a byte offset in it
+    int col = 0;           // the display column there
 };
 
 // One horizontal region of the screen showing a buffer.
@@ -115,6 +125,10 @@ struct Window {
     int rows = 0;                // number of text rows; the mode line follows them
     int force_row = 0;           // where the next reframe puts the dot line (0: middle)
     int flags = 0;               // WIN_* redisplay bits
+    int top_offset = 0;          // soft wrap: the offset in top_line where the first text row begins
+    long top_number = 0;         // the number of top_line, from 1; 0 while not known
+    LinePlace left_place;        // the dot row scrolled sideways: where it begins at the left edge
+    LinePlace dot_place;         // dot's place and column at the last update
 };
 
 constexpr int BUFFER_NAME_MAX = 15;
@@ -140,7 +154,9 @@ constexpr int MODE_EXACT = 0x08;
 constexpr int MODE_VIEW = 0x10;
 constexpr int MODE_OVER = 0x20;
 constexpr int MODE_MAGIC = 0x40;
-constexpr int NUM_MODES = 7;
+constexpr int MODE_NUMBER = 0x80;     // line numbers in a gutter
+constexpr int MODE_SOFTWRAP = 0x100;  // long lines shown on as many rows as they need
+constexpr int NUM_MODES = 9;
 
 extern const char* const modename[NUM_MODES];
 extern const char modecode[];

@@ -14,6 +14,7 @@
 #include "text/bytes.h"
 #include "text/line.h"
 #include "text/notice.h"
+#include "text/rows.h"
 
 long undosize = UNDO_SIZE_DEFAULT;
 
@@ -674,6 +675,30 @@ static bool putback(std::string_view put, bool tohead) {
     return linsertstr(put) == STATUS_TRUE;
 }
 
+// Where the text of the last change replayed now stands, for the window
+// to show it.
+struct ReplayedText {
+    Line* from = nullptr;  // where it begins
+    int fromoff = 0;
+    Line* to = nullptr;    // where it ends
+    int tooff = 0;
+};
+static ReplayedText replayed;
+
+// Notes where the text a replay put back stands: from its start, as many
+// lines down as it has line breaks.
+static void notereplayed(int ref, long number, int offset, std::string_view put) {
+    Line* from = numberedline({ref, number});
+    if (from == nullptr)
+        return;
+    Line* to = from;
+    for (long k = countnewlines(put); k > 0 && to != curbp->header; --k)
+        to = to->next;
+    size_t nl = put.rfind('\n');
+    size_t tail = nl == std::string_view::npos ? offset + put.size() : put.size() - nl - 1;
+    replayed = {from, offset, to, static_cast<int>(std::min(tail, static_cast<size_t>(to->used)))};
+}
+
 // Replays a change: undone (`back`), its inserted bytes go and the removed
 // ones come back; redone, the other way. False when the text at its place
 // is not what the change left there.
@@ -699,6 +724,7 @@ static bool replay(const Record& r, bool back) {
                !putback(put, back || !r.beforebreak)) {
         return false;
     }
+    notereplayed(r.ref, r.ref == FROM_TOP ? number : number - countnewlines(gone) + countnewlines(put), r.offset, put);
     return true;
 }
 
@@ -766,7 +792,8 @@ static int travel(int n, bool back) {
             h->saved = state(*h);
     }
     int status = STATUS_TRUE;
-    bool replayed = false;
+    bool replayedany = false;
+    replayed = {};
     replaying = true;
     for (int i = 0; i < n; ++i) {
         if (h == nullptr || (back ? h->applied == 0 : h->applied == stepcount(*h))) {
@@ -774,7 +801,7 @@ static int travel(int n, bool back) {
             status = STATUS_FALSE;
             break;
         }
-        replayed = true;
+        replayedany = true;
         if (!(back ? undolast(*h) : redonext(*h))) {
             textmessage("[Undo history does not fit the text]");
             undoforget(curbp);
@@ -784,8 +811,10 @@ static int travel(int n, bool back) {
         }
     }
     replaying = false;
-    if (replayed)
+    if (replayedany)
         showstate(h);
+    if (h != nullptr && replayedany && replayed.from != nullptr)
+        showchange(curwp, replayed.from, replayed.fromoff, replayed.to, replayed.tooff);
     return status;
 }
 

@@ -184,6 +184,33 @@ TEST_F(FileTest, InsertFileGoesBeforeTheDotLineBetweenMarkAndDot) {
     EXPECT_EQ(text(), "ab\n1\n2\ncd\nend");
 }
 
+// The window shows what insert-file put in, and what undo and redo take out
+// and put back, even when it lies above the window's top.
+TEST_F(FileTest, InsertedLinesAndTheirUndoAreShown) {
+    std::string seven;
+    for (int i = 1; i <= 7; ++i)
+        seven += "new" + std::to_string(i) + "\n";
+    writefile(path("seven"), seven);
+    settext("old1\nold2");
+    command(INSERT, path("seven"));
+    EXPECT_EQ(message(), "[Inserted 7 lines]");
+    EXPECT_EQ(row(0), "new1");
+    EXPECT_EQ(row(7), "old1");
+    keys("\x1f");  // undo
+    EXPECT_EQ(row(0), "old1");
+    keys("\x1b\x1f");  // redo
+    EXPECT_EQ(row(0), "new1");
+
+    std::string many;  // more than the window holds: dot shows, with as much as fits
+    for (int i = 1; i <= 40; ++i)
+        many += "m" + std::to_string(i) + "\n";
+    writefile(path("many"), many);
+    settext("a\nb");
+    command(INSERT, path("many"));
+    EXPECT_EQ(row(21), "a");
+    EXPECT_EQ(row(0), "m20");
+}
+
 TEST_F(FileTest, InsertingAMissingFileStillMarksTheBufferChanged) {
     command(INSERT, path("none"));
     EXPECT_EQ(message(), "[No such file]");

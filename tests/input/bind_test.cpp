@@ -221,9 +221,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 155 names, seven of them with a second key, the 13 special keys, and
+    // 156 names, seven of them with a second key, the 13 special keys, and
     // the empty last line.
-    EXPECT_EQ(lines.size(), 176u);
+    EXPECT_EQ(lines.size(), 177u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 3], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines[lines.size() - 2], "yank-pop" + std::string(17, ' ') + "M-Y");
@@ -250,7 +250,7 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 176u);
+    EXPECT_EQ(bufferlines(text()).size(), 177u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "edit/basic.h"
+#include "edit/faces.h"
 #include "edit/paragraph.h"
 #include "edit/random.h"
 #include "edit/region.h"
@@ -156,6 +157,7 @@ std::vector<Named> expectednames() {
         {"search-reverse", backsearch},
         {"select-buffer", usebuffer},
         {"set", setvar},
+        {"set-face", setface},
         {"set-fill-column", setfillcol},
         {"set-mark", setmark},
         {"shell-command", spawn},
@@ -181,7 +183,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 155u);
+    ASSERT_EQ(expected.size(), 156u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
