@@ -29,6 +29,7 @@
 #include "screen/tcap.h"
 #include "search/search.h"
 #include "search/shown.h"
+#include "syntax/highlight.h"
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/hooks.h"
@@ -399,6 +400,7 @@ void edinit(const char* bname) {
     registerhooks();
     registerobservers();
     matchesinit();
+    syntaxinit();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);

@@ -17,6 +17,7 @@
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"
+#include "syntax/highlight.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
@@ -57,6 +58,7 @@ const CommandName names[] = {
     {"delete-window", delwind},
     {"describe-bindings", desbind},
     {"describe-key", deskey},
+    {"describe-syntax", describesyntax},
     {"end-macro", ctlxrp},
     {"end-of-file", gotoeob},
     {"end-of-line", gotoeol},
@@ -163,6 +165,7 @@ const CommandName names[] = {
     {"set-face", setface},
     {"set-fill-column", setfillcol},
     {"set-mark", setmark},
+    {"set-syntax", setsyntax},
     {"shell-command", spawn},
     {"shrink-window", shrinkwind},
     {"split-current-window", splitwind},
@@ -310,6 +313,8 @@ KeyBinding keytab[NBINDS] = {
     {KEY_META | '}', forwpara},
     {KEY_META | '{', backpara},
     {KEY_META | 'Y', yankpop},
+    {KEY_CTLX | 'Y', setsyntax},
+    {KEY_CTLX | KEY_CTRL | 'Y', describesyntax},
     {0, nullptr},
 };
 

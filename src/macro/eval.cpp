@@ -12,6 +12,7 @@
 #include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "search/shown.h"
+#include "syntax/highlight.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/linepool.h"
@@ -185,6 +186,8 @@ static const EnvVar envars[] = {
              hidematches();
          return STATUS_TRUE;
      }},
+    {"syntax", [] { return truth(syntaxon); },
+     [](const std::string& v) { return setsyntaxon(stobool(v)); }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
 };

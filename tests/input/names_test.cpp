@@ -28,6 +28,7 @@
 #include "screen/display.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
+#include "syntax/highlight.h"
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"
@@ -90,6 +91,7 @@ std::vector<Named> expectednames() {
         {"delete-window", delwind},
         {"describe-bindings", desbind},
         {"describe-key", deskey},
+        {"describe-syntax", describesyntax},
         {"end-macro", ctlxrp},
         {"end-of-file", gotoeob},
         {"end-of-line", gotoeol},
@@ -160,6 +162,7 @@ std::vector<Named> expectednames() {
         {"set-face", setface},
         {"set-fill-column", setfillcol},
         {"set-mark", setmark},
+        {"set-syntax", setsyntax},
         {"shell-command", spawn},
         {"shrink-window", shrinkwind},
         {"split-current-window", splitwind},
@@ -183,7 +186,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 156u);
+    ASSERT_EQ(expected.size(), 158u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -288,9 +291,11 @@ const Slot specialkeys[] = {
 // Undo and redo follow the special keys.
 const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0x035F, redo}};
 
-// The paragraph commands and yank-pop follow undo and redo.
+// The paragraph commands and yank-pop follow undo and redo, and the syntax
+// commands follow them.
 const Slot laterkeys[] = {
-    {"M-Q", 0x0251, fillpara}, {"M-}", 0x027D, forwpara}, {"M-{", 0x027B, backpara}, {"M-Y", 0x0259, yankpop}};
+    {"M-Q", 0x0251, fillpara}, {"M-}", 0x027D, forwpara},   {"M-{", 0x027B, backpara},
+    {"M-Y", 0x0259, yankpop},  {"^XY", 0x0459, setsyntax}, {"^X^Y", 0x0559, describesyntax}};
 
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);

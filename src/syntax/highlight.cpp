@@ -1,0 +1,458 @@
+#include "syntax/highlight.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "input/idle.h"
+#include "input/input.h"
+#include "macro/exec.h"
+#include "screen/display.h"
+#include "screen/face.h"
+#include "screen/layout.h"
+#include "syntax/linestates.h"
+#include "syntax/synlist.h"
+#include "syntax/syntax.h"
+#include "text/line.h"
+#include "text/notice.h"
+#include "text/rows.h"
+
+bool syntaxon = true;
+
+namespace {
+
+// Bytes of text a walk toward a row drawn may work through; beyond, the
+// row is coloured from a guess and the pauses go on from there.
+constexpr size_t WALK_BYTES = 64u << 20;
+// Bytes one step in a pause works through.
+constexpr size_t STEP_BYTES = 1u << 20;
+// A line longer than this is worked through only in the pauses, a step at
+// a time, so that a change near it never waits for all of it.
+constexpr size_t LONG_LINE = 1u << 20;
+// What a line costs a walk besides its bytes: its record.
+constexpr size_t LINE_COST = 16;
+
+// A buffer's colour: its syntax and its lines' start states.
+struct Colouring {
+    Syntax* syn = nullptr;       // what colours it; null for nothing
+    bool chosen = false;         // syn is the choice for the buffer as it is
+    bool byhand = false;         // set-syntax chose it
+    bool byname = false;         // its file's name chose it
+    std::string chosenfor;       // the file name the choice was made for
+    bool firstchanged = false;   // the first line changed since the choice
+    std::string fault;           // what is wrong with the definition chosen, if anything
+    LineStates states;           // each line's start state
+    Line* walkline = nullptr;    // the line above the frontier, while no change moved lines since
+    long walkno = -1;            // its number, from 0
+    LineScan longscan;           // a long line being worked through in steps
+    const Line* longline = nullptr;  // that line; null for none
+    long guessedfrom = -1;       // the first line drawn from a guessed state; -1 for none
+    bool gaveup = false;         // a walk toward a row stopped at its bound since the last pause
+};
+
+std::unordered_map<const Buffer*, Colouring> colourings;
+unsigned changes = 0;  // counts the change notices: lines may have moved when it moved
+
+IdleTask pausetask;   // works the states out, a step at a time
+IdleTask redrawtask;  // shows the rows drawn from a guess again, once they are known
+
+void redrawbuffer(const Buffer* bp) {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        if (wp->buffer == bp)
+            wp->flags |= WIN_HARD;
+}
+
+void forget(Colouring& c) {
+    c.states.clear();
+    c.walkline = nullptr;
+    c.longline = nullptr;
+    c.guessedfrom = -1;
+    c.gaveup = false;
+}
+
+std::string_view firstline(const Buffer* bp) {
+    const Line* lp = bp->header->next;
+    return lp == bp->header ? std::string_view() : ltext(lp).substr(0, 256);
+}
+
+void choose(Buffer* bp, Colouring& c) {
+    std::string error;
+    Syntax* syn = syntaxfor(bp->file_name, "", error);
+    c.byname = syn != nullptr || !error.empty();
+    if (!c.byname)
+        syn = syntaxfor(bp->file_name, firstline(bp), error);
+    if (syn != c.syn)
+        forget(c);
+    c.syn = syn;
+    c.fault = error;
+    c.chosen = true;
+    c.chosenfor = bp->file_name;
+    c.firstchanged = false;
+}
+
+// The number from the top (from 0) of the line where a change begins, as
+// the lines were before it.
+long placeline(const TextChange& ch) {
+    if (ch.at.number.ref == LINE_FROM_TOP)
+        return ch.at.number.number;
+    long before = linecount(ch.buffer);
+    switch (ch.shape) {
+    case TextShape::NEWLAST:
+    case TextShape::SPLIT: before -= 1; break;
+    case TextShape::JOIN:
+    case TextShape::DROPLAST: before += 1; break;
+    case TextShape::LINES: before -= ch.lines; break;
+    default: break;
+    }
+    return before - ch.at.number.number;
+}
+
+// A change within one line, whose start state is known: the lines below
+// need working out only when the line now ends in another state than the
+// one the next line starts in.
+void bytesnotice(const TextChange& ch, Colouring& c, long n) {
+    const Line* lp = ch.after;
+    if (c.states.known(n) && static_cast<size_t>(lp->used) <= LONG_LINE && c.states.known(n + 1)) {
+        if (lineend(*c.syn, c.states.get(n), ltext(lp)) == c.states.get(n + 1))
+            return;
+        redrawbuffer(ch.buffer);
+    }
+    c.states.changed(n);
+}
+
+// Which task is due after a change or a walk that left work.
+void wantpause() {
+    if (syntaxbehind())
+        idledue(pausetask, 0);
+}
+
+// The number (from 0) of the line a drawn row shows: rows come down a
+// window in order, so mostly it is the last one's or the next.
+long rownumber(const RowText& row) {
+    static const Window* lastwp = nullptr;
+    static const Line* lastline = nullptr;
+    static long lastno = 0;
+    static unsigned lastchanges = ~0u;
+    if (lastwp == row.wp && lastchanges == changes && lastline != nullptr) {
+        if (lastline == row.line)
+            return lastno;
+        if (lastline->next == row.line) {
+            lastline = row.line;
+            return ++lastno;
+        }
+    }
+    Window* wp = const_cast<Window*>(row.wp);
+    long n = topnumber(wp) - 1;
+    const Line* lp = wp->top_line;
+    for (const Line* head = wp->buffer->header; lp != row.line && lp != head; lp = lp->next)
+        ++n;
+    lastwp = row.wp;
+    lastline = row.line;
+    lastno = n;
+    lastchanges = changes;
+    return n;
+}
+
+// Line number `no` of a buffer: walked to from the nearest of the line
+// above the frontier, a line whose number is known, and the first line.
+Line* lineat(const Buffer* bp, Colouring& c, long no, Line* known, long knownno) {
+    Line* lp = bp->header->next;
+    long at = 0;
+    if (c.walkline != nullptr && std::labs(c.walkno - no) < std::labs(at - no)) {
+        lp = c.walkline;
+        at = c.walkno;
+    }
+    if (known != nullptr && std::labs(knownno - no) < std::labs(at - no)) {
+        lp = known;
+        at = knownno;
+    }
+    for (; at < no; ++at)
+        lp = lp->next;
+    for (; at > no; --at)
+        lp = lp->prev;
+    return lp;
+}
+
+// Works the frontier down until line `to` (from 0) has a known start
+// state, or the bytes run out; lines longer than LONG_LINE only when
+// `longlines`. Returns false when it stopped short.
+bool walk(const Buffer* bp, Colouring& c, long to, Line* known, long knownno, size_t bytes, bool longlines) {
+    long f = c.states.frontier();
+    if (f > to)
+        return true;
+    Line* lp = lineat(bp, c, f - 1, known, knownno);  // line f - 1, whose end state line f starts in
+    size_t spent = 0;
+    for (;;) {
+        size_t used = static_cast<size_t>(lp->used);
+        if (spent + used + LINE_COST > bytes || (!longlines && used > LONG_LINE))
+            break;
+        spent += used + LINE_COST;
+        SyntaxState end;
+        if (used > LONG_LINE) {
+            // Through a long line a step at a time, each pause going on
+            // from where the last stopped.
+            if (c.longline != lp) {
+                scanbegin(*c.syn, c.states.get(f - 1), c.longscan);
+                c.longline = lp;
+            }
+            scanon(*c.syn, c.longscan, ltext(lp), c.longscan.pos + STEP_BYTES, nullptr);
+            if (c.longscan.pos < used)
+                break;
+            end = scanend(*c.syn, c.longscan);
+            c.longline = nullptr;
+        } else {
+            end = lineend(*c.syn, c.states.get(f - 1), ltext(lp));
+        }
+        c.states.settle(end);
+        long next = c.states.frontier();
+        if (next > to) {
+            lp = nullptr;
+            break;
+        }
+        for (; f < next; ++f)
+            lp = lp->next;
+    }
+    c.walkline = lp;
+    c.walkno = lp != nullptr ? c.states.frontier() - 1 : -1;
+    return c.states.frontier() > to;
+}
+
+// The classes of the line a row shows, as far as the row: kept for the
+// next row of the same line.
+struct LineColours {
+    const Line* line = nullptr;     // the line; null for none
+    unsigned changes = ~0u;         // the notices counted when it was coloured
+    const Syntax* syn = nullptr;    // the syntax
+    SyntaxState start = 0;          // the state the line began in
+    size_t from = 0;                // where the spans begin
+    LineScan scan;                  // how far it is coloured
+    std::vector<ClassSpan> spans;   // the classes from `from` on
+    bool ended = false;             // scan reached the line's end, and `end` holds the state after
+    SyntaxState end = 0;
+};
+LineColours coloured;
+
+const LineColours& colours(Syntax& syn, const RowText& row, SyntaxState start) {
+    LineColours& lc = coloured;
+    std::string_view text = ltext(row.line);
+    if (lc.line != row.line || lc.changes != changes || lc.syn != &syn || lc.start != start ||
+        lc.from > static_cast<size_t>(row.start)) {
+        lc = LineColours{row.line, changes, &syn, start, static_cast<size_t>(row.start), {}, {}, false, 0};
+        scanbegin(syn, start, lc.scan);
+    }
+    if (!lc.ended && lc.scan.pos < text.size() && lc.scan.pos < static_cast<size_t>(row.end))
+        scanon(syn, lc.scan, text, static_cast<size_t>(row.end), &lc.spans, lc.from);
+    if (!lc.ended && lc.scan.pos >= text.size()) {
+        lc.end = scanend(syn, lc.scan);
+        lc.ended = true;
+    }
+    return lc;
+}
+
+// The state a row's line starts in: known, or worked out down to it, or
+// failing that a guess: the state the line above ended in when it was
+// coloured just before, else the nearest state known.
+SyntaxState rowstart(Buffer* bp, Colouring& c, const RowText& row, long n) {
+    if (!c.states.known(n) && !c.gaveup) {
+        if (!walk(bp, c, n, row.line, n, WALK_BYTES, false))
+            c.gaveup = true;
+        wantpause();
+    }
+    if (c.states.known(n))
+        return c.states.get(n);
+    c.guessedfrom = c.guessedfrom < 0 ? n : std::min(c.guessedfrom, n);
+    const LineColours& lc = coloured;
+    if (lc.line == row.line->prev && lc.changes == changes && lc.ended && lc.syn == c.syn)
+        return lc.end;
+    return c.states.get(c.states.frontier() - 1);
+}
+
+void colourrow(const RowText& row) {
+    if (!syntaxon || row.line == row.wp->buffer->header)
+        return;
+    Buffer* bp = row.wp->buffer;
+    Syntax* syn = buffersyntax(bp);
+    if (syn == nullptr)
+        return;
+    Colouring& c = colourings[bp];
+    long n = rownumber(row);
+    SyntaxState start = rowstart(bp, c, row, n);
+    const LineColours& lc = colours(*syn, row, start);
+    for (const ClassSpan& s : lc.spans) {
+        int from = std::max(static_cast<int>(s.start), row.start);
+        int to = std::min(static_cast<int>(s.end), row.end);
+        if (from < to)
+            facebytes(row, from, to, FACE_COMMENT + (s.cls - SYN_COMMENT));
+    }
+    // A line coloured to its end from a known state gives the next line's.
+    if (lc.ended && c.states.known(n) && c.states.frontier() == n + 1)
+        c.states.settle(lc.end);
+}
+
+// While rows drawn from a guess wait to be drawn again, a step leaves a
+// moment between steps, so that the redraw, which waits for the command
+// loop, gets its turn.
+long pausestep() {
+    syntaxstep();
+    if (redrawtask.due != IDLE_OFF)
+        return syntaxbehind() ? 1 : IDLE_OFF;
+    return syntaxbehind() ? 0 : IDLE_OFF;
+}
+
+long redrawstep() {
+    update(false);
+    return IDLE_OFF;
+}
+
+// The buffers on the screen with states left to work out.
+Buffer* behindbuffer() {
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        Buffer* bp = wp->buffer;
+        auto it = colourings.find(bp);
+        if (it != colourings.end() && it->second.syn != nullptr &&
+            it->second.states.frontier() < linecount(bp))
+            return bp;
+    }
+    return nullptr;
+}
+
+void setchoice(Buffer* bp, Syntax* syn) {
+    Colouring& c = colourings[bp];
+    forget(c);
+    c.syn = syn;
+    c.chosen = c.byhand = true;
+    c.fault.clear();
+    redrawbuffer(bp);
+}
+
+}  // namespace
+
+void syntaxinit() {
+    pausetask.step = pausestep;
+    redrawtask.step = redrawstep;
+    redrawtask.betweencommands = true;
+    addrowpass(PASS_SYNTAX, colourrow);
+    textobserve(syntaxnotice);
+}
+
+void syntaxnotice(const TextChange& ch) {
+    ++changes;
+    auto it = colourings.find(ch.buffer);
+    if (it == colourings.end())
+        return;
+    Colouring& c = it->second;
+    switch (ch.shape) {
+    case TextShape::FREED: colourings.erase(it); return;
+    case TextShape::CHANGING: return;
+    case TextShape::RESET:
+        forget(c);
+        c.chosen = c.byhand = false;
+        return;
+    default: break;
+    }
+    c.walkline = nullptr;
+    c.longline = nullptr;
+    long n = placeline(ch);
+    if (n == 0 || (n == 1 && ch.shape == TextShape::JOIN))
+        c.firstchanged = true;
+    if (!syntaxon || c.syn == nullptr)
+        return;
+    switch (ch.shape) {
+    case TextShape::BYTES: bytesnotice(ch, c, n); break;
+    case TextShape::NEWLAST: c.states.inserted(std::max(n - 1, 0L), 1); break;
+    case TextShape::SPLIT: c.states.inserted(n, 1); break;
+    case TextShape::JOIN: c.states.removed(n, 1); break;
+    case TextShape::DROPLAST:
+        if (n > 0)
+            c.states.removed(n - 1, 1);
+        break;
+    case TextShape::LINES: c.states.inserted(std::max(n - 1, 0L), ch.lines); break;
+    default: break;
+    }
+    if (ch.shape != TextShape::BYTES)
+        redrawbuffer(ch.buffer);
+    wantpause();
+}
+
+Syntax* buffersyntax(Buffer* bp) {
+    Colouring& c = colourings[bp];
+    bool stale = !c.chosen || (!c.byhand && (c.chosenfor != bp->file_name || (c.firstchanged && !c.byname)));
+    if (stale)
+        choose(bp, c);
+    else if (c.firstchanged && c.byname)
+        c.firstchanged = false;
+    return c.syn;
+}
+
+bool syntaxbehind() { return syntaxon && behindbuffer() != nullptr; }
+
+void syntaxstep() {
+    Buffer* bp = syntaxon ? behindbuffer() : nullptr;
+    if (bp == nullptr)
+        return;
+    Colouring& c = colourings[bp];
+    walk(bp, c, linecount(bp) - 1, nullptr, 0, STEP_BYTES, true);
+    c.gaveup = false;
+    if (c.guessedfrom >= 0 && c.states.frontier() > c.guessedfrom) {
+        c.guessedfrom = -1;
+        redrawbuffer(bp);
+        idledue(redrawtask, 0);
+    }
+}
+
+int setsyntaxon(bool on) {
+    if (on && !syntaxon)
+        for (auto& [bp, c] : colourings)
+            forget(c);
+    syntaxon = on;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+        wp->flags |= WIN_HARD;
+    wantpause();
+    return STATUS_TRUE;
+}
+
+int setsyntax(int, int) {
+    std::string name;
+    int s;
+    if (clexec) {
+        s = mlreply("Syntax: ", name, STRING_SIZE);
+    } else {
+        mlwrite("Syntax: ");
+        std::vector<std::string> names = syntaxnames();
+        s = getcompleted(name, std::vector<std::string_view>(names.begin(), names.end()));
+    }
+    if (s != STATUS_TRUE)
+        return s;
+    if (name.empty()) {
+        setchoice(curbp, nullptr);
+        mlwrite("[No syntax]");
+        return STATUS_TRUE;
+    }
+    std::string error;
+    Syntax* syn = syntaxbyname(name, error);
+    if (syn == nullptr) {
+        if (error.empty())
+            mlwrite("[No syntax %s]", name);
+        else
+            mlwrite("[%s]", error);
+        return STATUS_FALSE;
+    }
+    setchoice(curbp, syn);
+    wantpause();
+    return STATUS_TRUE;
+}
+
+int describesyntax(int, int) {
+    Syntax* syn = buffersyntax(curbp);
+    const Colouring& c = colourings[curbp];
+    std::string off = syntaxon ? "" : ", colour off";
+    if (syn != nullptr)
+        mlwrite("[Syntax %s%s]", syn->name, off);
+    else if (!c.fault.empty())
+        mlwrite("[No syntax: %s]", c.fault);
+    else
+        mlwrite("[No syntax%s]", off);
+    return STATUS_TRUE;
+}
