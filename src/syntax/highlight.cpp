@@ -109,13 +109,28 @@ long placeline(const TextChange& ch) {
     return before - ch.at.number.number;
 }
 
+// The text of a line as a change within it leaves it. A deletion or an
+// overwrite is published before its bytes move; inserted bytes stand in
+// the line already.
+std::string_view changedtext(const TextChange& ch, std::string& scratch) {
+    std::string_view now = ltext(ch.after);
+    if (!ch.inplace && ch.removed.empty())
+        return now;
+    size_t off = static_cast<size_t>(ch.at.offset);
+    scratch.assign(now.substr(0, off));
+    if (ch.inplace)
+        scratch += ch.inserted;
+    scratch += now.substr(std::min(now.size(), off + ch.removed.size()));
+    return scratch;
+}
+
 // A change within one line, whose start state is known: the lines below
 // need working out only when the line now ends in another state than the
 // one the next line starts in.
 void bytesnotice(const TextChange& ch, Colouring& c, long n) {
-    const Line* lp = ch.after;
-    if (c.states.known(n) && static_cast<size_t>(lp->used) <= LONG_LINE && c.states.known(n + 1)) {
-        if (lineend(*c.syn, c.states.get(n), ltext(lp)) == c.states.get(n + 1))
+    if (c.states.known(n) && static_cast<size_t>(ch.after->used) <= LONG_LINE && c.states.known(n + 1)) {
+        static std::string scratch;
+        if (lineend(*c.syn, c.states.get(n), changedtext(ch, scratch)) == c.states.get(n + 1))
             return;
         redrawbuffer(ch.buffer);
     }
@@ -186,13 +201,14 @@ bool walk(const Buffer* bp, Colouring& c, long to, Line* known, long knownno, si
     size_t spent = 0;
     for (;;) {
         size_t used = static_cast<size_t>(lp->used);
-        if (spent + used + LINE_COST > bytes || (!longlines && used > LONG_LINE))
+        bool longline = used > LONG_LINE;
+        // A long line goes a step at a time, begun in a step of its own.
+        if (longline ? !longlines || spent > 0 : spent + used + LINE_COST > bytes)
             break;
-        spent += used + LINE_COST;
+        spent += longline ? bytes : used + LINE_COST;
         SyntaxState end;
-        if (used > LONG_LINE) {
-            // Through a long line a step at a time, each pause going on
-            // from where the last stopped.
+        if (longline) {
+            // Each step goes on from where the last one stopped.
             if (c.longline != lp) {
                 scanbegin(*c.syn, c.states.get(f - 1), c.longscan);
                 c.longline = lp;
@@ -384,6 +400,14 @@ Syntax* buffersyntax(Buffer* bp) {
     else if (c.firstchanged && c.byname)
         c.firstchanged = false;
     return c.syn;
+}
+
+bool syntaxstate(const Buffer* bp, long line, SyntaxState* state) {
+    auto it = colourings.find(bp);
+    if (it == colourings.end())
+        return false;
+    *state = it->second.states.get(line);
+    return it->second.states.known(line);
 }
 
 bool syntaxbehind() { return syntaxon && behindbuffer() != nullptr; }

@@ -12,9 +12,10 @@
 // once the pauses have worked its state out.
 #pragma once
 
+#include "syntax/syntax.h"
+
 struct Buffer;
 struct TextChange;
-struct Syntax;
 
 extern bool syntaxon;  // $syntax: colour for every buffer
 
@@ -25,6 +26,9 @@ void syntaxnotice(const TextChange& change);
 // The syntax a buffer is coloured with; null for none. It is chosen when
 // first asked for, and again when the buffer's file name changed.
 Syntax* buffersyntax(Buffer* bp);
+// The state kept for line `line` (from 0) of a buffer; false when it is
+// not known to be right yet. For tests.
+bool syntaxstate(const Buffer* bp, long line, SyntaxState* state);
 // Whether the pauses have states left to work out; for tests and the
 // benchmarks, which run the steps themselves.
 bool syntaxbehind();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 
 #include "input/bind.h"
 #include "input/idle.h"
@@ -10,6 +11,7 @@
 #include "input/names.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
+#include "support/files.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
@@ -37,6 +39,9 @@ void EditorTest::start(int lines, int cols, bool has_ce, bool has_so) {
     static bool started = false;
     ASSERT_FALSE(started) << "the editor starts once per process; run the tests through ctest";
     started = true;
+    // The user's own configuration (syntax definitions) is one of the
+    // test's: none.
+    setenv("XDG_CONFIG_HOME", (tempdir() + "/config").c_str(), 1);
     charinit();
     install_scripted(lines, cols, has_ce, has_so);
     vtinit();
