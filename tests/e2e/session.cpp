@@ -238,6 +238,22 @@ bool Session::reverse(int r, int c) const {
     return cell.attrs.reverse;
 }
 
+// A colour of a cell in the form CellLook gives it.
+static int colourof(const VTermColor& c, bool fg) {
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+        return -1;
+    if (VTERM_COLOR_IS_INDEXED(&c))
+        return c.indexed.idx;
+    return 0x1000000 | c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue;
+}
+
+CellLook Session::look(int r, int c) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+    return {cell.attrs.bold != 0, cell.attrs.underline != 0, cell.attrs.reverse != 0, colourof(cell.fg, true),
+            colourof(cell.bg, false)};
+}
+
 std::pair<int, int> Session::cursor() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

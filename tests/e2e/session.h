@@ -33,6 +33,20 @@ struct SessionOptions {
     bool utf8 = false;                         // LANG=C.UTF-8, and the screen read as UTF-8
 };
 
+// How a cell is drawn: its attributes and colours as the emulator holds
+// them. A colour is -1 for the terminal's default, a palette index 0 to
+// 255, or 0x1000000 plus 0xRRGGBB for a direct colour.
+struct CellLook {
+    bool bold = false;
+    bool underline = false;
+    bool reverse = false;
+    int fg = -1;
+    int bg = -1;
+};
+inline bool operator==(const CellLook& a, const CellLook& b) {
+    return a.bold == b.bold && a.underline == b.underline && a.reverse == b.reverse && a.fg == b.fg && a.bg == b.bg;
+}
+
 class Session {
 public:
     explicit Session(SessionOptions opts = {});
@@ -67,6 +81,7 @@ public:
     // with their character.
     std::string row(int r) const;
     bool reverse(int r, int c) const;
+    CellLook look(int r, int c) const;
     std::pair<int, int> cursor() const;  // row, column
     std::string screen() const;          // every row, for failure messages
     long bytes() const { return static_cast<long>(output_.size()); }  // bytes written so far
