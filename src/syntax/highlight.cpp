@@ -1,6 +1,7 @@
 #include "syntax/highlight.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,9 @@ namespace {
 constexpr size_t WALK_BYTES = 64u << 20;
 // Bytes one step in a pause works through.
 constexpr size_t STEP_BYTES = 1u << 20;
+// Milliseconds of a pause before its steps begin: a key that comes sooner
+// finds the editor idle.
+constexpr long PAUSE_MS = 50;
 // A line longer than this is worked through only in the pauses, a step at
 // a time, so that a change near it never waits for all of it.
 constexpr size_t LONG_LINE = 1u << 20;
@@ -50,10 +54,12 @@ struct Colouring {
     const Line* longline = nullptr;  // that line; null for none
     long guessedfrom = -1;       // the first line drawn from a guessed state; -1 for none
     bool gaveup = false;         // a walk toward a row stopped at its bound since the last pause
+    bool complete = false;       // every line's start state is known
 };
 
 std::unordered_map<const Buffer*, Colouring> colourings;
-unsigned changes = 0;  // counts the change notices: lines may have moved when it moved
+unsigned changes = 0;  // counts the change notices: a line's text may have changed since it moved
+unsigned moves = 0;    // counts those that linked, released or moved a line
 
 IdleTask pausetask;   // works the states out, a step at a time
 IdleTask redrawtask;  // shows the rows drawn from a guess again, once they are known
@@ -65,6 +71,7 @@ void redrawbuffer(const Buffer* bp) {
 }
 
 void forget(Colouring& c) {
+    c.complete = false;
     c.states.clear();
     c.walkline = nullptr;
     c.longline = nullptr;
@@ -90,6 +97,18 @@ void choose(Buffer* bp, Colouring& c) {
     c.chosen = true;
     c.chosenfor = bp->file_name;
     c.firstchanged = false;
+}
+
+// A buffer's colour, its syntax chosen again when its file's name changed
+// or, when the name chose none, its first line.
+Colouring& colouringof(Buffer* bp) {
+    Colouring& c = colourings[bp];
+    bool stale = !c.chosen || (!c.byhand && (c.chosenfor != bp->file_name || (c.firstchanged && !c.byname)));
+    if (stale)
+        choose(bp, c);
+    else if (c.firstchanged && c.byname)
+        c.firstchanged = false;
+    return c;
 }
 
 // The number from the top (from 0) of the line where a change begins, as
@@ -126,21 +145,40 @@ std::string_view changedtext(const TextChange& ch, std::string& scratch) {
 
 // A change within one line, whose start state is known: the lines below
 // need working out only when the line now ends in another state than the
-// one the next line starts in.
-void bytesnotice(const TextChange& ch, Colouring& c, long n) {
+// one the next line starts in. Returns whether they do.
+bool bytesnotice(const TextChange& ch, Colouring& c, long n) {
     if (c.states.known(n) && static_cast<size_t>(ch.after->used) <= LONG_LINE && c.states.known(n + 1)) {
         static std::string scratch;
         if (lineend(*c.syn, c.states.get(n), changedtext(ch, scratch)) == c.states.get(n + 1))
-            return;
+            return false;
         redrawbuffer(ch.buffer);
     }
     c.states.changed(n);
+    return true;
 }
 
 // Which task is due after a change or a walk that left work.
 void wantpause() {
     if (syntaxbehind())
-        idledue(pausetask, 0);
+        idledue(pausetask, PAUSE_MS);
+}
+
+// Lines looked at above a window's top for the buffer's first line, before
+// the window's own count of its top is asked for.
+constexpr long TOP_LOOK = 1024;
+
+// The number (from 0) of a window's top line: the window's own when it
+// knows it; else found near the buffer's start, which costs no count of
+// the buffer's lines.
+long topline(Window* wp) {
+    if (wp->top_number != 0)
+        return wp->top_number - 1;
+    const Line* head = wp->buffer->header;
+    const Line* lp = wp->top_line;
+    for (long n = 0; n < TOP_LOOK && lp != head; ++n, lp = lp->prev)
+        if (lp->prev == head)
+            return n;
+    return topnumber(wp) - 1;
 }
 
 // The number (from 0) of the line a drawn row shows: rows come down a
@@ -149,8 +187,8 @@ long rownumber(const RowText& row) {
     static const Window* lastwp = nullptr;
     static const Line* lastline = nullptr;
     static long lastno = 0;
-    static unsigned lastchanges = ~0u;
-    if (lastwp == row.wp && lastchanges == changes && lastline != nullptr) {
+    static unsigned lastmoves = ~0u;
+    if (lastwp == row.wp && lastmoves == moves && lastline != nullptr) {
         if (lastline == row.line)
             return lastno;
         if (lastline->next == row.line) {
@@ -159,14 +197,14 @@ long rownumber(const RowText& row) {
         }
     }
     Window* wp = const_cast<Window*>(row.wp);
-    long n = topnumber(wp) - 1;
+    long n = topline(wp);
     const Line* lp = wp->top_line;
     for (const Line* head = wp->buffer->header; lp != row.line && lp != head; lp = lp->next)
         ++n;
     lastwp = row.wp;
     lastline = row.line;
     lastno = n;
-    lastchanges = changes;
+    lastmoves = moves;
     return n;
 }
 
@@ -191,21 +229,46 @@ Line* lineat(const Buffer* bp, Colouring& c, long no, Line* known, long knownno)
 }
 
 // Works the frontier down until line `to` (from 0) has a known start
-// state, or the bytes run out; lines longer than LONG_LINE only when
-// `longlines`. Returns false when it stopped short.
+// state or the last line has one (the states are then complete), or the
+// bytes run out; lines longer than LONG_LINE only when `longlines`.
+// Returns false when it stopped short.
 bool walk(const Buffer* bp, Colouring& c, long to, Line* known, long knownno, size_t bytes, bool longlines) {
     long f = c.states.frontier();
     if (f > to)
         return true;
+    const Line* head = bp->header;
     Line* lp = lineat(bp, c, f - 1, known, knownno);  // line f - 1, whose end state line f starts in
     size_t spent = 0;
-    for (;;) {
+    while (f <= to) {
+        if (lp->next == head) {
+            c.complete = true;
+            break;
+        }
         size_t used = static_cast<size_t>(lp->used);
         bool longline = used > LONG_LINE;
         // A long line goes a step at a time, begun in a step of its own.
         if (longline ? !longlines || spent > 0 : spent + used + LINE_COST > bytes)
             break;
         spent += longline ? bytes : used + LINE_COST;
+        if (!longline && c.states.appending()) {
+            // Lines never worked out: each follows the last, and nothing
+            // is compared.
+            if (to < LONG_MAX)
+                c.states.reserve(to + 1);
+            SyntaxState state = c.states.get(f - 1);
+            for (;;) {
+                state = lineend(*c.syn, state, ltext(lp));
+                c.states.append(state);
+                lp = lp->next;
+                if (++f > to || lp->next == head)
+                    break;
+                used = static_cast<size_t>(lp->used);
+                if (used > LONG_LINE || spent + used + LINE_COST > bytes)
+                    break;
+                spent += used + LINE_COST;
+            }
+            continue;
+        }
         SyntaxState end;
         if (longline) {
             // Each step goes on from where the last one stopped.
@@ -222,17 +285,12 @@ bool walk(const Buffer* bp, Colouring& c, long to, Line* known, long knownno, si
             end = lineend(*c.syn, c.states.get(f - 1), ltext(lp));
         }
         c.states.settle(end);
-        long next = c.states.frontier();
-        if (next > to) {
-            lp = nullptr;
-            break;
-        }
-        for (; f < next; ++f)
+        for (long next = c.states.frontier(); f < next; ++f)
             lp = lp->next;
     }
     c.walkline = lp;
-    c.walkno = lp != nullptr ? c.states.frontier() - 1 : -1;
-    return c.states.frontier() > to;
+    c.walkno = c.states.frontier() - 1;
+    return c.complete || c.states.frontier() > to;
 }
 
 // The classes of the line a row shows, as far as the row: kept for the
@@ -255,7 +313,13 @@ const LineColours& colours(Syntax& syn, const RowText& row, SyntaxState start) {
     std::string_view text = ltext(row.line);
     if (lc.line != row.line || lc.changes != changes || lc.syn != &syn || lc.start != start ||
         lc.from > static_cast<size_t>(row.start)) {
-        lc = LineColours{row.line, changes, &syn, start, static_cast<size_t>(row.start), {}, {}, false, 0};
+        lc.line = row.line;
+        lc.changes = changes;
+        lc.syn = &syn;
+        lc.start = start;
+        lc.from = static_cast<size_t>(row.start);
+        lc.spans.clear();
+        lc.ended = false;
         scanbegin(syn, start, lc.scan);
     }
     if (!lc.ended && lc.scan.pos < text.size() && lc.scan.pos < static_cast<size_t>(row.end))
@@ -289,10 +353,10 @@ void colourrow(const RowText& row) {
     if (!syntaxon || row.line == row.wp->buffer->header)
         return;
     Buffer* bp = row.wp->buffer;
-    Syntax* syn = buffersyntax(bp);
+    Colouring& c = colouringof(bp);
+    Syntax* syn = c.syn;
     if (syn == nullptr)
         return;
-    Colouring& c = colourings[bp];
     long n = rownumber(row);
     SyntaxState start = rowstart(bp, c, row, n);
     const LineColours& lc = colours(*syn, row, start);
@@ -327,8 +391,7 @@ Buffer* behindbuffer() {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         Buffer* bp = wp->buffer;
         auto it = colourings.find(bp);
-        if (it != colourings.end() && it->second.syn != nullptr &&
-            it->second.states.frontier() < linecount(bp))
+        if (it != colourings.end() && it->second.syn != nullptr && !it->second.complete)
             return bp;
     }
     return nullptr;
@@ -355,6 +418,8 @@ void syntaxinit() {
 
 void syntaxnotice(const TextChange& ch) {
     ++changes;
+    if (ch.shape != TextShape::BYTES || ch.after != ch.at.line)
+        ++moves;
     auto it = colourings.find(ch.buffer);
     if (it == colourings.end())
         return;
@@ -375,8 +440,10 @@ void syntaxnotice(const TextChange& ch) {
         c.firstchanged = true;
     if (!syntaxon || c.syn == nullptr)
         return;
+    if (ch.shape == TextShape::BYTES && !bytesnotice(ch, c, n))
+        return;
+    c.complete = false;
     switch (ch.shape) {
-    case TextShape::BYTES: bytesnotice(ch, c, n); break;
     case TextShape::NEWLAST: c.states.inserted(std::max(n - 1, 0L), 1); break;
     case TextShape::SPLIT: c.states.inserted(n, 1); break;
     case TextShape::JOIN: c.states.removed(n, 1); break;
@@ -392,15 +459,7 @@ void syntaxnotice(const TextChange& ch) {
     wantpause();
 }
 
-Syntax* buffersyntax(Buffer* bp) {
-    Colouring& c = colourings[bp];
-    bool stale = !c.chosen || (!c.byhand && (c.chosenfor != bp->file_name || (c.firstchanged && !c.byname)));
-    if (stale)
-        choose(bp, c);
-    else if (c.firstchanged && c.byname)
-        c.firstchanged = false;
-    return c.syn;
-}
+Syntax* buffersyntax(Buffer* bp) { return colouringof(bp).syn; }
 
 bool syntaxstate(const Buffer* bp, long line, SyntaxState* state) {
     auto it = colourings.find(bp);
@@ -417,7 +476,7 @@ void syntaxstep() {
     if (bp == nullptr)
         return;
     Colouring& c = colourings[bp];
-    walk(bp, c, linecount(bp) - 1, nullptr, 0, STEP_BYTES, true);
+    walk(bp, c, LONG_MAX, nullptr, 0, STEP_BYTES, true);
     c.gaveup = false;
     if (c.guessedfrom >= 0 && c.states.frontier() > c.guessedfrom) {
         c.guessedfrom = -1;

@@ -13,20 +13,29 @@ void StateVector::movegap(size_t to) {
     gapend_ = to + gap;
 }
 
+// Makes the gap hold at least `room` entries, growing by half again at
+// least, so that a run of insertions costs what its entries cost.
+void StateVector::grow(size_t room) {
+    if (gapend_ - gapstart_ >= room)
+        return;
+    size_t tail = data_.size() - gapend_;
+    size_t grown = std::max(data_.size() + data_.size() / 2, data_.size() + room + 16);
+    data_.resize(grown);
+    std::memmove(&data_[grown - tail], &data_[gapend_], tail * sizeof(SyntaxState));
+    gapend_ = grown - tail;
+}
+
 void StateVector::insert(long at, long count, SyntaxState s) {
     size_t n = static_cast<size_t>(count);
     movegap(static_cast<size_t>(at));
-    if (gapend_ - gapstart_ < n) {
-        // Grow by half again, the gap taking the room, so that a run of
-        // insertions costs what its entries cost.
-        size_t tail = data_.size() - gapend_;
-        size_t grown = std::max(data_.size() + data_.size() / 2, data_.size() + n + 16);
-        data_.resize(grown);
-        std::memmove(&data_[grown - tail], &data_[gapend_], tail * sizeof(SyntaxState));
-        gapend_ = grown - tail;
-    }
+    grow(n);
     std::fill_n(&data_[gapstart_], n, s);
     gapstart_ += n;
+}
+
+void StateVector::reserve(long n) {
+    if (n > size())
+        grow(static_cast<size_t>(n - size()));
 }
 
 void StateVector::erase(long at, long count) {

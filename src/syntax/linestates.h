@@ -22,8 +22,16 @@ public:
     SyntaxState get(long i) const { return data_[index(i)]; }
     void set(long i, SyntaxState s) { data_[index(i)] = s; }
     void insert(long at, long count, SyntaxState s);
+    // Adds an entry at the end; cheap while the gap is there.
+    void append(SyntaxState s) {
+        if (gapend_ == data_.size() && gapstart_ < gapend_)
+            data_[gapstart_++] = s;
+        else
+            insert(size(), 1, s);
+    }
     void erase(long at, long count);
     void truncate(long n);  // keeps the first n
+    void reserve(long n);   // room for n entries, wherever the gap is
     void clear();
 
 private:
@@ -32,6 +40,7 @@ private:
         return u < gapstart_ ? u : u + (gapend_ - gapstart_);
     }
     void movegap(size_t to);
+    void grow(size_t room);
 
     std::vector<SyntaxState> data_;  // the entries, with the gap
     size_t gapstart_ = 0;            // where the gap begins
@@ -58,6 +67,11 @@ public:
     // returns true when it is the one it had, so that the lines below it up
     // to the next change are known too.
     bool settle(SyntaxState s);
+    // Whether the frontier is past every state kept, with no line marked:
+    // the states are worked out from there on by append.
+    bool appending() const { return dirty_.empty(); }
+    void append(SyntaxState s) { states_.append(s); }
+    void reserve(long lines) { states_.reserve(lines); }
 
     // Changes to the lines. The text of line `line` changed.
     void changed(long line);

@@ -3,15 +3,9 @@
 #include <cctype>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "syntax/regex.h"
 
 namespace {
-
-constexpr size_t BLOCK = 16;
 
 // Bytes that begin or fill most text: a rule that begins with one is better
 // found by a rarer byte it needs.
@@ -29,6 +23,8 @@ void Prefilter::add(const Regex& alone, std::string_view pattern) {
     RegexLead lead = alone.lead();
     if (lead.anchored) {
         anchored_.push_back({lead.anyfirst, lead.first, lead.needed});
+        for (size_t c = 0; c < 256; ++c)
+            anchoredfirst_[c] = anchoredfirst_[c] || lead.anyfirst || lead.first[c];
         return;
     }
     bool firstiscommon = lead.anyfirst;
@@ -55,52 +51,28 @@ void Prefilter::finish() {
             firstbytes_ += static_cast<char>(c);
     if (firstbytes_.size() > LISTED_BYTES)
         firstbytes_.clear();
-    for (size_t k = 0; k < firstbytes_.size(); ++k)
-        std::memset(wanted_[k], firstbytes_[k], BLOCK);
+    // Four bytes or eight are compared in a block, the list padded with its
+    // first byte.
+    compared_ = firstbytes_.empty() ? 0 : firstbytes_.size() <= 4 ? 4 : LISTED_BYTES;
+    for (size_t k = 0; k < compared_; ++k)
+        std::memset(wanted_[k], firstbytes_[k < firstbytes_.size() ? k : 0], BLOCK);
 }
 
-size_t Prefilter::nextfirst(std::string_view text, size_t pos, size_t end) const {
-    const char* p = text.data();
-#ifdef __SSE2__
-    size_t n = firstbytes_.size();
-    if (n > 0 && end - pos >= BLOCK) {
-        auto wanted = reinterpret_cast<const __m128i*>(wanted_);
-        // The last block overlaps the one before it rather than leaving a
-        // tail to look at byte by byte.
-        for (size_t at = pos;; at += BLOCK) {
-            size_t from = at + BLOCK <= end ? at : end - BLOCK;
-            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-            __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
-            for (size_t k = 1; k < n; ++k)
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits)) >> (at - from);
-            if (bits != 0)
-                return at + static_cast<size_t>(__builtin_ctz(bits));
-            if (at + BLOCK >= end)
-                return NO_MATCH;
-        }
-    }
-#endif
-    for (; pos < end; ++pos)
-        if (first_[static_cast<unsigned char>(p[pos])])
-            return pos;
-    return NO_MATCH;
+bool Prefilter::anchoredhit(std::string_view text, size_t end) const {
+    for (const Anchored& a : anchored_)
+        if ((a.anyfirst || a.first[static_cast<unsigned char>(text[0])]) &&
+            (a.needed < 0 || std::memchr(text.data(), a.needed, end) != nullptr))
+            return true;
+    return false;
 }
 
-Prefilter::Hit Prefilter::candidate(std::string_view text, size_t pos, size_t end) const {
-    if (always_)
-        return {pos, false};
-    if (pos == 0 && end > 0)
-        for (const Anchored& a : anchored_)
-            if ((a.anyfirst || a.first[static_cast<unsigned char>(text[0])]) &&
-                (a.needed < 0 || std::memchr(text.data(), a.needed, end) != nullptr))
-                return {0, false};
+bool Prefilter::neededhit(std::string_view text, size_t pos, size_t end) const {
     for (const Needy& n : needed_) {
         size_t back = pos < n.behind ? 0 : pos - n.behind;
         if (std::memchr(text.data() + back, n.byte, end - back) != nullptr)
-            return {pos, false};
+            return true;
     }
-    return {anyfirst_ ? nextfirst(text, pos, end) : NO_MATCH, true};
+    return false;
 }
 
 Prefilter::Plain Prefilter::plainof(std::string_view pattern) {

@@ -4,7 +4,6 @@
 #include <map>
 #include <vector>
 
-#include "syntax/regex.h"
 #include "syntax/syntax.h"
 
 namespace {
@@ -68,23 +67,12 @@ std::string unsupported(std::string_view p) {
     return "";
 }
 
-// The pattern of a keyword list: any of the words, not within a longer word.
-std::string keywordpattern(const std::vector<std::string>& words, const std::string& wordchars, bool caseless) {
-    std::string alternatives;
-    for (const std::string& w : words)
-        alternatives += (alternatives.empty() ? "" : "|") + regexquote(w);
-    std::string edge = "[" + wordchars + "]";
-    return "(?<!" + edge + ")(?" + std::string(caseless ? "i" : "") + ":" + alternatives + ")(?!" + edge + ")";
-}
-
 struct Reader {
     Reader(Syntax& s, const std::string& p) : syn(s), path(p) {}
     Syntax& syn;
     std::string path;
     int lineno = 0;
     std::string error;
-    std::string wordchars = "A-Za-z0-9_";
-    bool caseless = false;
     // A rule by its context and its place there.
     struct RuleAt {
         size_t context;
@@ -93,9 +81,6 @@ struct Reader {
     };
     std::vector<std::pair<RuleAt, std::string>> targets;  // rules that enter a context, by its name
     std::map<std::string, int, std::less<>> contextids;
-    // Keyword lists by their place among the tokens, made patterns once
-    // wordchars and caseless are known.
-    std::vector<std::pair<RuleAt, std::vector<std::string>>> keywordlists;
 
     bool fail(const std::string& what) {
         error = path + (lineno > 0 ? " line " + std::to_string(lineno) : std::string()) + ": " + what;
@@ -152,20 +137,24 @@ struct Reader {
         return true;
     }
 
-    bool keywords(std::string_view line, size_t pos) {
+    // A token that matches words: a keyword list, or the calls.
+    bool wordtoken(RuleKind kind, std::string_view line, size_t pos) {
         SyntaxContext* ctx = current();
+        const char* what = kind == RULE_WORDS ? "keywords" : "calls";
         if (ctx == nullptr)
-            return fail("keywords before any context");
+            return fail(std::string(what) + " before any context");
         SyntaxRule r;
+        r.kind = kind;
         r.line = lineno;
         std::string_view cls = field(line, pos);
         if (!classof(cls, r.cls))
-            return fail(cls.empty() ? "keywords need a class" : "unknown class \"" + std::string(cls) + "\"");
-        std::vector<std::string> words = fields(line, pos);
-        if (words.empty())
+            return fail(cls.empty() ? std::string(what) + " need a class" : "unknown class \"" + std::string(cls) + "\"");
+        r.words = fields(line, pos);
+        if (kind == RULE_WORDS && r.words.empty())
             return fail("keywords need words");
+        if (kind == RULE_CALLS && !r.words.empty())
+            return fail("calls take a class alone");
         ctx->tokens.push_back(std::move(r));
-        keywordlists.push_back({{syn.contexts.size() - 1, ctx->tokens.size() - 1}, std::move(words)});
         return true;
     }
 
@@ -181,17 +170,19 @@ struct Reader {
             return true;
         }
         if (word == "wordchars") {
-            wordchars = rest(line, pos);
-            return !wordchars.empty() || fail("wordchars needs characters");
+            syn.wordchars = rest(line, pos);
+            return !syn.wordchars.empty() || fail("wordchars needs characters");
         }
         if (word == "caseless") {
-            caseless = true;
+            syn.caseless = true;
             return true;
         }
         if (word == "context")
             return context(line, pos);
         if (word == "keywords")
-            return keywords(line, pos);
+            return wordtoken(RULE_WORDS, line, pos);
+        if (word == "calls")
+            return wordtoken(RULE_CALLS, line, pos);
         static const std::pair<const char*, RuleKind> kinds[] = {
             {"match", RULE_MATCH}, {"push", RULE_PUSH}, {"defer", RULE_DEFER}, {"pop", RULE_POP},
             {"continue", RULE_CONTINUE}};
@@ -203,7 +194,7 @@ struct Reader {
         return fail("unknown word \"" + std::string(word) + "\"");
     }
 
-    // Once every line is read: contexts by number, keyword patterns.
+    // Once every line is read: contexts by number.
     bool finish() {
         if (syn.contexts.empty())
             return fail("no context");
@@ -216,8 +207,6 @@ struct Reader {
             }
             r.target = it->second;
         }
-        for (auto& [at, words] : keywordlists)
-            syn.contexts[at.context].tokens[at.index].pattern = keywordpattern(words, wordchars, caseless);
         return true;
     }
 };

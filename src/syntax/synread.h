@@ -19,6 +19,7 @@
 //   continue CLASS PATTERN     colours it; a match at the line's end keeps a line context
 //   token CLASS PATTERN        colours a match in the text no rule matched
 //   keywords CLASS WORD...     colours these words there
+//   calls CLASS                colours there a word followed by "(" (blanks between)
 //
 // In the patterns of a context, %1 stands for the text that group 1 of the
 // push or defer that entered it matched, taken literally; %% for "%".

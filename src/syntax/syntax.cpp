@@ -7,6 +7,7 @@
 
 #include "syntax/quickscan.h"
 #include "syntax/regex.h"
+#include "syntax/tokens.h"
 
 const char* const classname[NUM_SYNTAX_CLASSES] = {"normal",   "comment",      "string",   "number",
                                                    "keyword",  "type",         "function", "preprocessor",
@@ -14,17 +15,17 @@ const char* const classname[NUM_SYNTAX_CLASSES] = {"normal",   "comment",      "
 
 namespace {
 
-// The rules of one tier of a context (its rules, or its tokens) as one
-// pattern: alternatives in rule order, each marking its index.
+// The rules of a context as one pattern: alternatives in rule order, each
+// marking its index.
 struct Tier {
-    Regex regex;                           // not ok() when the tier has no rules
+    Regex regex;                           // not ok() when the context has no rules
     std::vector<const SyntaxRule*> rules;  // by mark
-    Prefilter filter;                      // where its rules may match; the rules tier only
+    Prefilter filter;                      // where its rules may match
 };
 
 struct CompiledContext {
     Tier rules;
-    Tier tokens;
+    Tokens tokens;
 };
 
 // An interned state: its frames and what scanning its innermost context
@@ -32,6 +33,7 @@ struct CompiledContext {
 struct StateInfo {
     std::vector<SyntaxFrame> frames;
     CompiledContext* top = nullptr;  // the innermost context compiled, made when first needed
+    bool line = false;               // the innermost context ends with its line
 };
 
 }  // namespace
@@ -45,30 +47,17 @@ struct SyntaxRuntime {
     std::unordered_map<std::string, uint32_t> openerids{{"", 0}};
     std::vector<StateInfo> states;                     // by state number
     std::unordered_map<std::string, SyntaxState> stateids;  // by frames as bytes
+    unsigned char wordchar[256] = {};                  // the bytes of a word
 };
 
 void SyntaxRuntimeFree::operator()(SyntaxRuntime* r) const { delete r; }
 
 namespace {
 
-// The pattern with %1 made the literal opener and %% a percent sign.
-std::string expand(std::string_view pattern, std::string_view opener) {
-    std::string out;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '%')) {
-            out += pattern[i + 1] == '1' ? regexquote(opener) : "%";
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
-// Builds a tier from rules; false with the error of the first pattern that
-// does not compile (`bad` is then that rule).
-bool buildtier(Tier& tier, const std::vector<SyntaxRule>& rules, std::string_view opener, bool filtered,
-               std::string& error, const SyntaxRule** bad) {
+// Builds the rules of a context; false with the error of the first pattern
+// that does not compile (`bad` is then that rule).
+bool buildtier(Tier& tier, const std::vector<SyntaxRule>& rules, std::string_view opener, std::string& error,
+               const SyntaxRule** bad) {
     if (rules.empty())
         return true;
     std::string all = "(?|";
@@ -79,8 +68,7 @@ bool buildtier(Tier& tier, const std::vector<SyntaxRule>& rules, std::string_vie
             *bad = &rules[i];
             return false;
         }
-        if (filtered)
-            tier.filter.add(alone, pattern);
+        tier.filter.add(alone, pattern);
         // \E ends a \Q the pattern left open, which would swallow the rest.
         all += (i > 0 ? "|(?:" : "(?:") + pattern + "\\E)(*MARK:" + std::to_string(i) + ")";
         tier.rules.push_back(&rules[i]);
@@ -104,8 +92,8 @@ CompiledContext* compilecontext(Syntax& syn, uint16_t context, uint32_t opener, 
     auto cc = std::make_unique<CompiledContext>();
     const SyntaxRule* bad = nullptr;
     const std::string& text = rt.openers[key];
-    if (!buildtier(cc->rules, ctx.rules, text, true, error, &bad) ||
-        !buildtier(cc->tokens, ctx.tokens, text, false, error, &bad)) {
+    if (!buildtier(cc->rules, ctx.rules, text, error, &bad) ||
+        !cc->tokens.build(ctx.tokens, text, rt.wordchar, syn.caseless, error, &bad)) {
         error = syn.path + " line " + std::to_string(bad->line) + ": " + error;
         return nullptr;
     }
@@ -134,7 +122,7 @@ SyntaxState intern(Syntax& syn, const std::vector<SyntaxFrame>& frames) {
     SyntaxRuntime& rt = *syn.runtime;
     auto [it, added] = rt.stateids.try_emplace(framekey(frames), static_cast<SyntaxState>(rt.states.size()));
     if (added)
-        rt.states.push_back({frames, nullptr});
+        rt.states.push_back({frames, nullptr, syn.contexts[frames.back().context].line});
     return it->second;
 }
 
@@ -165,18 +153,6 @@ CompiledContext* topof(Syntax& syn, SyntaxState state) {
     if (info.top == nullptr)
         info.top = compiledframe(syn, info.frames.back());
     return info.top;
-}
-
-void addspan(std::vector<ClassSpan>* spans, size_t start, size_t end, SyntaxClass cls, size_t from) {
-    if (spans == nullptr || cls == SYN_NORMAL)
-        return;
-    start = std::max(start, from);
-    if (start >= end)
-        return;
-    if (!spans->empty() && spans->back().end == start && spans->back().cls == cls)
-        spans->back().end = end;
-    else
-        spans->push_back({start, end, cls});
 }
 
 // The first match of a tier in text[0, end) at or after `pos`; with
@@ -216,24 +192,11 @@ RegexMatch findrule(const Tier& tier, std::string_view text, size_t pos, size_t 
     return {};
 }
 
-// Colours text[a, b) that no rule matched: the context's class, and its
-// tokens' where they match.
-void colourgap(const SyntaxContext& ctx, const Tier& tokens, std::string_view text, size_t a, size_t b,
+// Colours text[a, b) that no rule matched.
+void colourgap(const SyntaxContext& ctx, const Tokens& tokens, std::string_view text, size_t a, size_t b,
                std::vector<ClassSpan>* spans, size_t from) {
-    if (spans == nullptr || b <= from)
-        return;
-    size_t pos = a;
-    while (pos < b) {
-        RegexMatch m = tiermatch(tokens, text, pos, b, false);
-        if (m.found && m.end == m.start)
-            m = tiermatch(tokens, text, m.start, b, true);
-        if (!m.found)
-            break;
-        addspan(spans, pos, m.start, ctx.cls, from);
-        addspan(spans, m.start, m.end, tokens.rules[static_cast<size_t>(m.mark)]->cls, from);
-        pos = m.end;
-    }
-    addspan(spans, pos, b, ctx.cls, from);
+    if (spans != nullptr && b > from)
+        tokens.colour(ctx.cls, text, a, b, spans, from);
 }
 
 // Applies a rule that matched: what it opens or closes.
@@ -268,6 +231,16 @@ bool syntaxcompile(Syntax& syn, std::string& error) {
         return false;
     }
     syn.runtime.reset(new SyntaxRuntime);
+    Regex word;
+    if (!word.compile("[" + syn.wordchars + "]", error)) {
+        error = syn.path + ": wordchars: " + error;
+        syn.runtime.reset();
+        return false;
+    }
+    for (int c = 0; c < 256; ++c) {
+        char byte = static_cast<char>(c);
+        syn.runtime->wordchar[c] = word.match(&byte, 1, 0, 0).found;
+    }
     for (size_t i = 0; i < syn.contexts.size(); ++i) {
         CompiledContext* cc = compilecontext(syn, static_cast<uint16_t>(i), 0, error);
         if (cc == nullptr) {
@@ -343,8 +316,7 @@ SyntaxState scanend(Syntax& syn, LineScan& scan) {
 SyntaxState lineend(Syntax& syn, SyntaxState state, std::string_view text) {
     // Most lines hold nothing that opens or closes a context: one search
     // of the filter shows it.
-    const SyntaxContext& ctx = syn.contexts[syn.runtime->states[state].frames.back().context];
-    if (!ctx.line && text.size() <= SCAN_WINDOW &&
+    if (!syn.runtime->states[state].line && text.size() <= SCAN_WINDOW &&
         topof(syn, state)->rules.filter.candidate(text, 0, text.size()).pos == NO_MATCH)
         return state;
     static LineScan scan;

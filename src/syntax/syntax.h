@@ -41,21 +41,25 @@ enum SyntaxClass : unsigned char {
 constexpr int NUM_SYNTAX_CLASSES = 11;
 extern const char* const classname[NUM_SYNTAX_CLASSES];  // "normal", "comment", ...
 
-// What a rule does besides colouring its match.
+// What a rule does besides colouring its match; the last two are tokens
+// that match words instead of a pattern.
 enum RuleKind : unsigned char {
     RULE_MATCH,     // nothing
     RULE_PUSH,      // enters its context after the match
     RULE_DEFER,     // enters its context when the line ends
     RULE_POP,       // leaves the context it is in
     RULE_CONTINUE,  // a match that ends the line keeps a line context open
+    RULE_WORDS,     // a token: any of its words, standing as a word
+    RULE_CALLS,     // a token: a word (not a number) followed by blanks and "("
 };
 
 struct SyntaxRule {
-    RuleKind kind = RULE_MATCH;   // what it does
-    SyntaxClass cls = SYN_NORMAL; // the class of its match
-    int target = -1;              // push and defer: the context entered
-    std::string pattern;          // its pattern; in a delimited context, with %1 unexpanded
-    int line = 0;                 // its line in the definition file
+    RuleKind kind = RULE_MATCH;     // what it does
+    SyntaxClass cls = SYN_NORMAL;   // the class of its match
+    int target = -1;                // push and defer: the context entered
+    std::string pattern;            // its pattern; in a delimited context, with %1 unexpanded
+    std::vector<std::string> words; // RULE_WORDS: the words
+    int line = 0;                   // its line in the definition file
 };
 
 struct SyntaxContext {
@@ -88,6 +92,8 @@ struct Syntax {
     std::string path;                       // the file it was read from
     std::vector<std::string> files;         // patterns of the file names it is for
     std::vector<std::string> interpreters;  // programs on a "#!" first line it is for
+    std::string wordchars = "A-Za-z0-9_";   // the bytes of a word, as the inside of a bracket expression
+    bool caseless = false;                  // words of RULE_WORDS match in either case
     std::vector<SyntaxContext> contexts;    // the first is where a file starts
     std::unique_ptr<SyntaxRuntime, SyntaxRuntimeFree> runtime;  // null until compiled
 };

@@ -139,6 +139,21 @@ TEST(SyntaxColour, SetSyntaxCompletesItsName) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+TEST(SyntaxColour, ClassColoursFromAStartupFile) {
+    SessionOptions o = onsample("xterm-256color");
+    writefile(o.cwd + "/faces.rc", "set-face comment \"fg=red bold\"\nset-face type fg=#00ff00\n");
+    o.args = {"@faces.rc", "ring.c"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "ring.c")) << s.screen();
+    CellLook red;
+    red.bold = true;
+    red.fg = 1;
+    EXPECT_TRUE(samelook(s, 0, 0, 12, red)) << s.look(0, 0).fg;
+    EXPECT_EQ(s.look(2, 0).fg, 46) << "#00ff00 brought within 256 colours";
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 TEST(SyntaxColour, OffFromAStartupFile) {
     SessionOptions o = onsample("xterm-256color");
     writefile(o.cwd + "/off.rc", "set $syntax FALSE\n");

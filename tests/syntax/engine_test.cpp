@@ -23,7 +23,13 @@ context code
   push string raw \bR"([a-z]{0,8})\(
   defer string here <<-?(\w+)
   push preprocessor pre ^[ \t]*#
+  match comment ;;.*
+  match constant \$\w+
+  token constant \bin
   keywords keyword if else while
+  keywords type int @list
+  token preprocessor \belse
+  calls function
   token number \b[0-9]+\b
   token operator [-+*/=<>]
 context block comment
@@ -104,6 +110,20 @@ class Oracle {
 public:
     explicit Oracle(const Syntax& syn) : syn_(syn) {}
 
+    // A token's pattern: keywords stand as words; calls are words, not
+    // numbers, followed by blanks and "(".
+    std::string tokenpattern(const SyntaxRule& t) const {
+        std::string w = "[" + syn_.wordchars + "]";
+        if (t.kind == RULE_CALLS)
+            return "(?<!" + w + ")(?![0-9])" + w + "+(?=[ \\t]*\\()";
+        if (t.kind != RULE_WORDS)
+            return t.pattern;
+        std::string words;
+        for (const std::string& k : t.words)
+            words += (words.empty() ? "" : "|") + regexquote(k);
+        return "(?<!" + w + ")(?:" + words + ")(?!" + w + ")";
+    }
+
     // The classes of a line, one letter a byte, and the frames after it.
     std::string colour(std::vector<SyntaxFrame>& frames, std::vector<std::string>& openers, std::string_view text) {
         std::string out(text.size(), ' ');
@@ -163,7 +183,7 @@ private:
             const SyntaxRule* rule = nullptr;
             RegexMatch found;
             for (const SyntaxRule& r : ctx.tokens) {
-                RegexMatch m = compiled(r.pattern, opener)
+                RegexMatch m = compiled(tokenpattern(r), opener)
                                    .match(text.data(), b, pos, b < text.size() ? REGEX_NOTEOL : 0);
                 if (m.found && m.start < best) {
                     best = m.start;
@@ -204,7 +224,7 @@ private:
 TEST_F(EngineTest, AgreesWithRulesTriedOneByOne) {
     const std::vector<std::string> pieces = {"/*", "*/", "//", "\"", "\\", "\\\"", "R\"", "R\"ab(", ")ab\"", ")\"",
                                              "<<", "<<E", "E", "#", " ", "\t", "if", "else", "x", "12", "=", "(",
-                                             ")", "ab", "\n"};
+                                             ")", "ab", "\n", "int", "@list", "f (", "2(", "in", "else", ";", ";;", "$a"};
     std::mt19937 rng(11);
     for (int round = 0; round < 300; ++round) {
         Oracle oracle(toy);

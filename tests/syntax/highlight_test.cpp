@@ -168,11 +168,11 @@ TEST_F(HighlightTest, OpenedCommentCostsTheScreenAndThePausesDoTheRest) {
     EXPECT_TRUE(syntaxbehind());   // the lines below the screen wait for the pauses
     SyntaxState s;
     EXPECT_FALSE(syntaxstate(curbp, 4000, &s));
-    pause(10);
+    pause(100);
     expectstates(*syn, "in the pauses after /*");
     keys("*/");
     expectscreen(*syn, "after /**/");
-    pause(10);
+    pause(100);
     expectstates(*syn, "after /**/");
 }
 
@@ -184,7 +184,7 @@ TEST_F(HighlightTest, RowsBelowALongLineAreGuessedThenDrawnAgain) {
     // The row below is coloured from the nearest state known: code.
     EXPECT_EQ(scripted.faces[1].substr(0, 3), std::string(3, 'a' + FACE_TYPE));
     EXPECT_TRUE(syntaxbehind());
-    pause(10);
+    pause(100);
     EXPECT_FALSE(syntaxbehind());
     EXPECT_EQ(scripted.faces[1].substr(0, 6), std::string(6, 'a' + FACE_COMMENT));
     EXPECT_EQ(scripted.faces[2].substr(10, 3), std::string(3, 'a' + FACE_TYPE));
