@@ -1,5 +1,6 @@
 #include "file/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "file/fileio.h"
+#include "file/leftover.h"
 #include "input/input.h"
 #include "input/main.h"
 #include "input/signals.h"
@@ -18,6 +20,7 @@
 #include "text/line.h"
 #include "text/notice.h"
 #include "text/rows.h"
+#include "text/undo.h"
 #include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
@@ -96,7 +99,7 @@ int getfile(const std::string& fname) {
     std::string bname = makename(fname);
     Buffer* bp;
     while ((bp = bfind(bname, false, 0)) != nullptr) {
-        int s = mlreply("Buffer name: ", bname, BUFFER_NAME_MAX + 1);
+        int s = mlreply("Buffer name: ", bname, BUFFER_NAME_MAX + 1, REPLY_BUFFER);
         if (s == STATUS_ABORT)
             return s;
         if (s == STATUS_FALSE) {
@@ -133,13 +136,17 @@ int readin(std::string fname) {
     int s = bclear(curbp);
     if (s != STATUS_TRUE)
         return s;
-    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL);
+    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL | BUF_HELP);
     curbp->file_name = fname;
     term.kclose();
     int result = openforread(fname, "[New file]");
     long count;
-    if (result == FF_OK)
+    if (result == FF_OK) {
         result = readopened(curbp, count);
+        std::string left = leftovers(fname);
+        if (!left.empty())
+            mlwrite("%s", left);
+    }
     term.kopen();
     if (result == FF_ERROR || result == READ_ABORTED)
         curbp->flags |= BUF_PARTIAL;
@@ -203,9 +210,9 @@ int readheld(Buffer* bp) {
 }
 
 // The lines go in before the dot line, whatever dot's offset, and end up
-// between mark and dot.
+// between mark and dot. A file that is missing, unreadable or empty
+// changes nothing.
 int ifile(const std::string& fname) {
-    lchange(WIN_HARD);
     curbp->flags &= ~BUF_TEMP;
     if (openforread(fname, "[No such file]") != FF_OK)
         return STATUS_FALSE;
@@ -216,6 +223,8 @@ int ifile(const std::string& fname) {
     long count;
     int result = readlines(at, count);
     ffclose();
+    if (count > 0)
+        lchange(WIN_HARD);
     if (result != FF_ERROR && result != READ_ABORTED)
         readsummary("Inserted", result, count);
     change.after = before->next;
@@ -266,48 +275,6 @@ int writeout(const std::string& fname) {
     return s == FF_OK ? STATUS_TRUE : STATUS_FALSE;
 }
 
-// Creates a new emergency file: the base name, else the base name with
-// ".1", ".2", ... added; never an existing file.
-static int createsave(const std::string& base, std::string& name) {
-    for (int i = 0; i < SAVE_TRIES; ++i) {
-        name = i == 0 ? base : base + "." + std::to_string(i);
-        if (ffwcreate(name) == FF_OK)
-            return FF_OK;
-        if (fferr != EEXIST)
-            return FF_ERROR;
-    }
-    return FF_ERROR;
-}
-
-// Writes one buffer to an emergency file beside its own file (or in the
-// working directory when it has none, or when its own directory refuses);
-// returns the line that reports it.
-static std::string reportsave(const Buffer* bp) {
-    std::string name;
-    int s = FF_ERROR;
-    if (!bp->file_name.empty())
-        s = createsave(bp->file_name + ".save", name);
-    if (s != FF_OK)
-        s = createsave("vedra.save", name);
-    if (s == FF_OK) {
-        long count;
-        s = putlines(bp, count);
-        if (ffclose() != FF_OK)
-            s = FF_ERROR;
-    }
-    if (s != FF_OK)
-        return "vedra: could not save buffer " + bp->name + ": " + ffreason() + "\n";
-    return "vedra: saved buffer " + bp->name + " in " + name + "\n";
-}
-
-std::string emergencysave() {
-    std::string report;
-    for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
-            report += reportsave(bp);
-    return report;
-}
-
 // How every file command but save-file starts: refused in restricted
 // mode (and, for a command that changes the text, in VIEW mode), else the
 // file name is asked for.
@@ -316,7 +283,7 @@ static int askfile(const char* prompt, std::string& fname, bool changes = false)
         return resterr();
     if (changes && (curbp->modes & MODE_VIEW))
         return rdonly();
-    return mlreply(prompt, fname, FILE_NAME_MAX + 1);
+    return mlreply(prompt, fname, FILE_NAME_MAX + 1, REPLY_FILE);
 }
 
 int fileread(int, int) {
@@ -366,11 +333,29 @@ static int saveto(const std::string& fname) {
     }
     int s = writeout(fname);
     if (s == STATUS_TRUE) {
+        undosaved();
         curbp->file_name = fname;
-        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL);
+        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL | BUF_HELP);
         modeshown(curbp);
     }
     return s;
+}
+
+static std::vector<std::string> argfiles;  // the files named on the command line
+
+void argfile(const std::string& fname) { argfiles.push_back(fname); }
+
+// Whether save-file may write the buffer to its file: the help text never
+// goes back over the help file (write-file may put it anywhere), and in
+// restricted mode only the files named on the command line are written.
+static int maysave() {
+    if (curbp->flags & BUF_HELP) {
+        mlwrite("[The help text is saved only by write-file]");
+        return STATUS_FALSE;
+    }
+    if (restflag && std::find(argfiles.begin(), argfiles.end(), curbp->file_name) == argfiles.end())
+        return resterr();
+    return STATUS_TRUE;
 }
 
 int filesave(int, int) {
@@ -382,12 +367,27 @@ int filesave(int, int) {
         mlwrite("No file name");
         return STATUS_FALSE;
     }
-    return saveto(curbp->file_name);
+    int s = maysave();
+    return s == STATUS_TRUE ? saveto(curbp->file_name) : s;
+}
+
+// A file that exists and is not the buffer's own is overwritten only if
+// the user agrees; "n" writes nothing.
+static int mayoverwrite(const std::string& fname) {
+    struct stat st;
+    if (stat(fname.c_str(), &st) != 0 || samefile(fname, curbp->file_name))
+        return STATUS_TRUE;
+    int s = mlyesno("File exists; overwrite it");
+    if (s == STATUS_FALSE)
+        mlwrite("[Not written]");
+    return s;
 }
 
 int filewrite(int, int) {
     std::string fname;
     int s = askfile("Write file: ", fname);
+    if (s == STATUS_TRUE)
+        s = mayoverwrite(fname);
     return s == STATUS_TRUE ? saveto(fname) : s;
 }
 
@@ -396,7 +396,7 @@ int filename(int, int) {
     if (restflag)
         return resterr();
     std::string fname;
-    int s = mlreply("Name: ", fname, FILE_NAME_MAX + 1);
+    int s = mlreply("Name: ", fname, FILE_NAME_MAX + 1, REPLY_FILE);
     if (s == STATUS_ABORT)
         return s;
     curbp->file_name = fname;

@@ -8,6 +8,9 @@ constexpr int FILE_NAME_MAX = 4095;  // longest file name a prompt takes
 constexpr int SAVE_TRIES = 1000;     // emergency file names tried per base name
 
 std::string makename(std::string_view fname);
+// A file named on the command line: in restricted mode a save writes only
+// such files.
+void argfile(const std::string& fname);
 int getfile(const std::string& fname);
 int readin(std::string fname);
 // Standard input, when it is no terminal, read whole before the terminal
@@ -21,7 +24,6 @@ struct Buffer;
 int readheld(Buffer* bp);
 int ifile(const std::string& fname);
 int writeout(const std::string& fname);
-std::string emergencysave();
 
 int fileread(int f, int n);
 int insfile(int f, int n);

@@ -25,7 +25,6 @@ int ffdopen(int fd);
 // many, newlines included); a file written in place is first given room
 // for them.
 int ffwopen(const std::string& fname, long size);
-int ffwcreate(const std::string& fname);
 struct Line;
 // Reads the next line into a new line without room to grow, not yet
 // linked (FF_OK or FF_FUNNY_LINE); a failure says why.

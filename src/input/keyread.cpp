@@ -6,7 +6,6 @@
 
 #include "core.h"
 #include "input/idle.h"
-#include "input/keyseq.h"
 #include "screen/tcap.h"
 #include "text/utf8.h"
 
@@ -17,8 +16,7 @@ constexpr int ESC = 0x1B;
 // Bytes taken from the terminal that are no key yet: held[heldnext] on.
 std::string held;
 size_t heldnext = 0;
-std::string paste;  // the text of the last paste
-bool pastecut = false;  // the last paste's bytes stopped coming before its end mark
+bool quoting = false;  // bytes that are no character come as the first byte alone
 
 bool holding() { return heldnext < held.size(); }
 
@@ -64,14 +62,14 @@ std::string unifybreaks(std::string_view text) {
 }
 
 // Reads a paste's text up to the bytes that end it, a block at a time; the
-// bytes after them stay held as keys.
-void readpaste() {
+// bytes after them stay held as keys. Its line breaks as the terminal sent
+// them (a carriage return, a line feed or both) are each one newline.
+void readpaste(KeyEvent& ev) {
     std::string text;
-    pastecut = false;
     for (;;) {
         if (!holding()) {
             if (!waitinput(PASTE_WAIT_MS)) {
-                pastecut = true;
+                ev.unended = true;
                 break;
             }
             fill();
@@ -87,7 +85,7 @@ void readpaste() {
             break;
         }
     }
-    paste = unifybreaks(text);
+    ev.text = unifybreaks(text);
 }
 
 // The key of the character that a byte from 0x80 up starts in a UTF-8
@@ -95,7 +93,8 @@ void readpaste() {
 // (each waited for as long as the rest of an escape sequence), are one
 // key. When they are no character (a stray byte, a sequence cut short, an
 // overlong form, a surrogate, a code past U+10FFFF) they are KEY_UNKNOWN
-// together, and a byte that cut them short is the next key.
+// together, and a byte that cut them short is the next key; but a key read
+// after a quote is the first byte alone, the others held as the next keys.
 int readcharkey(int lead) {
     std::string bytes(1, static_cast<char>(lead));
     size_t want = utf8length(static_cast<unsigned char>(lead));
@@ -108,7 +107,12 @@ int readcharkey(int lead) {
         bytes += static_cast<char>(c);
     }
     TextChar ch = utf8decode(bytes, 0);
-    return ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size() ? charkey(ch.code) : KEY_UNKNOWN;
+    if (ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size())
+        return charkey(ch.code);
+    if (!quoting)
+        return KEY_UNKNOWN;
+    held.insert(heldnext, bytes, 1, std::string::npos);
+    return lead;
 }
 
 }  // namespace
@@ -116,24 +120,30 @@ int readcharkey(int lead) {
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
 // with nothing after it is the escape key. In a UTF-8 locale a byte from
 // 0x80 up starts a character. Every other byte is a key of its own.
-int readkey() {
+KeyEvent readkey() {
+    KeyEvent ev;
     int c = nextbyte();
-    if (!singlebyte(static_cast<unsigned char>(c)))
-        return readcharkey(c);
+    if (!singlebyte(static_cast<unsigned char>(c))) {
+        ev.code = readcharkey(c);
+        return ev;
+    }
+    ev.code = c;
     if (c != ESC || !byteready(ESCAPE_WAIT_MS))
-        return c;
+        return ev;
     int after = nextbyte();
     if (after != '[' && after != 'O') {
         unread(after);
-        return c;
+        return ev;
     }
-    int key = readseq(after, nextbyte, unread);
-    if (key == KEY_PASTE)
-        readpaste();
-    return key;
+    ev.code = readseq(after, nextbyte, unread, &ev.mouse);
+    if (ev.code == KEY_PASTE)
+        readpaste(ev);
+    return ev;
 }
 
 bool keyswaiting() { return holding(); }
+
+void quotebytes(bool on) { quoting = on; }
 
 // The held bytes that join are taken as a block. A character whose bytes
 // are not all held yet ends the run: readkey waits for the rest.
@@ -178,15 +188,6 @@ int textkey(std::string_view text, size_t off, int* len) {
     *len = ch.len;
     return ch.len > 1 ? charkey(ch.code) : static_cast<unsigned char>(text[off]);
 }
-
-const std::string& pastetext() { return paste; }
-
-void setpastetext(std::string text) {
-    paste = std::move(text);
-    pastecut = false;
-}
-
-bool pasteunended() { return pastecut; }
 
 bool takeabort(int c) {
     if (c < 0 || c > 0xFF)

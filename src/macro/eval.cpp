@@ -8,7 +8,9 @@
 #include "input/input.h"
 #include "input/main.h"
 #include "macro/exec.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
+#include "screen/reports.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "search/shown.h"
@@ -34,17 +36,28 @@ void varinit() {
         v = UserVariable{};
 }
 
-int strtoint(std::string_view text) {
-    // Unsigned arithmetic wraps at 32 bits instead of overflowing.
-    unsigned number = 0;
+// The number of a text: its digits in turn, each taken in by `append`,
+// negated by every '-'; other characters are passed over.
+template <typename T, typename Append>
+static T readnumber(std::string_view text, Append append) {
+    T number = 0;
     bool negative = false;
     for (char c : text) {
         if (c == '-')
             negative = !negative;
         else if (c >= '0' && c <= '9')
-            number = number * 10 + static_cast<unsigned>(c - '0');
+            number = append(number, static_cast<T>(c - '0'));
     }
-    return static_cast<int>(negative ? 0u - number : number);
+    return negative ? static_cast<T>(T{0} - number) : number;
+}
+
+int strtoint(std::string_view text) {
+    // Unsigned arithmetic wraps at 32 bits instead of overflowing.
+    return static_cast<int>(readnumber<unsigned>(text, [](unsigned n, unsigned d) { return n * 10 + d; }));
+}
+
+long strtosize(std::string_view text) {
+    return readnumber<long>(text, [](long n, long d) { return n > (LONG_MAX - d) / 10 ? LONG_MAX : n * 10 + d; });
 }
 
 std::string inttostr(long i) { return std::to_string(i); }
@@ -189,7 +202,15 @@ static const EnvVar envars[] = {
     {"syntax", [] { return truth(syntaxon); },
      [](const std::string& v) { return setsyntaxon(stobool(v)); }},
     {"undosize", [] { return inttostr(undosize); },
-     [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
+     [](const std::string& v) { undosetsize(strtosize(v)); return STATUS_TRUE; }},
+    {"clipboard", [] { return truth(clipboardwanted()); },
+     [](const std::string& v) { setclipboard(stobool(v)); return STATUS_TRUE; }},
+    {"mouse", [] { return truth(mouseon); },
+     [](const std::string& v) {
+         mouseon = stobool(v);
+         applyreports();
+         return STATUS_TRUE;
+     }},
 };
 
 static const EnvVar* findenvar(std::string_view name) {

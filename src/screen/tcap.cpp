@@ -2,6 +2,7 @@
 // table that the rest of the editor uses.
 #include "screen/tcap.h"
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -13,8 +14,13 @@
 #include <unistd.h>
 
 #include "core.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
+#include "screen/reports.h"
+#include "screen/screensize.h"
 #include "screen/tface.h"
+#include "text/rows.h"
+#include "text/column.h"
 
 TerminalDriver term = {
     .open = tcapopen,
@@ -34,10 +40,13 @@ TerminalDriver term = {
     .ready = ttready,
     .screen = tcapscreen,
     .size = ttsize,
+    .reports = tcapreports,
+    .clipboard = tcapclipboard,
 };
 
 void setcols(int n) {
     term.cols = n;
+    rowcols = n;
     term.margin = n / 10;
     term.scroll_size = n - 2 * (n / 10);
 }
@@ -72,17 +81,17 @@ static RowCaps caps;
 // Entering and leaving the editor's screen: empty strings where the
 // terminal lacks the capability.
 struct ScreenCaps {
-    std::string ti, te;        // enter and exit cursor-addressing mode
-    std::string paston, pastoff;  // bracketed paste on and off
+    std::string ti, te;  // enter and exit cursor-addressing mode
 };
 static ScreenCaps screencaps;
-static char leavebytes[256];  // te and pastoff as sent, for a crash
+static char leavebytes[256];  // the reports turned off and te as sent, for a crash
 static size_t leavelen = 0;
 static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
 
-// A start-up failure: the terminal is still in its normal modes.
+// A start-up failure: the terminal is still in its normal modes. The
+// terminal's name goes out in its visible form.
 [[noreturn]] static void openfail(const char* msg, const char* arg = nullptr) {
-    std::printf(msg, arg);
+    std::printf(msg, arg != nullptr ? visibletext(arg).c_str() : nullptr);
     std::printf("\n");
     std::fflush(stdout);
     std::exit(1);
@@ -136,49 +145,35 @@ static void loadrowcaps() {
     term.rev = rows ? tcapsetrev : tcaprev;
 }
 
-// The standard bracketed-paste sequences, which the key reader knows.
-constexpr const char* PASTE_ON = "\x1b[?2004h";
-constexpr const char* PASTE_OFF = "\x1b[?2004l";
-constexpr const char* PASTE_START = "\x1b[200~";
-constexpr const char* PASTE_END = "\x1b[201~";
-
-// Terminals that take bracketed paste without saying so in their entry.
-static bool pastefamily(std::string_view name) {
-    for (std::string_view family : {"xterm", "tmux", "screen"})
-        if (name.substr(0, family.size()) == family)
-            return true;
-    return false;
-}
-
-// The entry's BE and BD turn bracketed paste on and off when it has them
-// (and its PS and PE, if given, are the markers the key reader knows);
-// otherwise the terminals known to take it get the standard sequences.
+// The reports the terminal makes, and what leaving its screen sends.
 static void loadscreencaps(const char* name) {
     screencaps.ti = optcap("ti");
     screencaps.te = optcap("te");
-    std::string be = optcap("BE"), bd = optcap("BD"), ps = optcap("PS"), pe = optcap("PE");
-    bool markers = (ps.empty() || ps == PASTE_START) && (pe.empty() || pe == PASTE_END);
-    if (!be.empty() && !bd.empty()) {
-        screencaps.paston = markers ? be : "";
-        screencaps.pastoff = markers ? bd : "";
-    } else {
-        bool known = pastefamily(name);
-        screencaps.paston = known ? PASTE_ON : "";
-        screencaps.pastoff = known ? PASTE_OFF : "";
-    }
+    loadreports(name);
+    loadclipboard(name);
     leavelen = 0;
     auto keep = [](int c) {
         if (leavelen < sizeof leavebytes)
             leavebytes[leavelen++] = static_cast<char>(c);
         return c;
     };
-    for (const std::string* s : {&screencaps.pastoff, &screencaps.te})
+    for (const std::string* s : {&reportsoff(), static_cast<const std::string*>(&screencaps.te)})
         tputs(s->c_str(), 1, +keep);
 }
 
-// The screen size is the window's, from the terminal itself; the
-// description's "li" and "co" serve when the terminal reports none.
+// The screen size is the window's, from the terminal itself (one too small
+// for the screen taken as the smallest it can use); the description's "li"
+// and "co" serve when the terminal reports none. The description is read
+// once: opened again (after a shell command or a stop), the terminal only
+// gets its modes set, so that nothing there can end the editor.
 void tcapopen() {
+    static bool described = false;  // the description was read
+    if (described) {
+        forgetlook();
+        ttopen();
+        return;
+    }
+    described = true;
     const char* tv = std::getenv("TERM");
     if (tv == nullptr)
         openfail("Environment variable TERM not defined!");
@@ -188,6 +183,10 @@ void tcapopen() {
         openfail("Unknown terminal type %s!", tv);
     int lines = 0, cols = 0;
     bool sized = ttsize(&lines, &cols);
+    if (sized) {
+        lines = std::max(lines, TERM_LINES_MIN);
+        cols = std::max(cols, TERM_COLS_MIN);
+    }
     term.rows = (sized ? lines : tgetnum("li")) - 1;
     if (term.rows <= 0)
         openfail("termcap entry incomplete (lines)");
@@ -216,12 +215,16 @@ void tcapopen() {
     ttopen();
 }
 
+// A crash at any moment leaves whatever part of the screen was entered:
+// the flag is up before the first byte that enters it goes out, and down
+// only after the last byte that leaves it.
 void tcapscreen(bool on) {
     if (on) {
+        screenon = 1;
         putpad(screencaps.ti.c_str());
-        putpad(screencaps.paston.c_str());
+        tcapreports(wantedreports());
     } else {
-        putpad(screencaps.pastoff.c_str());
+        tcapreports(0);
         putpad(screencaps.te.c_str());
     }
     ttflush();
@@ -231,6 +234,12 @@ void tcapscreen(bool on) {
 void tcapcrashleave() {
     if (screenon && leavelen > 0)
         (void)!write(1, leavebytes, leavelen);
+}
+
+void tcapclipboard(const std::string& base64) {
+    for (char c : "\x1b]52;c;" + base64 + "\a")
+        ttputc(static_cast<unsigned char>(c));
+    ttflush();
 }
 
 void tcapkopen() { sres = "NORMAL"; }
@@ -256,7 +265,7 @@ void tcaprev(int on) {
     const Look& mode = termlook(FACE_MODE);
     Look want = on ? mode : PLAIN_LOOK;
     bool standout = (mode.attrs & ~ATTR_STANDOUT) == 0 && mode.fg == COLOUR_DEFAULT && mode.bg == COLOUR_DEFAULT;
-    if (standout && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
+    if (standout && !lookstale() && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
         const char* s = on ? SO : SE;
         if (s != nullptr)
             putpad(s);

@@ -31,10 +31,13 @@ static void ringbell() {
 static std::string pasted;    // a paste's characters still to be taken as typed
 static size_t pastedpos = 0;  // the next of them
 
+static KeyEvent ending;  // the mouse event that ends the search, to run after it
+
 // The next key typed, or the key of the next character of a paste, which
 // is typed into the pattern: its text, tabs and line breaks, other control
-// characters left out.
-static int typedkey() {
+// characters left out. A mouse event is kept to run when it has ended the
+// search.
+static int typedkey(bool quoted) {
     for (;;) {
         while (pastedpos < pasted.size()) {
             int len;
@@ -43,17 +46,19 @@ static int typedkey() {
             if (!iscontrol(c) || c == '\t' || c == '\n')
                 return ctoec(c);
         }
-        int c = get1key();
-        if (c != KEY_PASTE)
-            return c;
-        pasted = pastetext();
+        KeyEvent ev = get1event(quoted);
+        if (ev.code == KEY_POINTER)
+            ending = ev;
+        if (ev.code != KEY_PASTE)
+            return ev.code;
+        pasted = std::move(ev.text);
         pastedpos = 0;
     }
 }
 
 static int shownfrom = 1;  // the direction of the search whose matches show
 
-int get_char() {
+int get_char(bool quoted) {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
         if (c != 0)
@@ -67,7 +72,7 @@ int get_char() {
         promptshown = false;
         return metac;
     }
-    int c = typedkey();
+    int c = typedkey(quoted);
     cmd_buff[cmd_offset++] = c;
     cmd_buff[cmd_offset] = 0;
     return c;
@@ -166,7 +171,11 @@ int isearch(int, int n) {
             if (c == metac)
                 return STATUS_TRUE;
             if (c & KEY_FN) {  // a special key ends the search and runs
-                pushkey(c);
+                pushkey(keyevent(c));
+                return STATUS_TRUE;
+            }
+            if (c == KEY_POINTER) {  // as does the mouse
+                pushkey(ending);
                 return STATUS_TRUE;
             }
             if (e == ctrlchar('G'))
@@ -195,9 +204,9 @@ int isearch(int, int n) {
             if (e == ctrlchar('M')) {
                 e = '\n';
             } else if (e == ctrlchar('Q') || e == ctrlchar('V')) {
-                e = ectoc(get_char());
+                e = ectoc(get_char(true));
             } else if (e < ' ' && e != '\t' && e != '\n') {
-                pushkey(e);
+                pushkey(keyevent(e));
                 return STATUS_TRUE;
             }
             std::string ch = keytext(e);

@@ -119,6 +119,7 @@ private:
     int findreverse(int to);
     bool anchorok(const Line* lp, int off) const;
     bool breakstarts(const Line* lp) const;
+    bool lineendlast(const Line* lp) const;
     bool accept(TextPos p);
 
     ScanLead lead_;               // what a match begins with

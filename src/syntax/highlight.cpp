@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "input/complete.h"
+#include "input/history.h"
 #include "input/idle.h"
 #include "input/input.h"
 #include "macro/exec.h"
@@ -23,6 +25,9 @@
 bool syntaxon = true;
 
 namespace {
+
+// The name set-syntax takes for no syntax at all.
+constexpr const char* NO_SYNTAX = "none";
 
 // Bytes of text a walk toward a row drawn may work through; beyond, the
 // row is coloured from a guess and the pauses go on from there.
@@ -408,7 +413,18 @@ void setchoice(Buffer* bp, Syntax* syn) {
 
 }  // namespace
 
+// The syntax names set-syntax completes, the name that colours nothing
+// among them.
+static std::vector<std::string> syntaxchoices() {
+    std::vector<std::string> names = syntaxnames();
+    auto at = std::lower_bound(names.begin(), names.end(), NO_SYNTAX);
+    if (at == names.end() || *at != NO_SYNTAX)
+        names.insert(at, NO_SYNTAX);
+    return names;
+}
+
 void syntaxinit() {
+    setnames(REPLY_SYNTAX, syntaxchoices);
     pausetask.step = pausestep;
     redrawtask.step = redrawstep;
     redrawtask.betweencommands = true;
@@ -498,17 +514,10 @@ int setsyntaxon(bool on) {
 
 int setsyntax(int, int) {
     std::string name;
-    int s;
-    if (clexec) {
-        s = mlreply("Syntax: ", name, STRING_SIZE);
-    } else {
-        mlwrite("Syntax: ");
-        std::vector<std::string> names = syntaxnames();
-        s = getcompleted(name, std::vector<std::string_view>(names.begin(), names.end()));
-    }
+    int s = mlreply("Syntax: ", name, STRING_SIZE, REPLY_SYNTAX);
     if (s != STATUS_TRUE)
         return s;
-    if (name.empty()) {
+    if (name == NO_SYNTAX) {
         setchoice(curbp, nullptr);
         mlwrite("[No syntax]");
         return STATUS_TRUE;

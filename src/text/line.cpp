@@ -286,11 +286,13 @@ int ldelete(long n, bool kflag) {
         if (chunk > n)
             chunk = n;
         if (chunk == 0) {
-            // At the end of the last line each step deletes nothing, so a
-            // huge count would run on: the abort key stops it.
+            // At the end of the last line each step deletes nothing (unless
+            // the line is empty), so a huge count would run on: the abort
+            // key stops it.
             if (texthooks.interrupted(1))
                 return texthooks.aborted();
-            lchange(WIN_HARD);
+            if (lp->next != curbp->header || lp->used == 0)
+                lchange(WIN_HARD);
             if (ldelnewline() != STATUS_TRUE)
                 return STATUS_FALSE;
             if (kflag && kinsert('\n') != STATUS_TRUE)
@@ -429,9 +431,11 @@ void lbackbytes(long bytes) {
 KillChunk* kbufh = nullptr;
 KillChunk* kbufp = nullptr;
 int kused = KILL_BLOCK;
+unsigned long kchanges = 0;
 
 void kdelete() {
     killkeep();
+    ++kchanges;
     while (kbufh != nullptr) {
         KillChunk* next = kbufh->next;
         delete kbufh;
@@ -455,5 +459,6 @@ int kinsert(int c) {
         kused = 0;
     }
     kbufp->data[kused++] = static_cast<char>(c);
+    ++kchanges;
     return STATUS_TRUE;
 }

@@ -138,6 +138,7 @@ constexpr int BUF_TEMP = 0x01;     // internal buffer: never listed, never asked
 constexpr int BUF_CHANGED = 0x02;  // changed since last read or written
 constexpr int BUF_PARTIAL = 0x04;  // its file was not read whole: saving over it asks first
 constexpr int BUF_RUNNING = 0x08;  // its lines are being executed: it cannot be deleted
+constexpr int BUF_HELP = 0x10;     // the help file's text: save-file does not write it there
 
 // Window flags, consumed by the redisplay.
 constexpr int WIN_FORCE = 0x01;  // reframe using force_row even if dot is visible
@@ -223,6 +224,7 @@ struct KillChunk {
 extern KillChunk* kbufh;  // first block; null when empty
 extern KillChunk* kbufp;  // last block, where characters are appended
 extern int kused;         // characters used in the last block
+extern unsigned long kchanges;  // changes made to the kill text, counted: a new count is a new text
 
 // Visits every byte of the kill text, in order.
 template <typename F>

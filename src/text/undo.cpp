@@ -410,6 +410,8 @@ void undosetsize(long bytes) {
 
 long undobytes(const Buffer* bp) { return bp->history ? static_cast<long>(heldbytes(*bp->history)) : 0; }
 
+long undostate(const Buffer* bp) { return bp->history ? state(*bp->history) : 0; }
+
 void undoforget(Buffer* bp) { bp->history.reset(); }
 
 // The spot of a change at the place; not recorded while the history does
@@ -596,9 +598,73 @@ void undonotice(const TextChange& c) {
     }
 }
 
-// Whether `want` stands in the text at the place, line breaks as newlines.
-static bool textat(Line* lp, int off, std::string_view want) {
+void undosaved() {
+    History* h = curbp->history.get();
+    if (h == nullptr)
+        return;
+    if (!closechange(*h))
+        lose(*h);
+    h->serial = -1;
+    h->saved = state(*h);
+}
+
+// Whether every change of the newest step put back the bytes it removed.
+// The growing change is looked at first, so that a step of typing costs
+// nothing to look at.
+static bool changesnothing(const History& h) {
+    size_t last = stepcount(h) - 1;
+    std::string_view step = stepview(h, last);
+    if (h.open) {
+        std::string_view removed = step.substr(step.size() - h.change.removed);
+        if (removed != h.change.inserted.view())
+            return false;
+        step.remove_suffix(removed.size());
+    }
+    for (size_t pos = step.size(); pos > 0;) {
+        Record r = decode(step, pos);
+        if (r.removed != r.inserted)
+            return false;
+    }
+    return true;
+}
+
+// Drops the newest step when the command just run recorded it and it
+// changed nothing, so that undo never takes a keystroke for nothing.
+static void dropifnothing(History& h) {
+    if (h.serial != stepserial || h.applied == 0 || h.applied != stepcount(h) || !changesnothing(h))
+        return;
+    size_t last = stepcount(h) - 1;
+    h.bytes -= stepsize(h, last) + STEP_COST;
+    h.log.truncate(stepbegin(h, last));
+    h.ends.pop_back();
+    --h.applied;
+    h.open = false;
+    h.serial = -1;
+}
+
+void undosettle() {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        History* h = bp->history.get();
+        if (h == nullptr)
+            continue;
+        dropifnothing(*h);
+        if ((bp->flags & BUF_CHANGED) == 0) {
+            h->saved = state(*h);
+        } else if (h->saved == state(*h)) {
+            bp->flags &= ~BUF_CHANGED;
+            for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+                if (wp->buffer == bp)
+                    wp->flags |= WIN_MODE;
+        }
+    }
+}
+
+// Whether `want` stands in the text at the place, line breaks as newlines;
+// *toend tells whether the text ends with it.
+static bool textat(Line* lp, int off, std::string_view want, bool* toend = nullptr) {
     for (;;) {
+        if (toend != nullptr)
+            *toend = lp == curbp->header;
         if (lp == curbp->header)
             return want.empty();
         size_t n = std::min(want.size(), static_cast<size_t>(lp->used - off));
@@ -675,6 +741,21 @@ static bool putback(std::string_view put, bool tohead) {
     return linsertstr(put) == STATUS_TRUE;
 }
 
+// Replaces bytes at dot that run to the end of the text, both ending in
+// the text's last line break, which no primitive deletes: that break stays
+// and the rest is replaced. Dot ends as putback leaves it.
+static bool replaceatend(std::string_view gone, std::string_view put, bool tohead) {
+    gone.remove_suffix(1);
+    put.remove_suffix(1);
+    if (ldelete(static_cast<long>(gone.size()), false) != STATUS_TRUE || linsertstr(put) != STATUS_TRUE)
+        return false;
+    if (tohead) {
+        curwp->dot_line = curbp->header;
+        curwp->dot_offset = 0;
+    }
+    return true;
+}
+
 // Where the text of the last change replayed now stands, for the window
 // to show it.
 struct ReplayedText {
@@ -709,7 +790,9 @@ static bool replay(const Record& r, bool back) {
     if (back && r.ref == FROM_BOTTOM)
         number += countnewlines(r.inserted) - countnewlines(r.removed);
     Line* lp = numberedline({r.ref, number});
-    if (lp == nullptr || r.offset > lp->used || (lp == curbp->header && r.offset != 0) || !textat(lp, r.offset, gone))
+    bool toend = false;
+    if (lp == nullptr || r.offset > lp->used || (lp == curbp->header && r.offset != 0) ||
+        !textat(lp, r.offset, gone, &toend))
         return false;
     textnumbered(lp, {r.ref, number});
     curwp->dot_line = lp;
@@ -720,6 +803,9 @@ static bool replay(const Record& r, bool back) {
         loverwrite(lp, r.offset, put);
         lchange(WIN_HARD);
         curwp->dot_offset += static_cast<int>(put.size());
+    } else if (toend && !gone.empty() && !put.empty() && lp != curbp->header) {
+        if (!replaceatend(gone, put, back || !r.beforebreak))
+            return false;
     } else if (ldelete(static_cast<long>(gone.size()), false) != STATUS_TRUE ||
                !putback(put, back || !r.beforebreak)) {
         return false;

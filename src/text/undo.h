@@ -28,10 +28,20 @@ long undostepid();
 void undojoin(long step);
 void undosetsize(long bytes);       // sets undosize, trimming every history to it
 long undobytes(const Buffer* bp);   // the bytes the buffer's history holds
+// Which state of its history the buffer's text is: one more for each step
+// recorded or redone, one less for each undone; 0 before the first step.
+long undostate(const Buffer* bp);
 void undoforget(Buffer* bp);        // the text was replaced unrecorded: start afresh
 
 // The observer of change notices that records them.
 void undonotice(const TextChange& change);
+// The current buffer's text was just written to its file: the next change
+// begins a new step, so that undo can come back to the text saved.
+void undosaved();
+// After a command: a buffer marked unchanged is at its saved text, and one
+// marked changed whose history stands at the saved text again is not
+// changed (the command changed nothing, or undid what was changed).
+void undosettle();
 // Runs `rewrite`, which replaces the current buffer's whole text without
 // the line primitives (reading a file into it), and records it as one
 // change; returns what `rewrite` returns.

@@ -1,7 +1,8 @@
 // Syntax colour on real terminal descriptions: the classes in colours on
 // terminals that have 256 or 8 of them, nothing of them on one without
 // colour; the screen right after keys that open and close a comment;
-// set-syntax typed with its completion; $syntax from a start-up file.
+// set-syntax typed with its completion; the classes' colours and $syntax
+// from a start-up file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,7 +30,14 @@ SessionOptions onsample(const std::string& term, bool utf8 = false) {
     return o;
 }
 
-bool samelook(const Session& s, int r, int from, int to, const CellLook& want) {
+using Look = Session::Look;
+const Look PLAIN{false, false, false, -1, -1};  // the terminal's own
+
+bool operator==(const Look& a, const Look& b) {
+    return a.bold == b.bold && a.underline == b.underline && a.reverse == b.reverse && a.fg == b.fg && a.bg == b.bg;
+}
+
+bool samelook(const Session& s, int r, int from, int to, const Look& want) {
     for (int c = from; c < to; ++c)
         if (!(s.look(r, c) == want))
             return false;
@@ -37,7 +45,7 @@ bool samelook(const Session& s, int r, int from, int to, const CellLook& want) {
 }
 
 struct Looks {
-    CellLook plain, comment, type, function, string;
+    Look plain, comment, type, function, string;
 };
 
 // The looks of the sample's classes, each the same over every cell of a
@@ -64,12 +72,12 @@ TEST_P(SyntaxColours, ClassesInTheTerminalsColours) {
         }
         // The string's two bytes of one letter take a column each in C.
         Looks l = samplelooks(s, utf8 ? 43 : 44);
-        EXPECT_EQ(l.plain, CellLook{});
-        for (const CellLook& c : {l.comment, l.type, l.function, l.string})
+        EXPECT_TRUE(l.plain == PLAIN);
+        for (const Look& c : {l.comment, l.type, l.function, l.string})
             EXPECT_FALSE(c == l.plain) << term;
         EXPECT_FALSE(l.comment == l.string);
         EXPECT_FALSE(l.type == l.comment);
-        for (const CellLook& c : {l.comment, l.type, l.function, l.string}) {
+        for (const Look& c : {l.comment, l.type, l.function, l.string}) {
             EXPECT_FALSE(c.reverse);
             EXPECT_EQ(c.bg, -1) << "syntax colours leave the background alone";
             int most = term == "xterm-256color" ? 256 : 8;
@@ -90,7 +98,7 @@ TEST(SyntaxColour, NoSyntaxFacesWithoutColour) {
         Session s(onsample("vt100", utf8));
         ASSERT_TRUE(s.wait_contains(22, "ring.c")) << s.screen();
         for (int r = 0; r < 5; ++r)
-            EXPECT_TRUE(samelook(s, r, 0, 80, CellLook{})) << "row " << r;
+            EXPECT_TRUE(samelook(s, r, 0, 80, PLAIN)) << "row " << r;
         EXPECT_EQ(s.row(0), "/* a comment");
         s.send("\x18\x03");
         EXPECT_EQ(s.wait_exit(), 0);
@@ -107,13 +115,13 @@ TEST(SyntaxColour, ScreenRightAfterEachKey) {
     ASSERT_TRUE(s.wait_for([&] { return samelook(s, 3, 0, 43, l.comment); })) << s.screen();
     EXPECT_TRUE(samelook(s, 2, 0, 18, l.comment));
     EXPECT_TRUE(samelook(s, 3, 43, 44, l.string));
-    EXPECT_TRUE(samelook(s, 4, 0, 1, CellLook{}));
+    EXPECT_TRUE(samelook(s, 4, 0, 1, PLAIN));
     // Close it again: the rows below are as they were.
     s.send("*/");
     ASSERT_TRUE(s.wait_for([&] { return samelook(s, 3, 16, 44, l.string); })) << s.screen();
     EXPECT_TRUE(samelook(s, 2, 0, 4, l.comment));
     EXPECT_TRUE(samelook(s, 2, 4, 7, l.type));
-    EXPECT_TRUE(samelook(s, 3, 0, 4, CellLook{}));
+    EXPECT_TRUE(samelook(s, 3, 0, 4, PLAIN));
     s.send("\x1b" "1\x18\x03");
     EXPECT_EQ(s.wait_exit(), 1);
 }
@@ -126,11 +134,11 @@ TEST(SyntaxColour, SetSyntaxCompletesItsName) {
     o.args = {"notes"};
     Session s(o);
     ASSERT_TRUE(s.wait_contains(22, "notes")) << s.screen();
-    EXPECT_TRUE(samelook(s, 0, 0, 20, CellLook{}));
+    EXPECT_TRUE(samelook(s, 0, 0, 20, PLAIN));
     s.send("\x18Y");
     ASSERT_TRUE(s.wait_row(23, "Syntax:")) << s.screen();
-    s.send("py ");  // the space completes the name and ends the answer
-    ASSERT_TRUE(s.wait_for([&] { return !(s.look(0, 0) == CellLook{}); })) << s.screen();
+    s.send("py\t\r");  // the tab completes the name
+    ASSERT_TRUE(s.wait_for([&] { return !(s.look(0, 0) == PLAIN); })) << s.screen();
     EXPECT_TRUE(samelook(s, 0, 9, 19, s.look(0, 9)));
     EXPECT_FALSE(s.look(0, 0) == s.look(0, 9));
     s.send("\x18\x19");
@@ -145,7 +153,7 @@ TEST(SyntaxColour, ClassColoursFromAStartupFile) {
     o.args = {"@faces.rc", "ring.c"};
     Session s(o);
     ASSERT_TRUE(s.wait_contains(22, "ring.c")) << s.screen();
-    CellLook red;
+    Look red = PLAIN;
     red.bold = true;
     red.fg = 1;
     EXPECT_TRUE(samelook(s, 0, 0, 12, red)) << s.look(0, 0).fg;
@@ -161,9 +169,9 @@ TEST(SyntaxColour, OffFromAStartupFile) {
     Session s(o);
     ASSERT_TRUE(s.wait_contains(22, "ring.c")) << s.screen();
     for (int r = 0; r < 5; ++r)
-        EXPECT_TRUE(samelook(s, r, 0, 80, CellLook{})) << "row " << r;
+        EXPECT_TRUE(samelook(s, r, 0, 80, PLAIN)) << "row " << r;
     s.send("\x18" "A$syntax\rTRUE\r");
-    ASSERT_TRUE(s.wait_for([&] { return !(s.look(0, 0) == CellLook{}); })) << s.screen();
+    ASSERT_TRUE(s.wait_for([&] { return !(s.look(0, 0) == PLAIN); })) << s.screen();
     s.send("\x18\x03");
     EXPECT_EQ(s.wait_exit(), 0);
 }

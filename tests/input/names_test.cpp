@@ -23,6 +23,7 @@
 #include "input/input.h"
 #include "input/main.h"
 #include "input/names.h"
+#include "input/signals.h"
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -167,6 +168,7 @@ std::vector<Named> expectednames() {
         {"shrink-window", shrinkwind},
         {"split-current-window", splitwind},
         {"store-macro", storemac},
+        {"suspend-editor", suspendeditor},
         {"transpose-characters", twiddle},
         {"unbind-key", unbindkey},
         {"undo", undo},
@@ -186,7 +188,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 158u);
+    ASSERT_EQ(expected.size(), 159u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -291,11 +293,22 @@ const Slot specialkeys[] = {
 // Undo and redo follow the special keys.
 const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0x035F, redo}};
 
-// The paragraph commands and yank-pop follow undo and redo, and the syntax
-// commands follow them.
+// The paragraph commands and yank-pop follow undo and redo.
 const Slot laterkeys[] = {
-    {"M-Q", 0x0251, fillpara}, {"M-}", 0x027D, forwpara},   {"M-{", 0x027B, backpara},
-    {"M-Y", 0x0259, yankpop},  {"^XY", 0x0459, setsyntax}, {"^X^Y", 0x0559, describesyntax}};
+    {"M-Q", 0x0251, fillpara}, {"M-}", 0x027D, forwpara}, {"M-{", 0x027B, backpara}, {"M-Y", 0x0259, yankpop}};
+
+// The special keys with control follow those.
+const Slot controlkeys[] = {
+    {"C-FNC", KEY_CONTROL | 0x0843, forwword}, {"C-FND", KEY_CONTROL | 0x0844, backword},
+    {"C-FNH", KEY_CONTROL | 0x0848, gotobob},  {"C-FN1", KEY_CONTROL | 0x0831, gotobob},
+    {"C-FN7", KEY_CONTROL | 0x0837, gotobob},  {"C-FNF", KEY_CONTROL | 0x0846, gotoeob},
+    {"C-FN4", KEY_CONTROL | 0x0834, gotoeob},  {"C-FN8", KEY_CONTROL | 0x0838, gotoeob},
+    {"C-FN3", KEY_CONTROL | 0x0833, delfword},
+};
+
+// Then suspend-editor, and the syntax commands.
+const Slot suspendkeys[] = {{"M-S", 0x0253, suspendeditor}};
+const Slot syntaxkeys[] = {{"^XY", 0x0459, setsyntax}, {"^X^Y", 0x0559, describesyntax}};
 
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);
@@ -303,6 +316,9 @@ TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
     slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
     slots.insert(slots.end(), std::begin(laterkeys), std::end(laterkeys));
+    slots.insert(slots.end(), std::begin(controlkeys), std::end(controlkeys));
+    slots.insert(slots.end(), std::begin(suspendkeys), std::end(suspendkeys));
+    slots.insert(slots.end(), std::begin(syntaxkeys), std::end(syntaxkeys));
     size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = slots[i];

@@ -202,14 +202,14 @@ TEST_F(HighlightTest, SetSyntaxCompletesAndDescribeNamesIt) {
     open("notes", "def f(): # x\n");
     keys("\x18\x19");
     EXPECT_EQ(message(), "[No syntax]");
-    keys("\x18Ypy ");  // the space completes "python" and ends the answer
+    keys("\x18Ypy\t\r");  // the tab completes "python"
     keys("\x18\x19");
     EXPECT_EQ(message(), "[Syntax python]");
     EXPECT_EQ(scripted.faces[0].substr(0, 3), std::string(3, 'a' + FACE_KEYWORD));
     EXPECT_EQ(scripted.faces[0].substr(9, 3), std::string(3, 'a' + FACE_COMMENT));
     keys("\x18Ynosuch\r");
     EXPECT_EQ(message(), "[No syntax nosuch]");
-    keys("\x18Y\r");
+    keys("\x18Ynone\r");
     EXPECT_EQ(message(), "[No syntax]");
     EXPECT_EQ(scripted.faces[0].substr(0, 3), std::string(3, 'a' + FACE_TEXT));
     // From a command line, the name is the next token.

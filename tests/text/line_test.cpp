@@ -260,7 +260,7 @@ TEST_F(LineTest, DeletingLineEndOfLastLine) {
     kdelete();
     EXPECT_EQ(ldelete(2, true), STATUS_TRUE);
     EXPECT_EQ(text(), "ab");
-    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    EXPECT_FALSE(curbp->flags & BUF_CHANGED) << "nothing changed";
     std::string killed;
     kwalk([&](int c) { killed += static_cast<char>(c); });
     EXPECT_EQ(killed, "\n\n");
