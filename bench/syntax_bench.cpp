@@ -230,6 +230,12 @@ void keysbench(benchmark::State& state, const std::string& keys, bool redraw, co
             setup();
             catchup();
             update(true);
+            // One key typed and taken out untimed, so that both turns meet
+            // the screen and the text as the timed keys do.
+            execute(static_cast<unsigned char>(keys[0]), STATUS_FALSE, 1);
+            update(false);
+            backdel(STATUS_FALSE, 1);
+            update(false);
             auto start = Clock::now();
             for (char k : keys) {
                 execute(static_cast<unsigned char>(k), STATUS_FALSE, 1);

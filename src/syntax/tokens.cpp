@@ -90,11 +90,15 @@ bool Tokens::build(const std::vector<SyntaxRule>& tokens, std::string_view opene
     }
     storage_.reserve(words.size());
     for (auto& [w, token] : words) {
+        if (w.size() > LENGTHS) {
+            error = "a keyword longer than " + std::to_string(LENGTHS) + " bytes";
+            *bad = tokens_[static_cast<size_t>(token)];
+            return false;
+        }
         storage_.push_back(std::move(w));
         const std::string& kept = storage_.back();
         words_.try_emplace(kept, token);
-        firstbytes_.set(static_cast<unsigned char>(kept[0]));
-        longest_ = std::max(longest_, kept.size());
+        firstbytes_[kept.size()].set(static_cast<unsigned char>(kept[0]));
     }
     return true;
 }
@@ -113,9 +117,10 @@ Tokens::Hit Tokens::nextpattern(std::string_view text, size_t pos, size_t b) con
 
 // The first token among the keyword lists that holds a word.
 int Tokens::wordtoken(std::string_view word) const {
-    if (word.size() > longest_ || !firstbytes_[static_cast<unsigned char>(caseless_ ? std::tolower(word[0]) : word[0])])
+    unsigned char first = static_cast<unsigned char>(word[0]);
+    if (word.size() > LENGTHS || !firstbytes_[word.size()][caseless_ ? std::tolower(first) : first])
         return -1;
-    char buf[64];
+    char buf[LENGTHS];
     if (caseless_) {
         for (size_t i = 0; i < word.size(); ++i)
             buf[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
@@ -144,7 +149,7 @@ Tokens::Hit Tokens::nextword(std::string_view text, size_t pos, size_t limit, si
         while (e < b && isword(static_cast<unsigned char>(text[e])))
             ++e;
         std::string_view word = text.substr(p, e - p);
-        int token = word.size() <= 63 ? wordtoken(word) : -1;
+        int token = wordtoken(word);
         if (calls_ >= 0 && (token < 0 || calls_ < token) && !std::isdigit(static_cast<unsigned char>(word[0]))) {
             size_t q = e;
             while (q < b && (text[q] == ' ' || text[q] == '\t'))

@@ -48,8 +48,8 @@ private:
     std::vector<const SyntaxRule*> tokens_;  // by number
     std::vector<std::string> storage_;     // the words of keyword lists, in lower case when caseless
     std::unordered_map<std::string_view, int> words_;  // each of them, to the first token that has it
-    std::bitset<256> firstbytes_;          // the first bytes of those words
-    size_t longest_ = 0;                   // the longest of them
+    static constexpr size_t LENGTHS = 32;  // words this long at most are looked up
+    std::bitset<256> firstbytes_[LENGTHS + 1];  // by length, the first bytes of those words
     int calls_ = -1;                       // the first calls token; -1 for none
     const unsigned char* wordchar_ = nullptr;  // the bytes of a word
     bool caseless_ = false;                // words compare in lower case
