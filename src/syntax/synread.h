@@ -7,8 +7,9 @@
 //
 //   files GLOB...              file names it is for (matched on the last component)
 //   interpreters NAME...       programs on a "#!" first line it is for
-//   wordchars SET              what a keyword is made of, as the inside of a
-//                              bracket expression (default A-Za-z0-9_)
+//   wordchars SET              what a keyword is made of besides the bytes
+//                              beyond ASCII, as the inside of a bracket
+//                              expression (default A-Za-z0-9_)
 //   caseless                   keywords match in either case
 //   context NAME [CLASS] [line]  begins a context; the first is where a file starts;
 //                              "line": it ends with its line

@@ -237,9 +237,11 @@ bool syntaxcompile(Syntax& syn, std::string& error) {
         syn.runtime.reset();
         return false;
     }
+    // Bytes beyond ASCII are of words too: the letters of other scripts
+    // are made of them.
     for (int c = 0; c < 256; ++c) {
         char byte = static_cast<char>(c);
-        syn.runtime->wordchar[c] = word.match(&byte, 1, 0, 0).found;
+        syn.runtime->wordchar[c] = c >= 0x80 || word.match(&byte, 1, 0, 0).found;
     }
     for (size_t i = 0; i < syn.contexts.size(); ++i) {
         CompiledContext* cc = compilecontext(syn, static_cast<uint16_t>(i), 0, error);

@@ -92,7 +92,7 @@ struct Syntax {
     std::string path;                       // the file it was read from
     std::vector<std::string> files;         // patterns of the file names it is for
     std::vector<std::string> interpreters;  // programs on a "#!" first line it is for
-    std::string wordchars = "A-Za-z0-9_";   // the bytes of a word, as the inside of a bracket expression
+    std::string wordchars = "A-Za-z0-9_";   // the bytes of a word besides those beyond ASCII, as the inside of a bracket expression
     bool caseless = false;                  // words of RULE_WORDS match in either case
     std::vector<SyntaxContext> contexts;    // the first is where a file starts
     std::unique_ptr<SyntaxRuntime, SyntaxRuntimeFree> runtime;  // null until compiled

@@ -113,7 +113,7 @@ public:
     // A token's pattern: keywords stand as words; calls are words, not
     // numbers, followed by blanks and "(".
     std::string tokenpattern(const SyntaxRule& t) const {
-        std::string w = "[" + syn_.wordchars + "]";
+        std::string w = "[" + syn_.wordchars + "\\x80-\\xff]";
         if (t.kind == RULE_CALLS)
             return "(?<!" + w + ")(?![0-9])" + w + "+(?=[ \\t]*\\()";
         if (t.kind != RULE_WORDS)
@@ -224,7 +224,7 @@ private:
 TEST_F(EngineTest, AgreesWithRulesTriedOneByOne) {
     const std::vector<std::string> pieces = {"/*", "*/", "//", "\"", "\\", "\\\"", "R\"", "R\"ab(", ")ab\"", ")\"",
                                              "<<", "<<E", "E", "#", " ", "\t", "if", "else", "x", "12", "=", "(",
-                                             ")", "ab", "\n", "int", "@list", "f (", "2(", "in", "else", ";", ";;", "$a"};
+                                             ")", "ab", "\n", "int", "@list", "f (", "2(", "in", "else", ";", ";;", "$a", "\xc3\xa9"};
     std::mt19937 rng(11);
     for (int round = 0; round < 300; ++round) {
         Oracle oracle(toy);
