@@ -11,7 +11,6 @@
 #include "input/history.h"
 #include "input/idle.h"
 #include "input/input.h"
-#include "macro/exec.h"
 #include "screen/display.h"
 #include "screen/face.h"
 #include "screen/layout.h"
@@ -411,17 +410,17 @@ void setchoice(Buffer* bp, Syntax* syn) {
     redrawbuffer(bp);
 }
 
-}  // namespace
-
 // The syntax names set-syntax completes, the name that colours nothing
 // among them.
-static std::vector<std::string> syntaxchoices() {
+std::vector<std::string> syntaxchoices() {
     std::vector<std::string> names = syntaxnames();
     auto at = std::lower_bound(names.begin(), names.end(), NO_SYNTAX);
     if (at == names.end() || *at != NO_SYNTAX)
         names.insert(at, NO_SYNTAX);
     return names;
 }
+
+}  // namespace
 
 void syntaxinit() {
     setnames(REPLY_SYNTAX, syntaxchoices);
