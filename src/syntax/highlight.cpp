@@ -474,8 +474,6 @@ void syntaxnotice(const TextChange& ch) {
     wantpause();
 }
 
-Syntax* buffersyntax(Buffer* bp) { return colouringof(bp).syn; }
-
 bool syntaxstate(const Buffer* bp, long line, SyntaxState* state) {
     auto it = colourings.find(bp);
     if (it == colourings.end())
@@ -536,8 +534,8 @@ int setsyntax(int, int) {
 }
 
 int describesyntax(int, int) {
-    Syntax* syn = buffersyntax(curbp);
-    const Colouring& c = colourings[curbp];
+    const Colouring& c = colouringof(curbp);
+    const Syntax* syn = c.syn;
     std::string off = syntaxon ? "" : ", colour off";
     if (syn != nullptr)
         mlwrite("[Syntax %s%s]", syn->name, off);

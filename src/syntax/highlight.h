@@ -23,9 +23,6 @@ extern bool syntaxon;  // $syntax: colour for every buffer
 void syntaxinit();
 // The observer of the change notices.
 void syntaxnotice(const TextChange& change);
-// The syntax a buffer is coloured with; null for none. It is chosen when
-// first asked for, and again when the buffer's file name changed.
-Syntax* buffersyntax(Buffer* bp);
 // The state kept for line `line` (from 0) of a buffer; false when it is
 // not known to be right yet. For tests.
 bool syntaxstate(const Buffer* bp, long line, SyntaxState* state);

@@ -85,8 +85,6 @@ bool Regex::compile(std::string_view pattern, std::string& error) {
     return true;
 }
 
-int Regex::captures() const { return static_cast<int>(info(code_, PCRE2_INFO_CAPTURECOUNT)); }
-
 RegexLead Regex::lead() const {
     RegexLead lead;
     lead.anchored = (info(code_, PCRE2_INFO_ALLOPTIONS) & PCRE2_ANCHORED) != 0;

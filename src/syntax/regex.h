@@ -41,7 +41,6 @@ public:
     // and where.
     bool compile(std::string_view pattern, std::string& error);
     bool ok() const { return code_ != nullptr; }
-    int captures() const;  // the number of capture groups
     RegexLead lead() const;
 
     // The first match in subject[0, length) at or after `from`, with the
