@@ -103,7 +103,12 @@ std::string_view basename(std::string_view path) {
 
 }  // namespace
 
-void addsyntaxdir(const std::string& dir) { dirs.push_back(dir); }
+// A directory added after the definitions were listed is looked at when
+// they are next needed; those found already stay as they are.
+void addsyntaxdir(const std::string& dir) {
+    dirs.push_back(dir);
+    listed = false;
+}
 
 std::string usersyntaxdir() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -527,4 +527,22 @@ TEST_F(LanguagesTest, UsersDefinitionWinsAndFaultsAreNamed) {
     EXPECT_EQ(error, "");
 }
 
+TEST_F(LanguagesTest, DirectoryAddedLaterIsLookedAt) {
+    std::vector<std::string> before = syntaxnames();
+    ASSERT_FALSE(before.empty());
+    std::string dir = tempdir();
+    writefile(dir + "/late.syntax", "files *.late\ncontext all comment\n");
+    writefile(dir + "/c.syntax", "files *.c\ncontext all error\n");
+    addsyntaxdir(dir);
+    std::string error;
+    Syntax* late = syntaxfor("x.late", "", error);
+    ASSERT_NE(late, nullptr) << error;
+    EXPECT_EQ(late->path, dir + "/late.syntax");
+    // A name found before keeps its definition.
+    Syntax* c = syntaxbyname("c", error);
+    ASSERT_NE(c, nullptr) << error;
+    EXPECT_EQ(c->path, std::string(VEDRA_SOURCE_DIR) + "/syntax/c.syntax");
+    EXPECT_EQ(syntaxnames().size(), before.size() + 1);
+}
+
 }  // namespace
