@@ -4,10 +4,9 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "syntax/synread.h"
 #include "syntax/syntax.h"
@@ -20,8 +19,11 @@ constexpr std::string_view SUFFIX = ".syntax";
 struct Definition {
     std::string name;              // its file name without the suffix
     std::string path;              // the file
+    bool scanned = false;          // files and interpreters were read
+    std::vector<std::string> files;         // the file patterns it names
+    std::vector<std::string> interpreters;  // the interpreters it names
     std::unique_ptr<Syntax> syn;   // null until read, and when it has faults
-    bool read = false;             // it was read (syn or error holds the outcome)
+    bool read = false;             // it was read whole (syn or error holds the outcome)
     bool compiled = false;         // syn was compiled
     std::string error;             // what is wrong with it
 };
@@ -42,7 +44,7 @@ void listdir(const std::string& dir) {
             continue;
         std::string name(file.substr(0, file.size() - SUFFIX.size()));
         if (std::none_of(defs.begin(), defs.end(), [&](const Definition& d) { return d.name == name; }))
-            found.push_back(Definition{name, dir + "/" + std::string(file), nullptr, false, false, ""});
+            found.push_back(Definition{name, dir + "/" + std::string(file), false, {}, {}, nullptr, false, false, ""});
     }
     closedir(d);
     std::sort(found.begin(), found.end(), [](const Definition& a, const Definition& b) { return a.name < b.name; });
@@ -59,20 +61,42 @@ void listall() {
         listdir(dir);
 }
 
-// Reads a definition's file, once.
+// A file's bytes; false when it cannot be read.
+bool readwhole(const std::string& path, std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    char buf[8192];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// Reads what a definition is for, once: all a choice by file name or
+// interpreter needs of the definitions that are not chosen.
+void scandef(Definition& def) {
+    if (def.scanned)
+        return;
+    def.scanned = true;
+    std::string text;
+    if (readwhole(def.path, text))
+        readheads(text, def.files, def.interpreters);
+}
+
+// Reads a definition's file whole, once.
 void readdef(Definition& def) {
     if (def.read)
         return;
     def.read = true;
-    std::ifstream in(def.path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readwhole(def.path, text)) {
         def.error = def.path + ": cannot be read";
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     auto syn = std::make_unique<Syntax>();
-    if (readsyntax(text.str(), def.name, def.path, *syn, def.error))
+    if (readsyntax(text, def.name, def.path, *syn, def.error))
         def.syn = std::move(syn);
 }
 
@@ -136,19 +160,28 @@ Syntax* syntaxbyname(std::string_view name, std::string& error) {
     return nullptr;
 }
 
+// The next blank-separated word of a text from `pos`, which moves past it.
+static std::string_view nextword(std::string_view text, size_t& pos) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
+        ++pos;
+    size_t start = pos;
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t')
+        ++pos;
+    return text.substr(start, pos - start);
+}
+
 std::string interpreterof(std::string_view firstline) {
     if (firstline.substr(0, 2) != "#!")
         return "";
-    std::istringstream words{std::string(firstline.substr(2))};
-    std::string word;
-    if (!(words >> word))
-        return "";
-    std::string program(basename(word));
-    if (program == "env")
-        while (words >> word)
-            if (word[0] != '-' && word.find('=') == std::string::npos)
-                return word;
-    return program == "env" ? "" : program;
+    size_t pos = 2;
+    std::string_view program = basename(nextword(firstline, pos));
+    if (program != "env")
+        return std::string(program);
+    // env runs the first word that is no option and no variable setting.
+    for (std::string_view word = nextword(firstline, pos); !word.empty(); word = nextword(firstline, pos))
+        if (word[0] != '-' && word.find('=') == std::string_view::npos)
+            return std::string(word);
+    return "";
 }
 
 Syntax* syntaxfor(std::string_view filename, std::string_view firstline, std::string& error) {
@@ -157,10 +190,8 @@ Syntax* syntaxfor(std::string_view filename, std::string_view firstline, std::st
     std::string base(basename(filename));
     if (!base.empty())
         for (Definition& def : defs) {
-            readdef(def);
-            if (def.syn == nullptr)
-                continue;
-            for (const std::string& glob : def.syn->files)
+            scandef(def);
+            for (const std::string& glob : def.files)
                 if (fnmatch(glob.c_str(), base.c_str(), 0) == 0)
                     return ready(def, error);
         }
@@ -168,10 +199,8 @@ Syntax* syntaxfor(std::string_view filename, std::string_view firstline, std::st
     if (program.empty())
         return nullptr;
     for (Definition& def : defs) {
-        readdef(def);
-        if (def.syn == nullptr)
-            continue;
-        for (const std::string& name : def.syn->interpreters)
+        scandef(def);
+        for (const std::string& name : def.interpreters)
             if (unversioned(name) == unversioned(program))
                 return ready(def, error);
     }

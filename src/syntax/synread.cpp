@@ -1,5 +1,6 @@
 #include "syntax/synread.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <vector>
@@ -213,23 +214,44 @@ struct Reader {
 
 }  // namespace
 
+// Calls `each` with every line of a text.
+template <typename F>
+void eachline(std::string_view text, F&& each) {
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        if (!each(text.substr(start, end - start)))
+            return;
+        start = end + 1;
+    }
+}
+
+void readheads(std::string_view text, std::vector<std::string>& files, std::vector<std::string>& interpreters) {
+    eachline(text, [&](std::string_view line) {
+        size_t pos = 0;
+        std::string_view word = field(line, pos);
+        if (word == "files" || word == "interpreters") {
+            std::vector<std::string> f = fields(line, pos);
+            auto& to = word == "files" ? files : interpreters;
+            to.insert(to.end(), f.begin(), f.end());
+        }
+        return true;
+    });
+}
+
 bool readsyntax(std::string_view text, const std::string& name, const std::string& path, Syntax& syn,
                 std::string& error) {
     syn = Syntax{};
     syn.name = name;
     syn.path = path;
     Reader reader(syn, path);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
+    bool ok = true;
+    eachline(text, [&](std::string_view line) {
         ++reader.lineno;
-        if (!reader.directive(text.substr(start, end - start))) {
-            error = reader.error;
-            return false;
-        }
-        start = end + 1;
+        return ok = reader.directive(line);
+    });
+    if (!ok) {
+        error = reader.error;
+        return false;
     }
     reader.lineno = 0;
     if (!reader.finish()) {

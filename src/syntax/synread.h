@@ -28,6 +28,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Syntax;
 
@@ -35,3 +36,6 @@ struct Syntax;
 // false with `error` naming the path, the line and the fault.
 bool readsyntax(std::string_view text, const std::string& name, const std::string& path, Syntax& syn,
                 std::string& error);
+// Reads only what a definition says it is for: its file patterns and
+// interpreters, appended to those given.
+void readheads(std::string_view text, std::vector<std::string>& files, std::vector<std::string>& interpreters);
