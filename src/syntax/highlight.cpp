@@ -450,11 +450,11 @@ void syntaxnotice(const TextChange& ch) {
     }
     c.walkline = nullptr;
     c.longline = nullptr;
-    long n = placeline(ch);
-    if (n == 0 || (n == 1 && ch.shape == TextShape::JOIN))
+    if (ch.at.line == ch.buffer->header->next)
         c.firstchanged = true;
     if (!syntaxon || c.syn == nullptr)
         return;
+    long n = placeline(ch);
     if (ch.shape == TextShape::BYTES && !bytesnotice(ch, c, n))
         return;
     c.complete = false;
