@@ -573,21 +573,6 @@ void editstep() {
 // is no number, held within the range of a count.
 static int gotoarg(const char* text) { return safecount(std::strtoll(text, nullptr, 10)); }
 
-// A buffer name that no buffer but `self` has, made from `bname` by
-// adding "<2>", "<3>", ... when needed.
-static std::string unusedname(const std::string& bname, const Buffer* self) {
-    std::string name = bname;
-    for (int i = 2;; ++i) {
-        const Buffer* bp = bfind(name, false, 0);
-        if (bp == nullptr || bp == self)
-            return name;
-        std::string tag = "<";
-        tag += std::to_string(i);
-        tag += '>';
-        name = bname.substr(0, charcut(bname, BUFFER_NAME_MAX - tag.size())) + tag;
-    }
-}
-
 // The buffer for a file argument after the first, read when first shown.
 // A file named twice keeps its one buffer; two files whose names end alike
 // get different buffer names.

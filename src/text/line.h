@@ -123,6 +123,7 @@ constexpr int BUF_TEMP = 0x01;     // internal buffer: never listed, never asked
 constexpr int BUF_CHANGED = 0x02;  // changed since last read or written
 constexpr int BUF_PARTIAL = 0x04;  // its file was not read whole: saving over it asks first
 constexpr int BUF_RUNNING = 0x08;  // its lines are being executed: it cannot be deleted
+constexpr int BUF_FAILED = 0x10;   // a script file's lines, kept where one failed; the next failure replaces it
 
 // Window flags, consumed by the redisplay.
 constexpr int WIN_FORCE = 0x01;  // reframe using force_row even if dot is visible
