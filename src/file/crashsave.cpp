@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "file/file.h"
+#include "file/recovery.h"
 #include "text/line.h"
 
 namespace {
@@ -102,6 +103,8 @@ void crashsavebuffer(const Buffer* bp) {
     }
     bool ok = flush();
     ok = close(fd) == 0 && ok;
+    if (ok)
+        recoverydropsafe(bp);
     say(ok ? "vedra: saved buffer " : "vedra: could not save buffer ");
     say(bp->name.data(), bp->name.size());
     if (ok) {

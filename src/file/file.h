@@ -10,6 +10,11 @@ constexpr int SAVE_TRIES = 1000;     // emergency file names tried per base name
 std::string makename(std::string_view fname);
 int getfile(const std::string& fname);
 int readin(std::string fname);
+// Reads a file into the current buffer for the user (from the command
+// line, find-file, read-file, view-file): readin, then what the editor
+// kept of the file, its recovery data or the last position of dot, and
+// the news of a newer emergency save beside it.
+int visitfile(const std::string& fname);
 int ifile(const std::string& fname);
 int writeout(const std::string& fname);
 std::string emergencysave();

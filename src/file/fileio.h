@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <csignal>
+#include <sys/stat.h>
 
 constexpr int FF_OK = 0;          // success
 constexpr int FF_NOT_FOUND = 1;   // there is no such file to read
@@ -22,6 +24,19 @@ int ffropen(const std::string& fname);
 // for them.
 int ffwopen(const std::string& fname, long size);
 int ffwcreate(const std::string& fname);
+// A write past the file-size limit fails with EFBIG instead of ending the
+// editor, until the signal's old action is put back.
+void ignorefilesize(struct sigaction& old);
+void restorefilesize(const struct sigaction& old);
+
+struct FileStamp;
+// The stamp of the file last read to its end or written: its identity as
+// it was opened or as the write left it, and the digest of its bytes. Not
+// known after a read that stopped short or a write that failed.
+const FileStamp& fflaststamp();
+// Sets a stamp's identity from what the system says of a file.
+void ffsetstamp(FileStamp& stamp, const struct stat& st);
+
 struct Line;
 // Reads the next line into a new line without room to grow, not yet
 // linked (FF_OK or FF_FUNNY_LINE); a failure says why.

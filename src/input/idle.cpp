@@ -77,8 +77,8 @@ void idlesethook(void (*beforewait)()) { hook = beforewait; }
 
 void idlebetween(bool on) { between = on; }
 
-void idlerun() {
-    for (IdleTask* task; (task = duetask()) != nullptr && !term.ready(0);)
+void idlerun(long steps) {
+    for (IdleTask* task; steps != 0 && (task = duetask()) != nullptr && !term.ready(0); --steps)
         runstep(*task);
 }
 

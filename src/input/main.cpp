@@ -16,7 +16,10 @@
 #include "edit/paste.h"
 #include "edit/random.h"
 #include "edit/word.h"
+#include "file/diskcheck.h"
 #include "file/file.h"
+#include "file/positions.h"
+#include "file/recovery.h"
 #include "input/bind.h"
 #include "input/idle.h"
 #include "input/input.h"
@@ -303,6 +306,8 @@ int quit(int f, int n) {
     (void)n;
     int s = STATUS_TRUE;
     if (f || !anycb() || (s = mlyesno("Modified buffers exist. Leave anyway")) == STATUS_TRUE) {
+        positionkeepall();
+        recoveryend();
         vttidy();
         std::exit(0);
     }
@@ -342,6 +347,7 @@ void lostterminal() {
     if (ending)
         return;
     ending = true;
+    positionkeepall();
     std::string report = emergencysave();
     vtgive();
     std::fputs(report.c_str(), stderr);
@@ -365,10 +371,11 @@ static void registerhooks() {
         .interrupted = interrupted,
         .aborted = [] { return ctrlg(false, 0); },
         .page = [](bool down, int f, int n) { return down ? forwpage(f, n) : backpage(f, n); },
-        .readin = [](const std::string& fname) { return readin(fname); },
+        .readin = [](const std::string& fname) { return visitfile(fname); },
         .repaint = [] { sgarbf = true; },
         .modelines = upmode,
         .screenrows = [] { return term.rows; },
+        .leave = positionkeep,
     });
 }
 
@@ -376,6 +383,7 @@ static void registerhooks() {
 static void registerobservers() {
     textobserve(positionsfollow);
     textobserve(undonotice);
+    textobserve(recoverynotice);
 }
 
 void edinit(const char* bname) {
@@ -543,9 +551,12 @@ static bool typedrun(int c) {
 
 void editstep() {
     update(false);
+    long waited = idlenow();
     idlebetween(true);
     int c = getcmd();
     idlebetween(false);
+    if (idlenow() - waited >= DISK_PAUSE_MS)
+        diskcheck();
     if (mpresf) {
         mlerase();
         update(false);
@@ -563,10 +574,11 @@ void editstep() {
     }
     if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
         markstep(c, n);
-    if (!f && typedrun(c))
-        return;
-    execute(c, f, n);
-    curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    if (f || !typedrun(c)) {
+        execute(c, f, n);
+        curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
+    }
+    diskcheckafter();
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that
@@ -628,7 +640,7 @@ void startargs(int argc, char** argv) {
         if (firstfile) {
             bp->name = unusedname(makename(arg), bp);
             bp->file_name = arg;
-            if (readin(arg) == STATUS_ABORT) {
+            if (visitfile(arg) == STATUS_ABORT) {
                 bp->name = "main";
                 bp->file_name.clear();
             }

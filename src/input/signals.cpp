@@ -7,6 +7,7 @@
 
 #include "core.h"
 #include "file/crashsave.h"
+#include "file/diskcheck.h"
 #include "input/idle.h"
 #include "input/keyread.h"
 #include "input/main.h"
@@ -90,6 +91,7 @@ void suspend() {
     handle(SIGTSTP, onstop);
     continued = 0;
     vtretake();
+    diskcheckdue();
 }
 
 // Before the key reader waits for a key: the signals that came acted on,
@@ -137,6 +139,7 @@ void actonsignals() {
         continued = 0;
         vtgive();
         vtretake();
+        diskcheckdue();
     }
     resized = 0;
     if ((followsize() || again) && !garbage)

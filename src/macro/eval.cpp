@@ -5,6 +5,7 @@
 
 #include "edit/basic.h"
 #include "edit/random.h"
+#include "file/recovery.h"
 #include "input/input.h"
 #include "input/main.h"
 #include "macro/exec.h"
@@ -90,7 +91,7 @@ static std::string bufferline(std::string_view name) {
     if (*dot == bp->header)
         return errorm;
     Line* lp = *dot;
-    std::string value(lp->text, std::min(lp->used, STRING_SIZE));
+    std::string value(lp->text, std::min(static_cast<int>(lp->used), STRING_SIZE));
     *dot = lp->next;
     *off = 0;
     return value;
@@ -179,6 +180,8 @@ static const EnvVar envars[] = {
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
+    {"recovery", [] { return truth(recoveryon); },
+     [](const std::string& v) { recoveryset(stobool(v)); return STATUS_TRUE; }},
 };
 
 static const EnvVar* findenvar(std::string_view name) {

@@ -293,8 +293,10 @@ static bool keptfailure = false;  // a file run within the running one kept its 
 // "[name]", which no buffer read from a file has, replacing one kept
 // before under that name when no window shows it.
 static void keepfailed(Buffer* bp, const std::string& fname) {
-    std::string base = makename(fname);
-    base = "[" + base.substr(0, charcut(base, BUFFER_NAME_MAX - 2)) + "]";
+    std::string file = makename(fname);
+    std::string base = "[";
+    base.append(file, 0, charcut(file, BUFFER_NAME_MAX - 2));
+    base += ']';
     Buffer* old = bfind(base, false, 0);
     if (old != nullptr && (old->flags & BUF_FAILED) && old->window_count == 0 && !(old->flags & BUF_RUNNING))
         zotbuf(old);

@@ -370,7 +370,7 @@ bool LeadScan::nextforward() {
         line_ = lp->next;
         ++moved_;
         off_ = 0;
-        if (breakstarts(lp) && accept({lp, lp->used}))
+        if (breakstarts(lp) && accept({lp, static_cast<int>(lp->used)}))
             return true;
     }
     return false;

@@ -545,7 +545,7 @@ static void gotoposition(int n, int off) {
     while (--n > 0 && lp != curbp->header)
         lp = lp->next;
     curwp->dot_line = lp;
-    curwp->dot_offset = std::min(off, lp->used);
+    curwp->dot_offset = std::min(off, static_cast<int>(lp->used));
     curwp->flags |= WIN_MOVE;
 }
 

@@ -11,6 +11,7 @@
 #include "file/file.h"
 #include "input/input.h"
 #include "input/main.h"
+#include "file/diskcheck.h"
 #include "screen/display.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
@@ -80,6 +81,7 @@ static int shellout(const std::string& command, unsigned pause = 0, bool endkey 
     }
     term.screen(true);
     followsize();
+    diskcheckdue();
     return status;
 }
 

@@ -186,6 +186,7 @@ int zotbuf(Buffer* bp) {
         textmessage("Buffer is being executed");
         return STATUS_FALSE;
     }
+    texthooks.leave(bp);
     int s = bclear(bp);
     if (s != STATUS_TRUE)
         return s;

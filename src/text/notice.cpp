@@ -17,10 +17,10 @@ constexpr long UP_FIRST = 32;  // lines looked at above a line before walking bo
 // last one, so the lines just above are looked at first; then the walk goes
 // both ways at once, so it is as long as the distance to the nearest of the
 // three.
-[[gnu::noinline]] LineNumber numberline(Line* lp) {
-    const TextPlace& k = curbp->numbered;
+[[gnu::noinline]] LineNumber numberline(const Buffer* bp, Line* lp) {
+    const TextPlace& k = bp->numbered;
     Line* const known = k.line;
-    Line* const head = curbp->header;
+    Line* const head = bp->header;
     auto fromknown = [&k](long d) { return LineNumber{k.number.ref, k.number.number + (k.number.ref == LINE_FROM_TOP ? d : -d)}; };
     if (lp == head)
         return {LINE_FROM_BOTTOM, 0};
@@ -87,9 +87,11 @@ void textpublish(const TextChange& change) {
     }
 }
 
-TextPlace textplace(Line* lp, int offset) {
-    const TextPlace& k = curbp->numbered;
-    return {lp, offset, lp == k.line ? k.number : numberline(lp)};
+TextPlace textplace(Line* lp, int offset) { return {lp, offset, numberof(curbp, lp)}; }
+
+LineNumber numberof(const Buffer* bp, Line* lp) {
+    const TextPlace& k = bp->numbered;
+    return lp == k.line ? k.number : numberline(bp, lp);
 }
 
 TextPlace changeend(const TextChange& c) {

@@ -64,6 +64,8 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols), utf8
         if (!opts.stderr_file.empty())
             redirect(2, opts.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_STATE_HOME", (home_ + "/state").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
         setenv("PATH", "/usr/bin:/bin", 1);
         if (opts.utf8)
             setenv("LANG", "C.UTF-8", 1);

@@ -23,7 +23,7 @@ struct SessionOptions {
     std::vector<std::string> args;             // arguments after the program name
     std::map<std::string, std::string> env;    // extra environment
     std::string cwd;                           // working directory; empty for a fresh one
-    std::string home;                          // HOME; empty for a fresh empty directory
+    std::string home;                          // HOME (XDG_STATE_HOME and XDG_CONFIG_HOME in it); empty for a fresh directory
     bool unset_term = false;                   // start without TERM
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size

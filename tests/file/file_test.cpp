@@ -107,13 +107,20 @@ TEST_F(FileTest, FindFileMakesABufferThenFindsItAgainWithoutReading) {
     curwp->dot_line = curbp->header->next;
     for (int i = 1; i < 40; ++i)
         curwp->dot_line = curwp->dot_line->next;
-    writefile(path("notes.txt"), "changed on disk\n");
     command(FIND, path("other"));
     command(FIND, path("notes.txt"));
     EXPECT_EQ(message(), "[Old buffer]");
     EXPECT_EQ(dotline(), 40);
     EXPECT_EQ(row(0), "29");
     EXPECT_EQ(text().substr(0, 4), "1\n2\n");
+    // Changed on disk meanwhile, the unchanged buffer is read again as it
+    // comes back on the screen, dot on its line.
+    command(FIND, path("other"));
+    writefile(path("notes.txt"), "changed\n" + hundred);
+    command(FIND, path("notes.txt"));
+    EXPECT_EQ(message(), "[Reread " + path("notes.txt") + ": changed on disk]");
+    EXPECT_EQ(dotline(), 40);
+    EXPECT_EQ(text().substr(0, 10), "changed\n1\n");
 }
 
 TEST_F(FileTest, FindFileWhoseBufferNameIsTakenAsksForAnother) {
