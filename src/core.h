@@ -53,6 +53,7 @@ constexpr int STATUS_GOTO = 5;    // command lines only: the go directive
 // Bits of thisflag and lastflag.
 constexpr int CMD_LINE_MOTION = 0x1;  // a vertical line motion: keep the goal column
 constexpr int CMD_KILL = 0x2;         // killed text: the next kill appends
+constexpr int CMD_SEARCH = 0x4;       // a search: the matches it shows stay until the next command
 
 // Every command takes a flag (nonzero when an argument was given) and a count.
 using CommandFn = int (*)(int f, int n);

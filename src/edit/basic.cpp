@@ -10,6 +10,7 @@
 #include "screen/display.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/rows.h"
 
 int curgoal = 0;
 
@@ -28,7 +29,7 @@ int backchar(int f, int n) {
         return forwchar(f, negcount(n));
     while (n-- > 0) {
         if (curwp->dot_offset > 0) {
-            curwp->dot_offset = static_cast<int>(prevchar(ltext(curwp->dot_line), curwp->dot_offset));
+            curwp->dot_offset = static_cast<int>(prevcluster(ltext(curwp->dot_line), curwp->dot_offset));
             continue;
         }
         Line* prev = curwp->dot_line->prev;
@@ -47,7 +48,7 @@ int forwchar(int f, int n) {
     while (n-- > 0) {
         Line* lp = curwp->dot_line;
         if (curwp->dot_offset < lp->used) {
-            curwp->dot_offset = static_cast<int>(nextchar(ltext(lp), curwp->dot_offset));
+            curwp->dot_offset = static_cast<int>(nextcluster(ltext(lp), curwp->dot_offset));
             continue;
         }
         if (lp == curbp->header)
@@ -60,81 +61,93 @@ int forwchar(int f, int n) {
 }
 
 // Starts or continues a run of vertical motions: the first of a run sets
-// the goal column from dot.
+// the goal column from dot: its column in its line, or with soft wrap in
+// its screen row.
 static void linemotion() {
-    if ((lastflag & CMD_LINE_MOTION) == 0)
+    if ((lastflag & CMD_LINE_MOTION) == 0) {
         curgoal = getccol(false);
+        if (softwraps(curwp))
+            curgoal -= rowholding(curwp, curwp->dot_line, curwp->dot_offset).col;
+    }
     thisflag |= CMD_LINE_MOTION;
 }
 
-// Puts dot on a line at the goal column.
-static void togoal(Line* lp) {
-    curwp->dot_line = lp;
-    curwp->dot_offset = getgoal(lp);
+// Puts dot on a row at the goal column, counted from the row's start.
+static void togoal(const RowSpan& r) {
+    curwp->dot_line = r.line;
+    curwp->dot_offset = softwraps(curwp) ? rowoffset(r, r.col + curgoal) : getgoal(r.line);
     curwp->flags |= WIN_MOVE;
 }
+
+// Moves dot n rows down (up for a negative n) at the goal column: lines,
+// or with soft wrap and not `bylines` screen rows. False, moving nothing,
+// when dot is at the end of the buffer going down (or with n 0), or on
+// its first row going up.
+static int verticalmotion(long n, bool bylines) {
+    RowSpan r = bylines ? firstrow(curwp, curwp->dot_line) : rowholding(curwp, curwp->dot_line, curwp->dot_offset);
+    RowSpan probe = r;
+    if (n >= 0 ? curwp->dot_line == curbp->header : !prevrow(curwp, &probe))
+        return STATUS_FALSE;
+    linemotion();
+    if (bylines) {
+        Line* lp = r.line;
+        for (; n > 0 && lp != curbp->header; --n)
+            lp = lp->next;
+        for (; n < 0 && lp->prev != curbp->header; ++n)
+            lp = lp->prev;
+        r = firstrow(curwp, lp);
+    } else {
+        steprows(curwp, &r, n);
+    }
+    togoal(r);
+    return STATUS_TRUE;
+}
+
+// A vertical motion moves by screen rows: lines, or with soft wrap the
+// rows of them.
+static int rowmotion(long n) { return verticalmotion(n, !softwraps(curwp)); }
 
 int forwline(int f, int n) {
     if (n < 0)
         return backline(f, negcount(n));
-    Line* lp = curwp->dot_line;
-    if (lp == curbp->header)
-        return STATUS_FALSE;
-    linemotion();
-    while (n-- > 0 && lp != curbp->header)
-        lp = lp->next;
-    togoal(lp);
-    return STATUS_TRUE;
+    return rowmotion(n);
 }
 
 int backline(int f, int n) {
     if (n < 0)
         return forwline(f, negcount(n));
-    Line* lp = curwp->dot_line;
-    if (lp->prev == curbp->header)
-        return STATUS_FALSE;
-    linemotion();
-    while (n-- > 0 && lp->prev != curbp->header)
-        lp = lp->prev;
-    togoal(lp);
-    return STATUS_TRUE;
+    return rowmotion(-static_cast<long>(n));
 }
 
-// Lines a page motion moves: the window less two lines of overlap, or
-// whole windows when an argument is given.
-static long pagelines(int f, int n) {
+// Rows a page motion moves: the window less two rows of overlap, or whole
+// windows when an argument is given.
+static long pagerows(int f, int n) {
     if (f)
         return static_cast<long>(n) * curwp->rows;
     long amount = curwp->rows - 2;
     return amount <= 0 ? 1 : amount;
 }
 
-// Makes a line both the top line and the dot line.
-static void topage(Line* lp) {
-    curwp->top_line = lp;
-    curwp->dot_line = lp;
-    curwp->dot_offset = 0;
-    curwp->flags |= WIN_HARD;
+// Moves the window's top n rows and puts dot at the start of the new top
+// row.
+static int page(long n) {
+    movetop(curwp, n);
+    RowSpan top = toprow(curwp);
+    curwp->dot_line = top.line;
+    curwp->dot_offset = top.start;
+    return STATUS_TRUE;
 }
 
 int forwpage(int f, int n) {
     if (f && n < 0)
         return backpage(f, negcount(n));
-    Line* lp = curwp->top_line;
-    for (long amount = pagelines(f, n); amount > 0 && lp != curbp->header; --amount)
-        lp = lp->next;
-    topage(lp);
-    return STATUS_TRUE;
+    return page(pagerows(f, n));
 }
 
 int backpage(int f, int n) {
     if (f && n < 0)
         return forwpage(f, negcount(n));
-    Line* lp = curwp->top_line;
-    for (long amount = pagelines(f, n); amount > 0 && lp->prev != curbp->header; --amount)
-        lp = lp->prev;
-    topage(lp);
-    return STATUS_TRUE;
+    return page(-pagerows(f, n));
 }
 
 int gotobob(int, int) {
@@ -165,7 +178,7 @@ int gotoline(int f, int n) {
         return STATUS_FALSE;
     curwp->dot_line = curbp->header->next;
     curwp->dot_offset = 0;
-    return forwline(f, n - 1);
+    return verticalmotion(n - 1L, true);
 }
 
 int setmark(int, int) {
@@ -189,9 +202,9 @@ int swapmark(int, int) {
 int getccol(int bflg) {
     std::string_view text = ltext(curwp->dot_line);
     size_t end = curwp->dot_offset;
-    if (bflg)
-        end = std::min(end, text.find_first_not_of(" \t"));
-    return linecol(text, end);
+    if (!bflg)
+        return dotcolumn(curwp);
+    return linecol(text, std::min(end, text.find_first_not_of(" \t")));
 }
 
 int getgoal(const Line* lp) { return static_cast<int>(colcut(ltext(lp), curgoal)); }
@@ -207,7 +220,7 @@ int setccol(int pos) {
     std::string_view text = ltext(curwp->dot_line);
     int col = 0;
     size_t off = 0;
-    for (; off < text.size() && col < pos; off = nextchar(text, off))
+    for (; off < text.size() && col < pos; off = nextcluster(text, off))
         col = nextcol(text, off, col);
     if (col < pos)
         return STATUS_FALSE;

@@ -56,7 +56,7 @@ static int instab() {
 }
 
 // Exchanges the character before dot with the one at dot, or at the end of
-// a line the two before dot. Dot stays before the second of the two (at
+// a line the two before dot, each with its combining marks. Dot stays before the second of the two (at
 // the end of the line, at the end).
 int twiddle(int, int) {
     if (curbp->modes & MODE_VIEW)
@@ -66,11 +66,11 @@ int twiddle(int, int) {
     size_t mid = curwp->dot_offset;
     bool atend = mid == text.size();
     if (atend && mid > 0)
-        mid = prevchar(text, mid);
+        mid = prevcluster(text, mid);
     if (mid == 0)
         return STATUS_FALSE;
-    size_t first = prevchar(text, mid);
-    size_t last = nextchar(text, mid);
+    size_t first = prevcluster(text, mid);
+    size_t last = nextcluster(text, mid);
     lchange(WIN_EDIT);
     std::string swapped(text.substr(mid, last - mid));
     swapped.append(text.substr(first, mid - first));
@@ -84,7 +84,7 @@ int twiddle(int, int) {
 int quote(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
-    int c = tgetc();
+    int c = tgetquoted();
     if (c == KEY_PASTE)
         return insertpaste(pastetext());
     if (c > 0xFF && !ischarkey(c)) {
@@ -206,8 +206,9 @@ int indent(int, int n) {
     return STATUS_TRUE;
 }
 
-// Bytes of the n characters after dot, a line break counting one; those
-// past the end of the buffer count one each (the deletion fails there).
+// Bytes of the n characters after dot, each with its combining marks, a
+// line break counting one; those past the end of the buffer count one
+// each (the deletion fails there).
 static long charbytes(int n) {
     Line* lp = curwp->dot_line;
     size_t off = curwp->dot_offset;
@@ -215,7 +216,7 @@ static long charbytes(int n) {
     for (; n > 0 && lp != curbp->header; --n) {
         std::string_view text = ltext(lp);
         if (off < text.size()) {
-            size_t next = nextchar(text, off);
+            size_t next = nextcluster(text, off);
             bytes += static_cast<long>(next - off);
             off = next;
         } else {

@@ -103,16 +103,17 @@ int copyregion(int, int) {
     return STATUS_TRUE;
 }
 
-// Converts every character of the region to upper or lower case, in place.
+// Converts every character of the region to upper or lower case, in place;
+// the buffer is marked changed at the first character that changes.
 static int caseregion(bool upper) {
     Region r;
     int s = changeregion(&r);
     if (s != STATUS_TRUE)
         return s;
-    lchange(WIN_HARD);
     const Line* at = nullptr;  // the line being walked
     size_t next = 0;           // where its next character starts
-    return regionwalk(r, [upper, &at, &next](Line* lp, int off) {
+    bool changed = false;      // a character changed case
+    return regionwalk(r, [upper, &at, &next, &changed](Line* lp, int off) {
         std::string_view text = ltext(lp);
         if (lp != at) {
             at = lp;
@@ -121,7 +122,12 @@ static int caseregion(bool upper) {
         if (static_cast<size_t>(off) == next && next < text.size()) {
             next = nextchar(text, off);
             char bytes[4];
-            loverwrite(lp, off, {bytes, static_cast<size_t>(recase(text, off, upper, bytes))});
+            int n = recase(text, off, upper, bytes);
+            if (n > 0 && !changed) {
+                lchange(WIN_HARD);
+                changed = true;
+            }
+            loverwrite(lp, off, {bytes, static_cast<size_t>(n)});
         }
         return STATUS_TRUE;
     });

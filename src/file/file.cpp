@@ -1,12 +1,19 @@
 #include "file/file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "file/fileio.h"
 #include "file/identity.h"
 #include "file/positions.h"
 #include "file/recovery.h"
+#include "file/leftover.h"
 #include "input/input.h"
 #include "input/main.h"
 #include "input/signals.h"
@@ -15,6 +22,8 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/notice.h"
+#include "text/rows.h"
+#include "text/undo.h"
 #include "text/utf8.h"
 
 std::string makename(std::string_view fname) {
@@ -81,10 +90,9 @@ static void modeshown(const Buffer* bp) {
 int getfile(const std::string& fname) {
     if (Buffer* bp = filebuffer(fname)) {
         swbuffer(bp);
-        Line* lp = curwp->dot_line;
-        for (int i = curwp->rows / 2; i > 0 && lp->prev != curbp->header; --i)
-            lp = lp->prev;
-        curwp->top_line = lp;
+        RowSpan top = rowholding(curwp, curwp->dot_line, curwp->dot_offset);
+        steprows(curwp, &top, -(curwp->rows / 2));
+        placetop(curwp, top);
         curwp->flags |= WIN_MODE | WIN_HARD;
         mlwrite("[Old buffer]");
         return STATUS_TRUE;
@@ -136,6 +144,17 @@ int visitfile(const std::string& fname) {
     return s;
 }
 
+// Reads the open file's lines into a buffer that holds none, and closes
+// it; shows the read summary.
+static int readopened(Buffer* bp, long& count) {
+    mlwrite("[Reading file]");
+    int result = readlines(bp->header, count);
+    ffclose();
+    if (result != FF_ERROR && result != READ_ABORTED)
+        readsummary("Read", result, count);
+    return result;
+}
+
 // A file that could not be read whole (unreadable, not a plain file, a read
 // error or no memory partway) leaves its buffer marked, so that a save does
 // not silently put the part over the whole.
@@ -143,17 +162,16 @@ int readin(std::string fname) {
     int s = bclear(curbp);
     if (s != STATUS_TRUE)
         return s;
-    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL);
+    curbp->flags &= ~(BUF_TEMP | BUF_CHANGED | BUF_PARTIAL | BUF_HELP);
     curbp->file_name = fname;
     term.kclose();
     int result = openforread(fname, "[New file]");
+    long count;
     if (result == FF_OK) {
-        mlwrite("[Reading file]");
-        long count;
-        result = readlines(curbp->header, count);
-        ffclose();
-        if (result != FF_ERROR && result != READ_ABORTED)
-            readsummary("Read", result, count);
+        result = readopened(curbp, count);
+        std::string left = leftovers(fname);
+        if (!left.empty())
+            mlwrite("%s", left);
     }
     term.kopen();
     if (result == FF_ERROR || result == READ_ABORTED)
@@ -165,10 +183,63 @@ int readin(std::string fname) {
     return result == FF_ERROR || result == FF_NOT_FOUND ? STATUS_FALSE : STATUS_TRUE;
 }
 
+static int heldfd = -1;   // a memory file holding standard input's text; -1 for none
+static int heldfail = 0;  // the system's error number when it could not be held whole
+
+void holdstdin() {
+    if (heldfd >= 0 || isatty(0))
+        return;
+    heldfd = memfd_create("vedra-stdin", MFD_CLOEXEC);
+    if (heldfd < 0) {
+        heldfail = errno;
+        return;
+    }
+    std::vector<char> block(64 * 1024);
+    for (;;) {
+        ssize_t n = read(0, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !writefully(heldfd, block.data(), static_cast<size_t>(n))) {
+            heldfail = n == 0 ? 0 : errno;
+            break;
+        }
+    }
+    int tty = open("/dev/tty", O_RDWR);
+    if (tty >= 0) {
+        dup2(tty, 0);
+        close(tty);
+    }
+}
+
+int readheld(Buffer* bp) {
+    int fd = heldfd;
+    heldfd = -1;
+    int s = bclear(bp);
+    if (s != STATUS_TRUE) {
+        if (fd >= 0)
+            close(fd);
+        return s;
+    }
+    long count = 0;
+    int result = FF_EOF;
+    if (fd >= 0 && lseek(fd, 0, SEEK_SET) == 0 && ffdopen(fd) == FF_OK)
+        result = readopened(bp, count);
+    else if (fd >= 0)
+        close(fd);
+    if (heldfail != 0)
+        mlwrite("Cannot read standard input: %s", std::strerror(heldfail));
+    if (count > 0)
+        bp->flags |= BUF_CHANGED;
+    topwindows(bp);
+    if (result == READ_ABORTED)
+        return STATUS_ABORT;
+    return result == FF_ERROR || heldfail != 0 ? STATUS_FALSE : STATUS_TRUE;
+}
+
 // The lines go in before the dot line, whatever dot's offset, and end up
-// between mark and dot.
+// between mark and dot. A file that is missing, unreadable or empty
+// changes nothing.
 int ifile(const std::string& fname) {
-    lchange(WIN_HARD);
     curbp->flags &= ~BUF_TEMP;
     if (openforread(fname, "[No such file]") != FF_OK)
         return STATUS_FALSE;
@@ -179,6 +250,8 @@ int ifile(const std::string& fname) {
     long count;
     int result = readlines(at, count);
     ffclose();
+    if (count > 0)
+        lchange(WIN_HARD);
     if (result != FF_ERROR && result != READ_ABORTED)
         readsummary("Inserted", result, count);
     change.after = before->next;
@@ -189,6 +262,7 @@ int ifile(const std::string& fname) {
     curwp->mark_offset = 0;
     curwp->dot_line = at;
     curwp->dot_offset = 0;
+    showchange(curwp, curwp->mark_line, 0, at, 0);
     curwp->flags |= WIN_MODE | WIN_HARD;
     curbp->dot_line = curwp->dot_line;
     curbp->dot_offset = 0;
@@ -226,49 +300,6 @@ int writeout(const std::string& fname) {
         mlwrite(count == 1 ? "[Wrote 1 line]" : "[Wrote %d lines]", count);
     term.kopen();
     return s == FF_OK ? STATUS_TRUE : STATUS_FALSE;
-}
-
-// Creates a new emergency file: the base name, else the base name with
-// ".1", ".2", ... added; never an existing file.
-static int createsave(const std::string& base, std::string& name) {
-    for (int i = 0; i < SAVE_TRIES; ++i) {
-        name = i == 0 ? base : base + "." + std::to_string(i);
-        if (ffwcreate(name) == FF_OK)
-            return FF_OK;
-        if (fferr != EEXIST)
-            return FF_ERROR;
-    }
-    return FF_ERROR;
-}
-
-// Writes one buffer to an emergency file beside its own file (or in the
-// working directory when it has none, or when its own directory refuses);
-// returns the line that reports it.
-static std::string reportsave(const Buffer* bp) {
-    std::string name;
-    int s = FF_ERROR;
-    if (!bp->file_name.empty())
-        s = createsave(bp->file_name + ".save", name);
-    if (s != FF_OK)
-        s = createsave("vedra.save", name);
-    if (s == FF_OK) {
-        long count;
-        s = putlines(bp, count);
-        if (ffclose() != FF_OK)
-            s = FF_ERROR;
-    }
-    if (s != FF_OK)
-        return "vedra: could not save buffer " + bp->name + ": " + ffreason() + "\n";
-    recoverydropsafe(bp);
-    return "vedra: saved buffer " + bp->name + " in " + name + "\n";
-}
-
-std::string emergencysave() {
-    std::string report;
-    for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if ((bp->flags & BUF_CHANGED) && !(bp->flags & BUF_TEMP))
-            report += reportsave(bp);
-    return report;
 }
 
 // How every file command but save-file starts: refused in restricted
@@ -337,13 +368,31 @@ static int saveto(const std::string& fname) {
         return s;
     s = writeout(fname);
     if (s == STATUS_TRUE) {
+        undosaved();
         curbp->file_name = fname;
-        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL);
+        curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL | BUF_HELP);
         curbp->disk = fflaststamp();
         recoverysaved(curbp);
         modeshown(curbp);
     }
     return s;
+}
+
+static std::vector<std::string> argfiles;  // the files named on the command line
+
+void argfile(const std::string& fname) { argfiles.push_back(fname); }
+
+// Whether save-file may write the buffer to its file: the help text never
+// goes back over the help file (write-file may put it anywhere), and in
+// restricted mode only the files named on the command line are written.
+static int maysave() {
+    if (curbp->flags & BUF_HELP) {
+        mlwrite("[The help text is saved only by write-file]");
+        return STATUS_FALSE;
+    }
+    if (restflag && std::find(argfiles.begin(), argfiles.end(), curbp->file_name) == argfiles.end())
+        return resterr();
+    return STATUS_TRUE;
 }
 
 int filesave(int, int) {
@@ -355,12 +404,27 @@ int filesave(int, int) {
         mlwrite("No file name");
         return STATUS_FALSE;
     }
-    return saveto(curbp->file_name);
+    int s = maysave();
+    return s == STATUS_TRUE ? saveto(curbp->file_name) : s;
+}
+
+// A file that exists and is not the buffer's own is overwritten only if
+// the user agrees; "n" writes nothing.
+static int mayoverwrite(const std::string& fname) {
+    struct stat st;
+    if (stat(fname.c_str(), &st) != 0 || samefile(fname, curbp->file_name))
+        return STATUS_TRUE;
+    int s = mlyesno("File exists; overwrite it");
+    if (s == STATUS_FALSE)
+        mlwrite("[Not written]");
+    return s;
 }
 
 int filewrite(int, int) {
     std::string fname;
     int s = askfile("Write file: ", fname);
+    if (s == STATUS_TRUE)
+        s = mayoverwrite(fname);
     return s == STATUS_TRUE ? saveto(fname) : s;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file/digest.h"
+#include "file/leftover.h"
 #include "screen/display.h"
 #include "text/line.h"
 
@@ -62,13 +63,19 @@ int ffropen(const std::string& fname) {
         close(fd);
         return FF_ERROR;
     }
+    return ffdopen(fd);
+}
+
+int ffdopen(int fd) {
     ffd = fd;
     ffmode = Mode::READING;
     ffblock.resize(IO_BLOCK);
     ffpos = fflen = 0;
     ffdigest = Digest{};
-    ffsetstamp(ffstamp, st);
-    ffstamp.known = false;
+    ffstamp = FileStamp{};
+    struct stat st;
+    if (fstat(fd, &st) == 0)
+        ffsetstamp(ffstamp, st);
     return FF_OK;
 }
 
@@ -249,8 +256,7 @@ static void keepowner(int fd, const struct stat& old) {
 // Makes a temporary file beside the target, with the target's permissions,
 // owner and group. Returns its descriptor, or -1 with errno set.
 static int opentemp(const struct stat* old) {
-    std::string dir = dirof(fftarget);
-    fftemp = (dir == "/" ? "" : dir) + "/.vedraXXXXXX";
+    fftemp = temptemplate(dirof(fftarget));
     int fd = mkostemp(fftemp.data(), O_CLOEXEC);
     if (fd < 0) {
         fftemp.clear();
@@ -262,21 +268,39 @@ static int opentemp(const struct stat* old) {
     return fd;
 }
 
-// Copies the old file whole to a new file beside it, or in the working
-// directory when its own refuses new files. Returns the copy's name, or
-// an empty one with errno set.
+// Makes a new file's name reach the disk with it.
+static bool syncdir(const std::string& path) {
+    int fd = open(dirof(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return ok;
+}
+
+// Makes a new file for a backup in the first of its places that takes one.
+static int newbackup(const std::string& path, std::string& name) {
+    int fd = -1;
+    errno = EACCES;
+    for (int place = 0; place < BACKUP_PLACES && fd < 0; ++place) {
+        if (place > 0 && errno != EACCES && errno != EPERM && errno != EROFS)
+            break;
+        name = backuptemplate(path, place);
+        if (!name.empty())
+            fd = mkostemp(name.data(), O_CLOEXEC);
+    }
+    return fd;
+}
+
+// Copies the old file whole to a new file beside it (or elsewhere when its
+// own directory refuses new files), and makes the copy reach the disk.
+// Returns the copy's name, or an empty one with errno set.
 static std::string backupof(const std::string& path, off_t size) {
     int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return "";
-    size_t slash = path.rfind('/');
-    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".backupXXXXXX";
-    std::string name = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + base;
-    int out = mkostemp(name.data(), O_CLOEXEC);
-    if (out < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-        name = base;
-        out = mkostemp(name.data(), O_CLOEXEC);
-    }
+    std::string name;
+    int out = newbackup(path, name);
     bool ok = out >= 0;
     for (off_t done = 0; ok && done < size;) {
         ssize_t n = sendfile(out, in, nullptr, static_cast<size_t>(size - done));
@@ -292,6 +316,10 @@ static std::string backupof(const std::string& path, off_t size) {
         err = errno;
         ok = false;
     }
+    if (ok && !syncdir(name)) {
+        err = errno;
+        ok = false;
+    }
     if (!ok && out >= 0)
         unlink(name.c_str());
     errno = err;
@@ -304,26 +332,38 @@ static bool cannotreserve(int err) {
     return err == EOPNOTSUPP || err == ENOSYS || err == EINVAL || err == ENODEV || err == EBADF;
 }
 
+// Puts a file back at its old size after room was reserved in it.
+static void unreserve(int fd, const struct stat& old) {
+    struct stat now;
+    if (fstat(fd, &now) == 0 && now.st_size != old.st_size)
+        (void)!ftruncate(fd, old.st_size);
+}
+
 // Makes the file ready to take `size` bytes where it stands without its
-// old text being at risk: room for all of them is reserved first, so that
-// a full disk or a size limit refuses the save before a byte changes;
-// where the system cannot reserve room, the old text is first copied whole
-// to a backup. False (errno set, the file as it was) when neither works.
+// old text being at risk: room for all of them is reserved first (where
+// the system can), so that a full disk or a size limit refuses the save
+// before a byte changes; then the old text is copied whole to a backup,
+// which stays until the new text has reached the disk, so that the editor
+// killed meanwhile leaves the old text whole there. False (errno set, the
+// file as it was) when either fails.
 static bool readyinplace(int fd, const struct stat& old, long size) {
     int err = 0;
     while (size > 0 && (err = posix_fallocate(fd, 0, size)) == EINTR) {
     }
-    if (err == 0)
-        return true;
-    struct stat now;
-    if (fstat(fd, &now) == 0 && now.st_size != old.st_size)
-        (void)!ftruncate(fd, old.st_size);
-    if (!cannotreserve(err)) {
+    if (err != 0)
+        unreserve(fd, old);
+    if (err != 0 && !cannotreserve(err)) {
         errno = err;
         return false;
     }
     ffbackup = backupof(fftarget, old.st_size);
-    return !ffbackup.empty();
+    if (ffbackup.empty()) {
+        err = errno;
+        unreserve(fd, old);
+        errno = err;
+        return false;
+    }
+    return true;
 }
 
 // Opens an existing file to be overwritten where it stands. Opening does
@@ -390,33 +430,26 @@ int ffwopen(const std::string& fname, long size) {
     return FF_OK;
 }
 
-int ffwcreate(const std::string& fname) {
-    int fd = open(fname.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return failure();
-    holdxfsz();
-    fftarget = fname;
-    fftemp.clear();
-    ffbackup.clear();
-    ffcut = false;
-    startwriting(fd);
-    return FF_OK;
+bool writefully(int fd, const char* bytes, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t put = write(fd, bytes + done, n - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
 }
 
 // Writes out the block; false (errno set) when the system refuses.
 static bool flushblock() {
-    size_t done = 0;
-    while (done < fflen) {
-        ssize_t n = write(ffd, ffblock.data() + done, fflen - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
+    if (!writefully(ffd, ffblock.data(), fflen))
+        return false;
     fflen = 0;
     return true;
 }

@@ -4,6 +4,7 @@
 // come as line records.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <csignal>
@@ -19,11 +20,13 @@ extern int fferr;  // the system's error number of the last failure
 
 const char* ffreason();
 int ffropen(const std::string& fname);
+// Reads from a descriptor already open, of any kind (a pipe on standard
+// input); ffclose closes it.
+int ffdopen(int fd);
 // Opens a file to save `size` bytes into (the caller writes exactly that
 // many, newlines included); a file written in place is first given room
 // for them.
 int ffwopen(const std::string& fname, long size);
-int ffwcreate(const std::string& fname);
 // A write past the file-size limit fails with EFBIG instead of ending the
 // editor, until the signal's old action is put back.
 void ignorefilesize(struct sigaction& old);
@@ -43,3 +46,7 @@ struct Line;
 int ffgetline(Line*& line);
 int ffputline(std::string_view text);
 int ffclose();
+// Writes all n bytes to a descriptor, again after an interruption; false
+// (errno set, ENOSPC when nothing more goes) when the system refuses. Only
+// async-signal-safe calls.
+bool writefully(int fd, const char* bytes, size_t n);

@@ -15,6 +15,7 @@
 #include "screen/tcap.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/rows.h"
 #include "text/window.h"
 
 std::string cmdstr(int c) {
@@ -218,7 +219,7 @@ int desbind(int, int) {
     curbp = bp;
     bp->modes = 0;
     attach(curwp, bp);
-    curwp->top_line = bp->header;
+    resettop(curwp, bp->header);
     curwp->flags = WIN_HARD | WIN_FORCE;
     int status = listbindings();
     if (status != STATUS_TRUE)
@@ -249,7 +250,7 @@ int help(int, int) {
     else if (getfile(fname) != STATUS_TRUE)
         return STATUS_FALSE;
     curwp->buffer->modes |= MODE_VIEW;
-    curwp->buffer->flags |= BUF_TEMP;
+    curwp->buffer->flags |= BUF_TEMP | BUF_HELP;
     upmode();
     return STATUS_TRUE;
 }

@@ -71,7 +71,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
     buf.clear();
     bool quoted = false;
     for (;;) {
-        int key = get1key();
+        int key = quoted ? ctoec(tgetquoted()) : get1key();
         if (key == KEY_PASTE) {
             addreplytext(buf, size, pastetext());
             term.flush();
@@ -81,6 +81,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
         if (key & KEY_FN) {
             term.beep();
             term.flush();
+            quoted = false;
             continue;
         }
         if (key == (KEY_CTRL | 'M'))

@@ -19,6 +19,7 @@ std::string held;
 size_t heldnext = 0;
 std::string paste;  // the text of the last paste
 bool pastecut = false;  // the last paste's bytes stopped coming before its end mark
+bool quoting = false;  // bytes that are no character come as the first byte alone
 
 bool holding() { return heldnext < held.size(); }
 
@@ -95,7 +96,8 @@ void readpaste() {
 // (each waited for as long as the rest of an escape sequence), are one
 // key. When they are no character (a stray byte, a sequence cut short, an
 // overlong form, a surrogate, a code past U+10FFFF) they are KEY_UNKNOWN
-// together, and a byte that cut them short is the next key.
+// together, and a byte that cut them short is the next key; but a key read
+// after a quote is the first byte alone, the others held as the next keys.
 int readcharkey(int lead) {
     std::string bytes(1, static_cast<char>(lead));
     size_t want = utf8length(static_cast<unsigned char>(lead));
@@ -108,7 +110,12 @@ int readcharkey(int lead) {
         bytes += static_cast<char>(c);
     }
     TextChar ch = utf8decode(bytes, 0);
-    return ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size() ? charkey(ch.code) : KEY_UNKNOWN;
+    if (ch.len > 1 && static_cast<size_t>(ch.len) == bytes.size())
+        return charkey(ch.code);
+    if (!quoting)
+        return KEY_UNKNOWN;
+    held.insert(heldnext, bytes, 1, std::string::npos);
+    return lead;
 }
 
 }  // namespace
@@ -134,6 +141,8 @@ int readkey() {
 }
 
 bool keyswaiting() { return holding(); }
+
+void quotebytes(bool on) { quoting = on; }
 
 // The held bytes that join are taken as a block. A character whose bytes
 // are not all held yet ends the run: readkey waits for the rest.

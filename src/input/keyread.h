@@ -15,6 +15,9 @@
 constexpr int ESCAPE_WAIT_MS = 50;
 
 int readkey();
+// While on, bytes that are no character are read as keys of a byte each
+// (their byte values), as a quote wants them.
+void quotebytes(bool on);
 // Bytes were read that are not yet keys.
 bool keyswaiting();
 // Appends to `run` the keys that wait (and only those: it never waits)

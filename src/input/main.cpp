@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "edit/paste.h"
 #include "edit/random.h"
 #include "edit/word.h"
+#include "file/crashsave.h"
 #include "file/diskcheck.h"
 #include "file/file.h"
+#include "file/identity.h"
 #include "file/positions.h"
 #include "file/recovery.h"
 #include "input/bind.h"
@@ -31,12 +34,14 @@
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/search.h"
+#include "search/shown.h"
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/hooks.h"
 #include "text/line.h"
 #include "text/notice.h"
 #include "text/positions.h"
+#include "text/rows.h"
 #include "text/undo.h"
 #include "text/utf8.h"
 
@@ -173,6 +178,13 @@ int ctlxe(int, int n) {
 
 int get1key() { return ctoec(tgetc()); }
 
+int tgetquoted() {
+    quotebytes(true);
+    int c = tgetc();
+    quotebytes(false);
+    return c;
+}
+
 // The meta prefix and '[' or 'O' typed as keys of their own (the prefix
 // bound elsewhere than escape, or escape typed alone first) start a key
 // sequence too. A paste typed after a prefix is a paste still.
@@ -243,16 +255,17 @@ static bool wrapdue(int c, int n) {
     return c == ' ' && n >= 0 && (curbp->modes & MODE_VIEW) == 0 && pastfill();
 }
 
-// In OVER mode the character under dot (all its bytes) goes first. A tab
-// goes only when dot's byte offset (not its column) is 7, 15, 23, ...;
-// elsewhere the typed character goes in before the tab.
+// In OVER mode the character under dot (all its bytes, and its combining
+// marks) goes first. A tab goes only when dot's byte offset (not its
+// column) is 7, 15, 23, ...; elsewhere the typed character goes in before
+// the tab.
 static void overwrite() {
     Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
     if ((curbp->modes & MODE_OVER) == 0 || doto >= lp->used)
         return;
     if (lgetc(lp, doto) != '\t' || doto % TAB_STOP == TAB_STOP - 1)
-        ldelete(static_cast<long>(nextchar(ltext(lp), doto) - doto), false);
+        ldelete(static_cast<long>(nextcluster(ltext(lp), doto) - doto), false);
 }
 
 // Inserts a typed character n times; in C mode a closing brace is outdented
@@ -267,7 +280,8 @@ static int selfinsert(int c, int n) {
     return linsertchars(n, keytext(c));
 }
 
-int execute(int c, int f, int n) {
+// Runs the command of a key, or inserts it.
+static int runkey(int c, int f, int n) {
     if (c == KEY_PASTE) {
         lastflag = 0;
         int status = insertpaste(pastetext());
@@ -302,14 +316,25 @@ int execute(int c, int f, int n) {
     return status;
 }
 
+// The matches a search shows stay until a command that is no search.
+int execute(int c, int f, int n) {
+    int status = runkey(c, f, n);
+    if ((lastflag & CMD_SEARCH) == 0)
+        hidematches();
+    return status;
+}
+
+// The exit status tells a program that started the editor and waits for
+// it whether the work was kept: 1 when changed text is left unsaved.
 int quit(int f, int n) {
     (void)n;
     int s = STATUS_TRUE;
     if (f || !anycb() || (s = mlyesno("Modified buffers exist. Leave anyway")) == STATUS_TRUE) {
+        int status = anycb() ? 1 : 0;
         positionkeepall();
         recoveryend();
         vttidy();
-        std::exit(0);
+        std::exit(status);
     }
     mlwrite("");
     return s;
@@ -348,9 +373,10 @@ void lostterminal() {
         return;
     ending = true;
     positionkeepall();
-    std::string report = emergencysave();
+    emergencysave();
     vtgive();
-    std::fputs(report.c_str(), stderr);
+    std::string_view report = emergencyreport();
+    (void)!write(2, report.data(), report.size());
     std::exit(1);
 }
 
@@ -379,8 +405,10 @@ static void registerhooks() {
     });
 }
 
-// What hears of every change to a buffer's text.
+// What hears of every change to a buffer's text. The rows hear it before
+// the positions move, as they compare the windows' tops with the change.
 static void registerobservers() {
+    textobserve(rowsfollow);
     textobserve(positionsfollow);
     textobserve(undonotice);
     textobserve(recoverynotice);
@@ -389,6 +417,7 @@ static void registerobservers() {
 void edinit(const char* bname) {
     registerhooks();
     registerobservers();
+    matchesinit();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);
@@ -578,6 +607,7 @@ void editstep() {
         execute(c, f, n);
         curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
     }
+    undosettle();
     diskcheckafter();
 }
 
@@ -585,13 +615,43 @@ void editstep() {
 // is no number, held within the range of a count.
 static int gotoarg(const char* text) { return safecount(std::strtoll(text, nullptr, 10)); }
 
+// A position argument, "+LINE" or "+LINE:COLUMN" in digits, gives the line
+// and the column (0 for none); any other argument is no position.
+static bool positionarg(const char* arg, int& line, int& col) {
+    if (arg[0] != '+' || !isdigitkey(arg[1]))
+        return false;
+    char* end;
+    long long l = std::strtoll(arg + 1, &end, 10);
+    long long c = 0;
+    if (*end == ':') {
+        if (!isdigitkey(end[1]))
+            return false;
+        c = std::strtoll(end + 1, &end, 10);
+    }
+    if (*end != '\0')
+        return false;
+    line = safecount(l);
+    col = safecount(c);
+    return true;
+}
+
+// Dot to a line of the current buffer and to a display column of it
+// counted from 1 (0: none), or to its end when it is shorter.
+static void gotoposition(int line, int col) {
+    if (gotoline(true, line) == STATUS_FALSE) {
+        update(false);
+        mlwrite("[Bogus goto argument]");
+    } else if (col > 0 && setccol(col - 1) != STATUS_TRUE) {
+        gotoeol(false, 1);
+    }
+}
+
 // The buffer for a file argument after the first, read when first shown.
 // A file named twice keeps its one buffer; two files whose names end alike
 // get different buffer names.
 static Buffer* laterfile(const char* arg) {
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if (bp->file_name == arg)
-            return bp;
+    if (Buffer* bp = filebuffer(arg))
+        return bp;
     Buffer* bp = bfind(unusedname(makename(arg), nullptr), true, 0);
     if (bp != nullptr) {
         bp->file_name = arg;
@@ -600,26 +660,85 @@ static Buffer* laterfile(const char* arg) {
     return bp;
 }
 
+// The file argument that stands for standard input, and the name of its
+// buffer.
+static bool isstdinarg(const char* arg) { return std::strcmp(arg, "-") == 0; }
+static const char STDIN_NAME[] = "stdin";
+
+// The buffer for standard input after another file argument, read now.
+static Buffer* laterstdin() {
+    Buffer* bp = bfind(unusedname(STDIN_NAME, nullptr), true, 0);
+    if (bp != nullptr)
+        readheld(bp);
+    return bp;
+}
+
+// The buffer of a file argument ("-" for standard input): the first goes
+// into the current buffer, read at once; later ones get buffers of their
+// own. Null when no buffer can be had.
+static Buffer* filearg(const char* arg, bool first) {
+    if (!first)
+        return isstdinarg(arg) ? laterstdin() : laterfile(arg);
+    Buffer* bp = curbp;
+    if (isstdinarg(arg)) {
+        bp->name = unusedname(STDIN_NAME, bp);
+        if (readheld(bp) == STATUS_ABORT)
+            bp->name = "main";
+    } else {
+        bp->name = unusedname(makename(arg), bp);
+        bp->file_name = arg;
+        if (visitfile(arg) == STATUS_ABORT) {
+            bp->name = "main";
+            bp->file_name.clear();
+        }
+    }
+    bp->dot_line = bp->header;
+    bp->dot_offset = 0;
+    return bp;
+}
+
+// "-s" searches the first file from its top, wherever dot was left in it
+// last time.
+static int searchfromtop() {
+    curwp->dot_line = curbp->header->next;
+    curwp->dot_offset = 0;
+    return forwhunt(false, 0);
+}
+
+// Options, start-up files and positions come before "--"; every argument
+// after it names a file. "-" names standard input, read once.
 void startargs(int argc, char** argv) {
     bool viewflag = false;
     bool gotoflag = false;
     bool searchflag = false;
     int gline = 0;
+    int gcol = 0;
     bool firstfile = true;
     bool startflag = false;
+    bool optionsdone = false;
+    bool stdinread = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (arg[0] == '@') {
+        if (!optionsdone && std::strcmp(arg, "--") == 0) {
+            optionsdone = true;
+            continue;
+        }
+        if (!optionsdone && arg[0] == '@') {
             if (startup(arg + 1) == STATUS_TRUE)
                 startflag = true;
             continue;
         }
-        if (arg[0] == '-') {
+        if (!optionsdone && positionarg(arg, gline, gcol)) {
+            gotoflag = true;
+            continue;
+        }
+        if (!optionsdone && arg[0] == '-' && arg[1] != '\0') {
             switch (arg[1]) {
             case 'e': case 'E': viewflag = false; break;
             case 'g': case 'G':
                 gotoflag = true;
                 gline = gotoarg(arg + 2);
+                gcol = 0;
                 break;
             case 's': case 'S':
                 searchflag = true;
@@ -632,24 +751,20 @@ void startargs(int argc, char** argv) {
             }
             continue;
         }
+        bool fromstdin = isstdinarg(arg);
+        if (fromstdin && stdinread)
+            continue;
+        stdinread |= fromstdin;
         if (!startflag) {
             startup("");
             startflag = true;
         }
-        Buffer* bp = curbp;
-        if (firstfile) {
-            bp->name = unusedname(makename(arg), bp);
-            bp->file_name = arg;
-            if (visitfile(arg) == STATUS_ABORT) {
-                bp->name = "main";
-                bp->file_name.clear();
-            }
-            bp->dot_line = bp->header;
-            bp->dot_offset = 0;
-            firstfile = false;
-        } else if ((bp = laterfile(arg)) == nullptr) {
+        if (!fromstdin)
+            argfile(arg);
+        Buffer* bp = filearg(arg, firstfile);
+        firstfile = false;
+        if (bp == nullptr)
             continue;
-        }
         if (viewflag)
             bp->modes |= MODE_VIEW;
     }
@@ -658,10 +773,9 @@ void startargs(int argc, char** argv) {
     if (gotoflag && searchflag) {
         update(false);
         mlwrite("[Can not search and goto at the same time!]");
-    } else if (gotoflag && gotoline(true, gline) == STATUS_FALSE) {
-        update(false);
-        mlwrite("[Bogus goto argument]");
-    } else if (searchflag && forwhunt(false, 0) != STATUS_TRUE) {
+    } else if (gotoflag) {
+        gotoposition(gline, gcol);
+    } else if (searchflag && searchfromtop() != STATUS_TRUE) {
         update(false);
     }
     lastflag = 0;
@@ -670,18 +784,22 @@ void startargs(int argc, char** argv) {
 }
 
 static const char USAGE[] =
-    "usage: vedra [-e] [-g<line>] [-r] [-s<pattern>] [-v] [@startup-file] [file ...]\n"
+    "usage: vedra [-e] [-g<line>] [-r] [-s<pattern>] [-v] [+line[:column]]\n"
+    "             [@startup-file] [--] [file | - ...]\n"
     "  -e          open the following files for editing (the default)\n"
     "  -g<line>    go to that line of the first file\n"
+    "  +line[:col] the same, and to that column (counted from 1)\n"
     "  -r          restricted mode: no file commands but save-file, no shell commands\n"
     "  -s<pattern> search the first file for the pattern\n"
     "  -v          open the following files read-only (VIEW mode)\n"
     "  @file       run this start-up file instead of vedra.rc\n"
+    "  --          the arguments after it are file names\n"
+    "  -           standard input, read into a buffer of its own\n"
     "  --help      show this summary; --version show the version\n";
 
 // The two long options answer before the terminal is touched.
 static bool longoption(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
             return true;
@@ -697,6 +815,9 @@ static bool longoption(int argc, char** argv) {
 int vedramain(int argc, char** argv) {
     if (longoption(argc, argv))
         return 0;
+    for (int i = 1; i < argc; ++i)
+        if (isstdinarg(argv[i]))
+            holdstdin();
     std::setlocale(LC_CTYPE, "");  // text goes by UTF-8 character when the locale's character set says so
     charinit();
     vtinit();

@@ -28,6 +28,9 @@ int execute(int c, int f, int n);
 int getcmd();
 int get1key();
 int tgetc();
+// tgetc for the key after a quote: bytes typed that are no character (in
+// a UTF-8 locale) come one at a time, as the bytes they are.
+int tgetquoted();
 // Pushes one raw character back for the next tgetc; while one waits, a
 // second push is ignored.
 void pushkey(int c);

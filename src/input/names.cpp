@@ -3,6 +3,8 @@
 #include "input/names.h"
 
 #include "edit/basic.h"
+#include "edit/faces.h"
+#include "edit/paragraph.h"
 #include "edit/random.h"
 #include "edit/region.h"
 #include "edit/word.h"
@@ -25,6 +27,7 @@ const CommandName names[] = {
     {"add-mode", setmode},
     {"add-global-mode", setgmode},
     {"backward-character", backchar},
+    {"backward-paragraph", backpara},
     {"begin-macro", ctlxlp},
     {"beginning-of-file", gotobob},
     {"beginning-of-line", gotobol},
@@ -104,9 +107,11 @@ const CommandName names[] = {
     {"execute-macro-40", cbufn<40>},
     {"execute-named-command", namedcmd},
     {"exit-vedra", quit},
+    {"fill-paragraph", fillpara},
     {"filter-buffer", filter},
     {"find-file", filefind},
     {"forward-character", forwchar},
+    {"forward-paragraph", forwpara},
     {"goto-line", gotoline},
     {"goto-matching-fence", getfence},
     {"grow-window", enlargewind},
@@ -155,6 +160,7 @@ const CommandName names[] = {
     {"search-reverse", backsearch},
     {"select-buffer", usebuffer},
     {"set", setvar},
+    {"set-face", setface},
     {"set-fill-column", setfillcol},
     {"set-mark", setmark},
     {"shell-command", spawn},
@@ -172,6 +178,7 @@ const CommandName names[] = {
     {"write-file", filewrite},
     {"write-message", writemsg},
     {"yank", yank},
+    {"yank-pop", yankpop},
     {nullptr, nullptr},
 };
 
@@ -299,6 +306,10 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CTRL | '_', undo},
     {KEY_CTLX | 'U', undo},
     {KEY_META | KEY_CTRL | '_', redo},
+    {KEY_META | 'Q', fillpara},
+    {KEY_META | '}', forwpara},
+    {KEY_META | '{', backpara},
+    {KEY_META | 'Y', yankpop},
     {0, nullptr},
 };
 

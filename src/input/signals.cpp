@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core.h"
@@ -106,6 +109,7 @@ void beforewait() {
 }  // namespace
 
 void catchsignals() {
+    emergencyprepare();
     if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0)
         wakepipe[0] = wakepipe[1] = -1;
     for (int sig : ENDING)
@@ -144,6 +148,34 @@ void actonsignals() {
     resized = 0;
     if ((followsize() || again) && !garbage)
         vtrepaint(prompt);
+}
+
+// The wait wakes when the child ends (its pidfd becomes readable) or a
+// signal arrives; where the system has no pidfds it looks now and then.
+int waitchild(int pid) {
+    constexpr int LOOK_MS = 100;  // without a pidfd: how often the child is looked at
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    int status = -1;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            break;
+        if (endsignal != 0) {
+            kill(pid, endsignal);
+            lostterminal();
+        }
+        pollfd fds[2];
+        nfds_t n = 0;
+        if (wakepipe[0] >= 0)
+            fds[n++] = {wakepipe[0], POLLIN, 0};
+        if (pidfd >= 0)
+            fds[n++] = {pidfd, POLLIN, 0};
+        poll(fds, n, pidfd >= 0 ? -1 : LOOK_MS);
+        drainwake();
+    }
+    if (pidfd >= 0)
+        close(pidfd);
+    return status;
 }
 
 bool interrupted(long steps) {

@@ -16,6 +16,12 @@ void catchsignals();
 // window size gets its screen again, repainted once.
 void actonsignals();
 
+// Waits for a child process (a shell command) to end and returns its wait
+// status, -1 when it cannot be waited for. A terminating signal that comes
+// meanwhile does not wait for it: the child gets the signal too, as a
+// shell passes it on, and the changed buffers are saved at once.
+int waitchild(int pid);
+
 // For loops that may run long: true when the user typed the abort key,
 // which is then taken from the input with the keys typed before it. A
 // terminating signal saves and exits from here, a stop suspends. Cheap

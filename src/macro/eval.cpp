@@ -12,6 +12,7 @@
 #include "screen/display.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
+#include "search/shown.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/linepool.h"
@@ -33,17 +34,28 @@ void varinit() {
         v = UserVariable{};
 }
 
-int strtoint(std::string_view text) {
-    // Unsigned arithmetic wraps at 32 bits instead of overflowing.
-    unsigned number = 0;
+// The number of a text: its digits in turn, each taken in by `append`,
+// negated by every '-'; other characters are passed over.
+template <typename T, typename Append>
+static T readnumber(std::string_view text, Append append) {
+    T number = 0;
     bool negative = false;
     for (char c : text) {
         if (c == '-')
             negative = !negative;
         else if (c >= '0' && c <= '9')
-            number = number * 10 + static_cast<unsigned>(c - '0');
+            number = append(number, static_cast<T>(c - '0'));
     }
-    return static_cast<int>(negative ? 0u - number : number);
+    return negative ? static_cast<T>(T{0} - number) : number;
+}
+
+int strtoint(std::string_view text) {
+    // Unsigned arithmetic wraps at 32 bits instead of overflowing.
+    return static_cast<int>(readnumber<unsigned>(text, [](unsigned n, unsigned d) { return n * 10 + d; }));
+}
+
+long strtosize(std::string_view text) {
+    return readnumber<long>(text, [](long n, long d) { return n > (LONG_MAX - d) / 10 ? LONG_MAX : n * 10 + d; });
 }
 
 std::string inttostr(long i) { return std::to_string(i); }
@@ -91,7 +103,7 @@ static std::string bufferline(std::string_view name) {
     if (*dot == bp->header)
         return errorm;
     Line* lp = *dot;
-    std::string value(lp->text, std::min(static_cast<int>(lp->used), STRING_SIZE));
+    std::string value(lp->text, std::min(lp->used, STRING_SIZE));
     *dot = lp->next;
     *off = 0;
     return value;
@@ -178,8 +190,15 @@ static const EnvVar envars[] = {
      [](const std::string& v) { macbug = stobool(v); return STATUS_TRUE; }},
     {"status", [] { return truth(cmdstatus); },
      [](const std::string& v) { cmdstatus = stobool(v); return STATUS_TRUE; }},
+    {"hilite", [] { return truth(hilite); },
+     [](const std::string& v) {
+         hilite = stobool(v);
+         if (!hilite)
+             hidematches();
+         return STATUS_TRUE;
+     }},
     {"undosize", [] { return inttostr(undosize); },
-     [](const std::string& v) { undosetsize(strtoint(v)); return STATUS_TRUE; }},
+     [](const std::string& v) { undosetsize(strtosize(v)); return STATUS_TRUE; }},
     {"recovery", [] { return truth(recoveryon); },
      [](const std::string& v) { recoveryset(stobool(v)); return STATUS_TRUE; }},
 };

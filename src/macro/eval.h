@@ -43,6 +43,9 @@ std::string gtfun(std::string_view name);
 // The command language's number conversion: every digit counts, every '-'
 // flips the sign, anything else is passed over; the result wraps to 32 bits.
 int strtoint(std::string_view text);
+// The value of a text read as strtoint reads it, for a size in bytes:
+// beyond the 32 bits of an int, and held at LONG_MAX instead of wrapping.
+long strtosize(std::string_view text);
 std::string inttostr(long i);
 // The truth of a value. (Named apart from std::stol, which argument-
 // dependent lookup would otherwise pick for a std::string.)

@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "core.h"
+#include "screen/cells.h"
+#include "screen/face.h"
+#include "screen/layout.h"
 #include "screen/rowshift.h"
 #include "screen/tcap.h"
 #include "text/column.h"
@@ -11,17 +14,12 @@
 
 std::vector<ScreenRow> vscreen;
 std::vector<ScreenRow> pscreen;
-int vtrow = 0, vtcol = 0;
-int taboff = 0;
 int currow = 0, curcol = 0;
 int lbound = 0;
 bool sgarbf = true;
 int mpresf = 0;
 
 const char* const VERSION = VEDRA_VERSION;
-
-static constexpr Cell BLANK = cellof(' ');
-static constexpr Cell RIGHT_HALF{};  // the second column of a wide character
 
 // The message line as if it had no end, a cell a column as in the screen
 // images (a wide character and its right half, a combining mark in its
@@ -83,165 +81,36 @@ void vtretake() {
     sgarbf = true;
 }
 
-void vtmove(int row, int col) {
-    vtrow = row;
-    vtcol = col;
-}
-
-// Puts the '$' of a row that goes on past an edge in column col; a wide
-// character of which it covers one half loses the other half too.
-static void markcell(ScreenRow& vp, int col) {
-    if (vp.text[col].len == 0 && col > 0)
-        vp.text[col - 1] = BLANK;
-    else if (col + 1 < term.cols && vp.text[col + 1].len == 0)
-        vp.text[col + 1] = BLANK;
-    vp.text[col] = cellof('$');
-}
-
-// Writes one cell at the virtual cursor and steps past it; a cell past the
-// last column marks the row's last cell with '$' instead.
-static void vtcell(const Cell& c) {
-    ScreenRow& vp = vscreen[vtrow];
-    if (vtcol >= term.cols)
-        markcell(vp, term.cols - 1);
-    else if (vtcol >= 0)
-        vp.text[vtcol] = c;
-    ++vtcol;
-}
-
-// Writes a character two columns wide. One that would cross the right
-// edge is not split: the row ends with '$' there. One whose left half
-// falls off the left edge leaves a blank.
-static void vtwide(const Cell& c) {
-    ScreenRow& vp = vscreen[vtrow];
-    if (vtcol >= term.cols - 1) {
-        markcell(vp, term.cols - 1);
-    } else if (vtcol == -1) {
-        vp.text[0] = BLANK;
-    } else if (vtcol >= 0) {
-        vp.text[vtcol] = c;
-        vp.text[vtcol + 1] = RIGHT_HALF;
-    }
-    vtcol += 2;
-}
-
-// Adds bytes to a cell, as far as it has room.
-static void cellappend(Cell& c, std::string_view bytes) {
-    size_t n = std::min(bytes.size(), static_cast<size_t>(Cell::MAX_BYTES - c.len));
-    std::memcpy(c.bytes + c.len, bytes.data(), n);
-    c.len = static_cast<unsigned char>(c.len + n);
-}
-
-// Draws a combining mark with the character in the cell before the
-// virtual cursor; a mark whose character is off the screen is dropped.
-static void vtmark(std::string_view bytes) {
-    int col = vtcol - 1;
-    if (col < 0 || col >= term.cols)
+void cellappend(Cell& c, std::string_view bytes) {
+    if (bytes.size() > static_cast<size_t>(Cell::MAX_BYTES - c.len))
         return;
-    ScreenRow& vp = vscreen[vtrow];
-    if (vp.text[col].len == 0 && col > 0)
-        --col;
-    cellappend(vp.text[col], bytes);
+    std::memcpy(c.bytes + c.len, bytes.data(), bytes.size());
+    c.len = static_cast<unsigned char>(c.len + bytes.size());
 }
 
-// Shows a character from 0x80 up by its shape.
-static void vtshape(std::string_view text, size_t off, const CharShape& sh) {
-    std::string_view bytes = text.substr(off, sh.len);
-    Cell c;
-    switch (sh.form) {
-    case FORM_ESCAPED:
-        for (unsigned char b : bytes) {
-            char shown[ESCAPE_COLS];
-            escapebyte(b, shown);
-            for (char e : shown)
-                vtcell(cellof(e));
-        }
-        return;
-    case FORM_MARK:
-        vtmark(bytes);
-        return;
-    case FORM_ALONE:
-        c = BLANK;
-        cellappend(c, bytes);
-        vtcell(c);
-        return;
-    case FORM_GLYPH:
-        cellappend(c, bytes);
-        if (sh.cols == 2)
-            vtwide(c);
-        else
-            vtcell(c);
-        return;
+// The characters that terminals count in columns of their own.
+static bool disputedchar(int code) {
+    return code == 0x200D || code == 0xFE0E || code == 0xFE0F || code == 0x20E3 || (code >= 0x1F3FB && code <= 0x1F3FF) ||
+           (code >= 0x1F1E6 && code <= 0x1F1FF) || (code >= 0xE0020 && code <= 0xE007F);
+}
+
+bool disputedcell(const Cell& c) {
+    if (!utf8mode)
+        return false;
+    std::string_view bytes(c.bytes, c.len);
+    for (size_t i = 0; i < bytes.size();) {
+        TextChar ch = utf8decode(bytes, i);
+        if (disputedchar(ch.code))
+            return true;
+        i += static_cast<size_t>(ch.len);
     }
+    return false;
 }
 
-// Renders the character at text[off] and returns the offset after it. A
-// tab shows as spaces to its tab stop, counted in the line's own columns
-// (taboff of them lie left of the screen), where `tabstops`, and else as
-// a control character: '^' and a letter.
-static size_t vtputchar(std::string_view text, size_t off, bool tabstops) {
-    int c = static_cast<unsigned char>(text[off]);
-    if (plainbyte(c)) {
-        vtcell(cellof(static_cast<char>(c)));
-        return off + 1;
-    }
-    if (c >= 0x80) {
-        CharShape sh = charshape(text, off);
-        vtshape(text, off, sh);
-        return off + sh.len;
-    }
-    if (c == '\t' && tabstops) {
-        for (int cols = charcols(text, off, vtcol + taboff); cols > 0; --cols)
-            vtcell(BLANK);
-    } else {
-        vtcell(cellof('^'));
-        vtcell(cellof(static_cast<char>(ctrlchar(c))));
-    }
-    return off + 1;
-}
-
-size_t vtputc(std::string_view text, size_t off) { return vtputchar(text, off, true); }
-
-void vteeol() {
-    ScreenRow& vp = vscreen[vtrow];
-    while (vtcol < term.cols) {
-        if (vtcol >= 0)
-            vp.text[vtcol] = BLANK;
-        ++vtcol;
-    }
-}
-
-// Renders a line's text into a virtual row from the given start column.
-// Once a character has fallen past the last column (which then shows
-// '$'), the rest of the line changes nothing, so it is not looked at.
-static void vtline(int row, int col, const Line* lp) {
-    vtmove(row, col);
-    std::string_view text = ltext(lp);
-    for (size_t i = 0; i < text.size() && vtcol <= term.cols;)
-        i = vtputc(text, i);
-    vteeol();
-}
-
-// Marks a virtual row as a text row that must be sent.
-static ScreenRow& textrow(int row) {
-    ScreenRow& vp = vscreen[row];
-    vp.flags |= ROW_CHANGED;
-    vp.flags &= ~ROW_WANT_REVERSE;
-    return vp;
-}
-
-// Decides the window's top line so that its dot line is visible.
+// Decides the window's top row so that its dot row is visible.
 static void reframe(Window* wp) {
-    if ((wp->flags & WIN_FORCE) == 0) {
-        Line* lp = wp->top_line;
-        for (int i = 0; i < wp->rows; ++i) {
-            if (lp == wp->dot_line)
-                return;
-            if (lp == wp->buffer->header)
-                break;
-            lp = lp->next;
-        }
-    }
+    if ((wp->flags & WIN_FORCE) == 0 && dotrow(wp) >= 0)
+        return;
     int r = wp->force_row;
     if (r > 0) {
         r = std::min(r - 1, wp->rows - 1);
@@ -250,47 +119,52 @@ static void reframe(Window* wp) {
     } else {
         r = wp->rows / 2;
     }
-    Line* lp = wp->dot_line;
-    Line* header = wp->buffer->header;
-    for (int i = 0; i < r && lp->prev != header; ++i)
-        lp = lp->prev;
-    wp->top_line = lp;
+    RowSpan top = rowholding(wp, wp->dot_line, wp->dot_offset);
+    steprows(wp, &top, -r);
+    placetop(wp, top);
     wp->flags |= WIN_HARD;
     wp->flags &= ~WIN_FORCE;
 }
 
-// Only the dot line changed: render just that row.
+// The number the gutter shows on a window's row i that shows a line's
+// first row, i lines below the top line's (0 without a gutter).
+static long rownumber(Window* wp, long lines) { return gutterwidth(wp) > 0 ? topnumber(wp) + lines : 0; }
+
+// Only the dot line changed, and it keeps its one row: draw just that row.
 static void updone(Window* wp) {
-    int row = wp->top_row;
-    for (Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next)
-        ++row;
-    textrow(row);
-    vtline(row, 0, wp->dot_line);
+    int i = dotrow(wp);
+    layoutrow(wp, {wp->top_row + i, firstrow(wp, wp->dot_line), rownumber(wp, i)});
 }
 
-// Renders every text row of the window.
+// Draws every text row of the window; the rows from the buffer's end on
+// are blank.
 static void updall(Window* wp) {
-    Line* lp = wp->top_line;
+    RowSpan r = toprow(wp);
+    long lines = 0;  // lines from the top line to r's
+    bool more = true;
     for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
-        textrow(row);
-        if (lp != wp->buffer->header) {
-            vtline(row, 0, lp);
-            lp = lp->next;
-        } else {
-            vtmove(row, 0);
-            vteeol();
+        if (!more || r.line == wp->buffer->header) {
+            blankrow(wp, row);
+            more = false;
+            continue;
         }
+        layoutrow(wp, {row, r, r.start == 0 ? rownumber(wp, lines) : 0});
+        Line* was = r.line;
+        nextrow(wp, &r);
+        lines += r.line != was;
     }
 }
 
+// The sideways-scroll margin and step for a row of `width` text columns:
+// the screen's own without a gutter.
+static int scrollmargin(int width, bool gutter) { return gutter ? width / 10 : term.margin; }
+static int scrollstep(int width, bool gutter) { return gutter ? width - 2 * (width / 10) : term.scroll_size; }
+
 // Scrolls the dot line sideways so that the cursor is on the screen.
-static void updext() {
-    int rcursor = ((curcol - term.cols) % term.scroll_size) + term.margin;
+static void updext(int width, bool gutter) {
+    int rcursor = ((curcol - width) % std::max(scrollstep(width, gutter), 1)) + scrollmargin(width, gutter);
     lbound = curcol - rcursor + 1;
-    taboff = lbound;
-    vtline(currow, -lbound, curwp->dot_line);
-    taboff = 0;
-    markcell(vscreen[currow], 0);
+    layoutrow(curwp, {currow, firstrow(curwp, curwp->dot_line), rownumber(curwp, currow - curwp->top_row), lbound});
 }
 
 static bool dotshifted = false;  // the dot line is to show scrolled sideways
@@ -298,27 +172,32 @@ static bool dotshifted = false;  // the dot line is to show scrolled sideways
 // Whether the cursor needs the dot line scrolled sideways: dot on or past
 // the last column, or on a wide character that the '$' of a longer line
 // leaves no room for.
-static bool dotbeyond(std::string_view text, size_t off) {
-    if (curcol >= term.cols - 1)
+static bool dotbeyond(std::string_view text, size_t off, int width) {
+    if (curcol >= width - 1)
         return true;
-    return curcol == term.cols - 2 && off < text.size() && charcols(text, off, curcol) == 2 &&
+    return curcol == width - 2 && off < text.size() && charcols(text, off, curcol) == 2 &&
            nextchar(text, off) < text.size();
 }
 
 // Finds the dot's screen row and column, and scrolls its line if needed.
+// With soft wrap the row shows the part of the line that holds dot, from
+// its own column.
 static void updpos() {
-    currow = curwp->top_row;
-    for (Line* lp = curwp->top_line; lp != curwp->dot_line; lp = lp->next)
-        ++currow;
+    RowSpan r;
+    currow = curwp->top_row + std::max(dotrow(curwp, &r), 0);
+    curcol = dotcolumn(curwp);
+    dotshifted = false;
+    lbound = 0;
+    if (softwraps(curwp)) {
+        lbound = r.col;
+        return;
+    }
+    int width = textwidth(curwp);
     std::string_view text = ltext(curwp->dot_line);
-    size_t dot = static_cast<size_t>(curwp->dot_offset);
-    curcol = linecol(text, dot);
-    dotshifted = dotbeyond(text, dot);
+    dotshifted = dotbeyond(text, static_cast<size_t>(curwp->dot_offset), width);
     if (dotshifted) {
-        vscreen[currow].flags |= ROW_EXTENDED | ROW_CHANGED;
-        updext();
-    } else {
-        lbound = 0;
+        vscreen[currow].flags |= ROW_CHANGED;
+        updext(width, gutterwidth(curwp) > 0);
     }
 }
 
@@ -328,22 +207,20 @@ static void upddex() {
     if (std::none_of(vscreen.begin(), vscreen.end(), [](const ScreenRow& vp) { return vp.flags & ROW_EXTENDED; }))
         return;
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
-        Line* lp = wp->top_line;
-        for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
-            ScreenRow& vp = vscreen[row];
-            bool isdot = wp == curwp && lp == wp->dot_line && dotshifted;
-            if ((vp.flags & ROW_EXTENDED) && !isdot) {
-                if (lp != wp->buffer->header) {
-                    vtline(row, 0, lp);
-                } else {
-                    vtmove(row, 0);
-                    vteeol();
-                }
-                vp.flags &= ~ROW_EXTENDED;
-                vp.flags |= ROW_CHANGED;
+        if (softwraps(wp))
+            continue;
+        RowSpan r = toprow(wp);
+        for (int i = 0; i < wp->rows; ++i) {
+            int row = wp->top_row + i;
+            bool isdot = wp == curwp && r.line == wp->dot_line && dotshifted;
+            if ((vscreen[row].flags & ROW_EXTENDED) && !isdot) {
+                if (r.line != wp->buffer->header)
+                    layoutrow(wp, {row, r, rownumber(wp, i)});
+                else
+                    blankrow(wp, row);
             }
-            if (lp != wp->buffer->header)
-                lp = lp->next;
+            if (r.line != wp->buffer->header)
+                nextrow(wp, &r);
         }
     }
 }
@@ -368,10 +245,13 @@ static void sendcell(const Cell& c) {
         term.putchar(static_cast<unsigned char>(c.bytes[i]));
 }
 
-// Sends one cell (the right half of a wide character sends nothing: its
-// left half moved the cursor past it) and notes it on the physical row.
+// Sends one cell in its face (the right half of a wide character sends
+// nothing: its left half moved the cursor past it) and notes it on the
+// physical row.
 static void putvirtual(ScreenRow& p, const ScreenRow& v, int col) {
     const Cell& c = v.text[col];
+    if (c.len != 0)
+        term.face(c.face);
     sendcell(c);
     ++ttcol;
     p.text[col] = c;
@@ -419,15 +299,78 @@ static void stepcursor(int row, int col) {
     ttcol = col;
 }
 
+// The cursor to a place by an absolute move, wherever it is believed to be.
+static void moveabsolute(int row, int col) {
+    ttrow = ttcol = CURSOR_UNKNOWN;
+    movecursor(row, col);
+}
+
+// Sends a cell whose width terminals disagree on: blanks over its columns
+// first (nothing is left there if the terminal draws it narrower), the
+// cell from its column, and the cursor put after it by an absolute move
+// (the next cell lands in its column if the terminal drew it wider).
+// Returns the column after it.
+static int putdisputed(int row, ScreenRow& p, const ScreenRow& v, int col) {
+    int width = col + 1 < term.cols && v.text[col + 1].len == 0 ? 2 : 1;
+    term.face(v.text[col].face);
+    for (int i = 0; i < width; ++i)
+        term.putchar(' ');
+    moveabsolute(row, col);
+    sendcell(v.text[col]);
+    for (int i = 0; i < width; ++i)
+        p.text[col + i] = v.text[col + i];
+    if (col + width < term.cols)
+        moveabsolute(row, col + width);
+    else
+        ttrow = ttcol = CURSOR_UNKNOWN;
+    return col + width;
+}
+
+// Whether the cell before a column (the left half of a wide one) joins the
+// next: it ends with a zero-width joiner.
+static bool joinsnext(const ScreenRow& v, int col) {
+    if (col > 0 && v.text[col - 1].len == 0)
+        --col;
+    if (col == 0)
+        return false;
+    const Cell& c = v.text[col - 1];
+    return c.len >= 3 && std::string_view(c.bytes, c.len).substr(c.len - 3) == "\xe2\x80\x8d";
+}
+
+// Sends cells from..to of a row; whether one of them was disputed (a
+// character after a joiner is, as the terminal may join it to the cell
+// before).
+static bool putcells(int row, ScreenRow& p, const ScreenRow& v, int from, int to) {
+    bool disputed = false;
+    for (int col = from; col < to;) {
+        if (disputedcell(v.text[col]) || (v.text[col].len != 0 && utf8mode && joinsnext(v, col))) {
+            col = putdisputed(row, p, v, col);
+            disputed = true;
+        } else {
+            putvirtual(p, v, col++);
+        }
+    }
+    return disputed;
+}
+
+// Whether a row is blank from a column on.
+static bool blankfrom(const ScreenRow& v, int col) {
+    for (; col < term.cols; ++col)
+        if (!(v.text[col] == BLANK))
+            return false;
+    return true;
+}
+
 // Sends the part of one row that differs from what the terminal shows.
+// After a disputed cell, a row that should be blank to its end is erased
+// to its end, whatever the terminal drew there.
 static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     bool want = v.flags & ROW_WANT_REVERSE;
     bool now = v.flags & ROW_REVERSED;
     if (want != now) {
         stepcursor(row, 0);
         term.rev(want);
-        for (int col = 0; col < term.cols; ++col)
-            putvirtual(p, v, col);
+        putcells(row, p, v, 0, term.cols);
         term.rev(0);
         v.flags &= ~(ROW_CHANGED | ROW_REVERSED);
         if (want)
@@ -441,9 +384,9 @@ static void updateline(int row, ScreenRow& v, ScreenRow& p) {
     }
     stepcursor(row, d.first);
     term.rev(now);
-    for (int col = d.first; col < d.stop; ++col)
-        putvirtual(p, v, col);
-    if (d.stop < d.end) {
+    bool disputed = putcells(row, p, v, d.first, d.stop);
+    if (d.stop < d.end || (disputed && eolexist && !now && d.stop < term.cols && blankfrom(v, d.stop))) {
+        term.face(FACE_TEXT);
         term.eeol();
         for (int col = d.stop; col < d.end; ++col)
             p.text[col] = v.text[col];
@@ -483,7 +426,7 @@ static bool keysfaster() { return !sgarbf && ((keysahead != nullptr && keysahead
 
 // The cursor to dot's place on the screen. On a screen too narrow for the
 // sideways-scroll margins the column is held within the screen.
-static void dotcursor() { movecursor(currow, std::clamp(curcol - lbound, 0, term.cols - 1)); }
+static void dotcursor() { movecursor(currow, std::clamp(gutterwidth(curwp) + curcol - lbound, 0, term.cols - 1)); }
 
 int update(bool force) {
     if (!force && macroplays())
@@ -567,25 +510,15 @@ void upmode() {
         wp->flags |= WIN_MODE;
 }
 
-// Puts a text on the mode line being composed; a tab or other control
-// character in a name shows as '^' and a letter.
-static void modeputs(std::string_view s) {
-    for (size_t i = 0; i < s.size();)
-        i = vtputchar(s, i, false);
-}
-
+// The mode line's text: names with a tab or other control character show
+// it as '^' and a letter.
 void modeline(Window* wp) {
     int row = wp->top_row + wp->rows;
     vscreen[row].flags |= ROW_CHANGED | ROW_WANT_REVERSE;
-    vtmove(row, 0);
     int lchar = wp == curwp ? '=' : revexist ? ' ' : '-';
     Buffer* bp = wp->buffer;
     std::string fill(1, static_cast<char>(lchar));
-    modeputs(fill);
-    modeputs((bp->flags & BUF_CHANGED) ? "*" : fill);
-    std::string text = " VedraWrite ";
-    text += VERSION;
-    text += " (";
+    std::string text = fill + ((bp->flags & BUF_CHANGED) ? "*" : fill) + " VedraWrite " + VERSION + " (";
     bool firstmode = true;
     for (int i = 0; i < NUM_MODES; ++i) {
         if ((bp->modes & (1 << i)) == 0)
@@ -595,13 +528,11 @@ void modeline(Window* wp) {
         text += modename[i];
         firstmode = false;
     }
-    text += ") ";
-    modeputs(text);
-    modeputs(fill + fill + " " + bp->name + " " + fill + fill);
+    text += ") " + fill + fill + " " + bp->name + " " + fill + fill;
     if (!bp->file_name.empty())
-        modeputs(" File: " + bp->file_name + " ");
-    while (vtcol < term.cols)
-        modeputs(fill);
+        text += " File: " + bp->file_name + " ";
+    for (int col = modetext(row, 0, text); col < term.cols;)
+        col = modetext(row, col, fill);
 }
 
 int resterr() {
@@ -706,49 +637,16 @@ static void mlreplay(const std::vector<Cell>& cells) {
             mlputcell(cells[i], i + 1 < cells.size() && cells[i + 1].len == 0 ? 2 : 1);
 }
 
-// Writes a character from 0x80 up that shows as itself (a mark with
-// nothing to go with on a blank of its own).
-static void mlputglyph(std::string_view bytes, const CharShape& sh) {
-    if (sh.form == FORM_MARK) {
-        mlputmark(bytes);
-        return;
-    }
-    Cell c = sh.form == FORM_ALONE ? BLANK : Cell{};
-    cellappend(c, bytes);
-    mlputcell(c, sh.cols);
-}
-
-// Writes the character at s[off] as the screen shows it, a tab as a
-// control character; returns the offset after it.
-static size_t mlputchar(std::string_view s, size_t off) {
-    int c = static_cast<unsigned char>(s[off]);
-    if (plainbyte(c)) {
-        mlputc(c);
-        return off + 1;
-    }
-    if (c < 0x80) {
-        mlputc('^');
-        mlputc(ctrlchar(c));
-        return off + 1;
-    }
-    CharShape sh = charshape(s, off);
-    std::string_view bytes = s.substr(off, sh.len);
-    if (sh.form != FORM_ESCAPED) {
-        mlputglyph(bytes, sh);
-        return off + sh.len;
-    }
-    for (unsigned char b : bytes) {
-        char shown[ESCAPE_COLS];
-        escapebyte(b, shown);
-        for (char e : shown)
-            mlputc(e);
-    }
-    return off + sh.len;
-}
+// Puts the cells of characters on the message line.
+struct MessageSink {
+    void cell(const Cell& c, int cols) { mlputcell(c, cols); }
+    void mark(std::string_view bytes) { mlputmark(bytes); }
+};
 
 void mlputs(std::string_view s) {
+    MessageSink sink;
     for (size_t off = 0; off < s.size();)
-        off = mlputchar(s, off);
+        off = charcells(s, off, 0, false, sink);
 }
 
 // Writes the plain text of a format: its newline bytes go out as they are

@@ -13,13 +13,15 @@
 struct Window;
 
 // One cell of a screen image: what one column of the terminal shows, as
-// the bytes sent for it. A character two columns wide fills its cell and
-// makes the next one its right half; combining marks follow the bytes of
-// the character they are drawn with, as many as the cell has room for.
+// the bytes sent for it, and its face. A character two columns wide fills
+// its cell and makes the next one its right half; combining marks follow
+// the bytes of the character they are drawn with, each whole, as many as
+// the cell has room for (the rest are not drawn).
 struct Cell {
-    static constexpr int MAX_BYTES = 15;
+    static constexpr int MAX_BYTES = 14;
     char bytes[MAX_BYTES] = {};  // the bytes sent; those not in use are 0
     unsigned char len = 0;       // bytes in use; 0 for the right half of a wide character
+    unsigned char face = 0;      // what the cell shows: a FACE_* (screen/face.h)
 };
 
 inline bool operator==(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -55,10 +57,8 @@ RowStretch rowstretch(const ScreenRow& v, const ScreenRow& p, bool reversed);
 
 extern std::vector<ScreenRow> vscreen;  // what the screen should show
 extern std::vector<ScreenRow> pscreen;  // what the terminal shows
-extern int vtrow, vtcol;                // the virtual cursor
-extern int taboff;                      // tab-stop offset of a sideways-scrolled line
-extern int currow, curcol;              // the dot's screen row and display column
-extern int lbound;                      // line column shown in screen column 0 of the dot row
+extern int currow, curcol;              // the dot's screen row and display column in its line
+extern int lbound;                      // line column shown in the first text column of the dot row
 extern bool sgarbf;                     // the screen is garbage: repaint it all
 extern int mpresf;                      // a message is showing
 
@@ -87,10 +87,6 @@ void vtrepaint(bool onml);
 // (nothing when none did), the message line and the cursor left as they
 // are: for the key reader when it has to wait for the next key.
 void vtcatchup();
-void vtmove(int row, int col);
-// Renders the character at text[off] of a line; returns the offset after it.
-size_t vtputc(std::string_view text, size_t off);
-void vteeol();
 int update(bool force);
 // Registers the key reader's tests for keys on their way, when update
 // skips its work: a keyboard macro playing, and keys read ahead of the

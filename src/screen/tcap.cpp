@@ -2,6 +2,7 @@
 // table that the rest of the editor uses.
 #include "screen/tcap.h"
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,9 @@
 
 #include "core.h"
 #include "screen/display.h"
+#include "screen/screensize.h"
+#include "screen/tface.h"
+#include "text/column.h"
 
 TerminalDriver term = {
     .open = tcapopen,
@@ -28,6 +32,7 @@ TerminalDriver term = {
     .eeop = tcapeeop,
     .beep = tcapbeep,
     .rev = tcaprev,
+    .face = tcapface,
     .rez = tcapcres,
     .ready = ttready,
     .screen = tcapscreen,
@@ -77,11 +82,11 @@ static ScreenCaps screencaps;
 static char leavebytes[256];  // te and pastoff as sent, for a crash
 static size_t leavelen = 0;
 static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
-static int revshown = -1;  // the video last set by tcapsetrev; -1 before the first
 
-// A start-up failure: the terminal is still in its normal modes.
+// A start-up failure: the terminal is still in its normal modes. The
+// terminal's name goes out in its visible form.
 [[noreturn]] static void openfail(const char* msg, const char* arg = nullptr) {
-    std::printf(msg, arg);
+    std::printf(msg, arg != nullptr ? visibletext(arg).c_str() : nullptr);
     std::printf("\n");
     std::fflush(stdout);
     std::exit(1);
@@ -110,7 +115,7 @@ static bool fetchcap(const char* id, char** out) {
     return true;
 }
 
-static std::string optcap(const char* id) {
+std::string optcap(const char* id) {
     const char* s = lookcap(id);
     return s != nullptr ? s : "";
 }
@@ -133,7 +138,6 @@ static void loadrowcaps() {
     term.scroll = rows ? tcapscroll : nullptr;
     term.step = rows ? tcapstep : nullptr;
     term.rev = rows ? tcapsetrev : tcaprev;
-    revshown = -1;
 }
 
 // The standard bracketed-paste sequences, which the key reader knows.
@@ -176,9 +180,18 @@ static void loadscreencaps(const char* name) {
         tputs(s->c_str(), 1, +keep);
 }
 
-// The screen size is the window's, from the terminal itself; the
-// description's "li" and "co" serve when the terminal reports none.
+// The screen size is the window's, from the terminal itself (one too small
+// for the screen taken as the smallest it can use); the description's "li"
+// and "co" serve when the terminal reports none. The description is read
+// once: opened again (after a shell command or a stop), the terminal only
+// gets its modes set, so that nothing there can end the editor.
 void tcapopen() {
+    static bool described = false;  // the description was read
+    if (described) {
+        ttopen();
+        return;
+    }
+    described = true;
     const char* tv = std::getenv("TERM");
     if (tv == nullptr)
         openfail("Environment variable TERM not defined!");
@@ -188,6 +201,10 @@ void tcapopen() {
         openfail("Unknown terminal type %s!", tv);
     int lines = 0, cols = 0;
     bool sized = ttsize(&lines, &cols);
+    if (sized) {
+        lines = std::max(lines, TERM_LINES_MIN);
+        cols = std::max(cols, TERM_COLS_MIN);
+    }
     term.rows = (sized ? lines : tgetnum("li")) - 1;
     if (term.rows <= 0)
         openfail("termcap entry incomplete (lines)");
@@ -210,6 +227,7 @@ void tcapopen() {
     if (CL == nullptr || CM == nullptr || UP == nullptr)
         openfail("Incomplete termcap entry\n");
     eolexist = CE != nullptr;
+    loadfacecaps();
     loadrowcaps();
     loadscreencaps(tv);
     ttopen();
@@ -249,19 +267,27 @@ void tcapeeop() { putpad(CL); }
 
 void tcapbeep() { ttputc(ctrlchar('G')); }
 
+// The mode line's default look is standout, sent as "so" and "se" as it
+// always was; a look set for it is sent as any face's.
 void tcaprev(int on) {
-    const char* s = on ? SO : SE;
-    if (s != nullptr)
-        putpad(s);
+    const Look& mode = termlook(FACE_MODE);
+    Look want = on ? mode : PLAIN_LOOK;
+    bool standout = (mode.attrs & ~ATTR_STANDOUT) == 0 && mode.fg == COLOUR_DEFAULT && mode.bg == COLOUR_DEFAULT;
+    if (standout && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
+        const char* s = on ? SO : SE;
+        if (s != nullptr)
+            putpad(s);
+        setlookshown(want);
+    } else {
+        sendlook(want);
+    }
 }
 
 int tcapcres(const char*) { return 1; }
 
 void tcapsetrev(int on) {
-    if (on == revshown)
-        return;
-    revshown = on;
-    tcaprev(on);
+    if (!lookknown() || !(lookshown() == (on ? termlook(FACE_MODE) : PLAIN_LOOK)))
+        tcaprev(on);
 }
 
 static long padcount = 0;
@@ -271,16 +297,13 @@ static int countc(int c) {
     return c;
 }
 
-// The bytes a capability string sends, delays included.
-static long padcost(const std::string& s) {
+long padcost(const std::string& s) {
     padcount = 0;
     tputs(s.c_str(), 1, countc);
     return padcount;
 }
 
-// A parameterised capability with its parameters put in (tgoto takes the
-// second parameter first).
-static std::string expand(const std::string& cap, int p1, int p2 = 0) { return tgoto(cap.c_str(), p2, p1); }
+std::string expand(const std::string& cap, int p1, int p2) { return tgoto(cap.c_str(), p2, p1); }
 
 // tgoto's result lives in a buffer of its own that the next call reuses.
 static std::string moveto(int row, int col) { return tgoto(CM, col, row); }

@@ -23,7 +23,8 @@ struct TerminalDriver {
     void (*eeol)();         // erase to end of line
     void (*eeop)();         // erase the whole screen
     void (*beep)();
-    void (*rev)(int on);    // start or end reverse video
+    void (*rev)(int on);    // start or end reverse video (the mode line's look)
+    void (*face)(int face); // show the look of a face (FACE_*) from the next character on
     int (*rez)(const char* resolution);
     bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once, negative: at all)
     void (*screen)(bool on);             // enter or leave the editor's screen (below)
@@ -61,6 +62,12 @@ void tcaprev(int on);
 void tcapsetrev(int on);  // tcaprev, sent only when the video changes
 int tcapcres(const char* resolution);
 void putpad(const char* str);
+// For the driver's own files: a capability of the description, empty when
+// it lacks it; the bytes a capability string sends, delays included; a
+// parameterised capability with its parameters put in.
+std::string optcap(const char* id);
+long padcost(const std::string& s);
+std::string expand(const std::string& cap, int p1, int p2 = 0);
 // The editor's screen: cursor-addressing mode (the alternate screen of an
 // xterm) and bracketed paste, where the terminal has them; on from start
 // to exit, off while a shell command or a suspended editor has the terminal.

@@ -12,6 +12,7 @@
 #include "screen/tcap.h"
 #include "search/scan.h"
 #include "search/search.h"
+#include "search/shown.h"
 #include "text/column.h"
 #include "text/line.h"
 
@@ -33,7 +34,7 @@ static size_t pastedpos = 0;  // the next of them
 // The next key typed, or the key of the next character of a paste, which
 // is typed into the pattern: its text, tabs and line breaks, other control
 // characters left out.
-static int typedkey() {
+static int typedkey(bool quoted) {
     for (;;) {
         while (pastedpos < pasted.size()) {
             int len;
@@ -42,7 +43,7 @@ static int typedkey() {
             if (!iscontrol(c) || c == '\t' || c == '\n')
                 return ctoec(c);
         }
-        int c = get1key();
+        int c = quoted ? ctoec(tgetquoted()) : get1key();
         if (c != KEY_PASTE)
             return c;
         pasted = pastetext();
@@ -50,20 +51,23 @@ static int typedkey() {
     }
 }
 
-int get_char() {
+static int shownfrom = 1;  // the direction of the search whose matches show
+
+int get_char(bool quoted) {
     if (cmd_reexecute >= 0) {
         int c = cmd_buff[cmd_reexecute++];
         if (c != 0)
             return c;
     }
     cmd_reexecute = -1;
+    showmatches(shownfrom >= 0, true);
     update(false);
     if (cmd_offset >= CMDBUFLEN - 1) {
         mlwrite("? command too long");
         promptshown = false;
         return metac;
     }
-    int c = typedkey();
+    int c = typedkey(quoted);
     cmd_buff[cmd_offset++] = c;
     cmd_buff[cmd_offset] = 0;
     return c;
@@ -96,6 +100,7 @@ bool match_pat(const std::string& patrn) {
 }
 
 bool checknext(std::string_view ch, const std::string& patrn, int dir) {
+    shownfrom = dir;
     if (dir <= 0)
         return match_pat(patrn);
     TextPos past;
@@ -108,6 +113,7 @@ bool checknext(std::string_view ch, const std::string& patrn, int dir) {
 }
 
 bool scanmore(const std::string& patrn, int dir) {
+    shownfrom = dir;
     int found;
     if (dir < 0) {
         tap = rvstrcpy(patrn);
@@ -132,6 +138,7 @@ int isearch(int, int n) {
     int startoff = curwp->dot_offset;
     int initdir = n;
     int dir = n;
+    shownfrom = n;
     for (;;) {  // each pass is a fresh start, replaying the recorded keys
         int col = promptpattern("ISearch: ");
         size_t len = 0;  // bytes of pat typed in this search
@@ -188,7 +195,7 @@ int isearch(int, int n) {
             if (e == ctrlchar('M')) {
                 e = '\n';
             } else if (e == ctrlchar('Q') || e == ctrlchar('V')) {
-                e = ectoc(get_char());
+                e = ectoc(get_char(true));
             } else if (e < ' ' && e != '\t' && e != '\n') {
                 pushkey(e);
                 return STATUS_TRUE;

@@ -16,4 +16,6 @@ bool scanmore(const std::string& patrn, int dir);
 bool match_pat(const std::string& patrn);
 int promptpattern(const char* prompt);
 int echochar(std::string_view ch, int col);
-int get_char();
+// The next key of the search: replayed, else typed (with `quoted`, read as
+// the key after a quote).
+int get_char(bool quoted = false);

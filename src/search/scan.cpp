@@ -365,15 +365,22 @@ bool LeadScan::nextforward() {
             }
         if (boundry(lp, lp->used, SCAN_FORWARD)) {
             done_ = true;
-            break;
+            return lineendlast(lp) && accept({lp, lp->used});
         }
         line_ = lp->next;
         ++moved_;
         off_ = 0;
-        if (breakstarts(lp) && accept({lp, static_cast<int>(lp->used)}))
+        if (breakstarts(lp) && accept({lp, lp->used}))
             return true;
     }
     return false;
+}
+
+// The end of the last line is a line end for a pattern anchored there,
+// though no line break is read after it.
+bool LeadScan::lineendlast(const Line* lp) const {
+    return kind_ == BY_ANCHOR && (lead_.anchor & AT_LINE_END) && lp != curbp->header && off_ <= lp->used &&
+           anchorok(lp, lp->used);
 }
 
 // In reverse a position reads the byte before it; at offset 0 it reads the

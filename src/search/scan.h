@@ -21,6 +21,14 @@ struct TextPos {
     int off;     // byte offset in it, 0 to its used bytes (the line end)
 };
 
+inline bool operator==(const TextPos& a, const TextPos& b) { return a.line == b.line && a.off == b.off; }
+
+// A match: where it begins and where it ends, in text order.
+struct Match {
+    TextPos start;  // its first byte
+    TextPos end;    // just past its last
+};
+
 // The value each byte compares as: itself when `exact`, otherwise with the
 // letters 'a' to 'z' upper-cased.
 const unsigned char* casetable(bool exact);
@@ -111,6 +119,7 @@ private:
     int findreverse(int to);
     bool anchorok(const Line* lp, int off) const;
     bool breakstarts(const Line* lp) const;
+    bool lineendlast(const Line* lp) const;
     bool accept(TextPos p);
 
     ScanLead lead_;               // what a match begins with

@@ -11,6 +11,7 @@
 #include "screen/tcap.h"
 #include "search/charclass.h"
 #include "search/scan.h"
+#include "search/shown.h"
 #include "text/column.h"
 #include "text/line.h"
 #include "text/notice.h"
@@ -53,9 +54,10 @@ int nextch(Line** lp, int* off, int direct) {
     return lgetc(line, --*off);
 }
 
+// Forward, dot past the last line (on the header) is the end as well.
 bool boundry(const Line* lp, int off, int direct) {
     if (direct == SCAN_FORWARD)
-        return off == lp->used && lp->next == curbp->header;
+        return lp == curbp->header || (off == lp->used && lp->next == curbp->header);
     return off == 0 && lp->prev == curbp->header;
 }
 
@@ -405,10 +407,16 @@ int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or
 
 // Reading patterns and the search commands.
 
+// A search pattern keeps its old value on an empty reply, and its prompt
+// shows it; a replacement is what the reply says, the empty text too.
 int readpattern(const char* prompt, std::string& target, bool srch) {
-    std::string shown;
-    expandp(target, shown, PROMPT_PATTERN_BUDGET);
-    std::string tpat = std::string(prompt) + " [" + shown + "]<META>: ";
+    std::string tpat = prompt;
+    if (srch) {
+        std::string shown;
+        expandp(target, shown, PROMPT_PATTERN_BUDGET);
+        tpat += " [" + shown + "]";
+    }
+    tpat += "<META>: ";
     std::string reply;
     int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
     if (status == STATUS_TRUE) {
@@ -420,6 +428,9 @@ int readpattern(const char* prompt, std::string& target, bool srch) {
             mcpat.assign(1, PatternElement{});
             tapcm.assign(1, PatternElement{});
         }
+    } else if (status == STATUS_FALSE && !srch) {
+        target.clear();
+        status = STATUS_TRUE;
     } else if (status == STATUS_FALSE && !target.empty()) {
         status = STATUS_TRUE;
     }
@@ -472,7 +483,9 @@ static int searchcmd(int direct, bool prompted, int n) {
         mlwrite("No pattern set");
         return STATUS_FALSE;
     }
-    return hunt(direct, n);
+    int status = hunt(direct, n);
+    showmatches(direct == SCAN_FORWARD);
+    return status;
 }
 
 int forwsearch(int, int n) { return searchcmd(SCAN_FORWARD, true, n); }
@@ -545,7 +558,7 @@ static void gotoposition(int n, int off) {
     while (--n > 0 && lp != curbp->header)
         lp = lp->next;
     curwp->dot_line = lp;
-    curwp->dot_offset = std::min(off, static_cast<int>(lp->used));
+    curwp->dot_offset = std::min(off, lp->used);
     curwp->flags |= WIN_MOVE;
 }
 
@@ -624,6 +637,8 @@ static int replaces(bool query, int f, int n) {
         ++nummatch;
         bool lastline = curwp->dot_line->next == curbp->header;
         bool replace = true;
+        if (query)
+            showmatches(false);
         while (query) {
             mlwrite(prompt);
             QueryAnswer answer = queryanswer();

@@ -58,7 +58,21 @@ int backhunt(int f, int n);
 int sreplace(int f, int n);
 int qreplace(int f, int n);
 
+struct Match;
+struct TextPos;
+
 int readpattern(const char* prompt, std::string& target, bool srch);
+// The first match of a plain pattern (given in scan order) read in a
+// direction from a position, moving nothing; false when there is none.
+// *lines, when given, gets the lines from `from` to where the match begins
+// in scan order, signed.
+bool findplain(const std::string& patrn, int direct, TextPos from, Match* m, long* lines = nullptr);
+// The same for compiled magic elements (mcpat forward, tapcm in reverse);
+// STATUS_ABORT when the abort key stops a long scan. mclen is left as
+// amatch leaves it.
+int findmagic(const std::vector<PatternElement>& mcpatrn, int direct, TextPos from, Match* m, long* lines = nullptr);
+// scanner and mcscanner: the same, and then dot goes to the match's end
+// (LEAVE_AT_END) or start in scan order, and mclen holds its length.
 int scanner(const std::string& patrn, int direct, int beg_or_end);
 // STATUS_ABORT when the abort key stops a long scan ("[Aborted]" shown).
 int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end);

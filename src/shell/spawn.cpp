@@ -1,17 +1,20 @@
 #include "shell/spawn.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "file/diskcheck.h"
 #include "file/file.h"
 #include "input/input.h"
 #include "input/main.h"
-#include "file/diskcheck.h"
+#include "input/signals.h"
 #include "screen/display.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
@@ -58,6 +61,41 @@ private:
 
 static int unrun = 0;  // errno of the last command that could not be run
 
+// Runs a command with the shell, as system() does: interrupt and quit from
+// the terminal go to the command alone while the editor waits for it. The
+// wait hears a terminating signal at once (waitchild). Returns the wait
+// status, or -1 with the reason in `unrun`.
+static int runcommand(const std::string& command) {
+    struct sigaction ignore {}, oldint, oldquit;
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldint);
+    sigaction(SIGQUIT, &ignore, &oldquit);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t keys, none;
+    sigemptyset(&keys);
+    sigaddset(&keys, SIGINT);
+    sigaddset(&keys, SIGQUIT);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &keys);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::string sh = "sh", c = "-c", text = command;
+    char* argv[] = {sh.data(), c.data(), text.data(), nullptr};
+    pid_t pid;
+    int err = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    int status = -1;
+    if (err != 0)
+        unrun = err;
+    else if ((status = waitchild(pid)) == -1)
+        unrun = errno;
+    sigaction(SIGINT, &oldint, nullptr);
+    sigaction(SIGQUIT, &oldquit, nullptr);
+    return status;
+}
+
 // Hands the terminal to a command and takes it back; returns the command's
 // wait status (-1 when it could not be run, with the reason in `unrun`).
 // The command's output stays on the terminal's own screen for `pause`
@@ -66,9 +104,7 @@ static int unrun = 0;  // errno of the last command that could not be run
 // repainted at the next update.
 static int shellout(const std::string& command, unsigned pause = 0, bool endkey = false) {
     vtgive();
-    int status = std::system(command.c_str());
-    if (status == -1)
-        unrun = errno;
+    int status = runcommand(command);
     if (pause > 0)
         sleep(pause);
     vtreopen();
@@ -179,7 +215,9 @@ int pipecmd(int, int) {
 }
 
 // A command that fails leaves the text as it was. The buffer keeps its file
-// name, and the mark of a file not read whole.
+// name, and the mark of a file not read whole. Nothing is discarded, so
+// nothing is asked: the output replaces the text as one step of its
+// history, and the buffer is changed unless that gave the same text.
 int filter(int, int) {
     std::string line;
     int s = readcommand("#", true, line);
@@ -198,11 +236,13 @@ int filter(int, int) {
         execfailed(status);
         return STATUS_FALSE;
     }
-    if (undorewrite([&out] { return readin(out.path()); }) == STATUS_TRUE) {
-        curbp->flags |= BUF_CHANGED;
-    } else {
+    int read = undorewrite([&out] {
+        curbp->flags &= ~BUF_CHANGED;
+        return readin(out.path());
+    });
+    curbp->flags |= BUF_CHANGED;
+    if (read != STATUS_TRUE)
         mlwrite("[Execution failed]");
-    }
     curbp->file_name = oldname;
     curbp->flags |= partial;
     upmode();

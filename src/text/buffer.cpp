@@ -6,13 +6,14 @@
 #include "core.h"
 #include "text/hooks.h"
 #include "text/column.h"
+#include "text/rows.h"
 #include "text/utf8.h"
 #include "text/window.h"
 
 constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
 constexpr int LIST_FILE_COL = 32;   // where the listing's file names start
 constexpr int LIST_SIZE_WIDTH = 7;  // characters of the listing's size column
-constexpr int LIST_MODE_COLS = 8;   // mode columns of the listing, one per mode bit
+constexpr int LIST_MODE_COLS = 8;   // mode columns of the listing, one per mode bit, at least
 
 // Unsigned byte-by-byte comparison of two names, as C strings compare.
 static int namecmp(std::string_view a, std::string_view b) {
@@ -151,7 +152,7 @@ void attach(Window* wp, Buffer* bp) {
 void showbuffer(Buffer* bp) {
     detach(curwp);
     curbp = bp;
-    curwp->top_line = bp->header;
+    resettop(curwp, bp->header);
     curwp->flags |= WIN_FORCE | WIN_MODE | WIN_HARD;
     attach(curwp, bp);
 }
@@ -160,7 +161,8 @@ void topwindows(const Buffer* bp) {
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->buffer != bp)
             continue;
-        wp->top_line = wp->dot_line = bp->header->next;
+        resettop(wp, bp->header->next);
+        wp->dot_line = bp->header->next;
         wp->dot_offset = 0;
         wp->mark_line = nullptr;
         wp->mark_offset = 0;
@@ -225,12 +227,28 @@ static bool addline(std::string_view text) {
     return lp != nullptr;
 }
 
-// The mode columns: a mode's letter where its bit is set, else '.'.
+// The mode columns: a mode's letter where its bit is set, else '.'; as
+// many as the highest mode set in any listed buffer, or the global modes,
+// needs, and LIST_MODE_COLS at least.
+static int modecols = LIST_MODE_COLS;
+
 static std::string modecolumns(int modes) {
     std::string s;
-    for (int i = 0; i < LIST_MODE_COLS; ++i)
+    for (int i = 0; i < modecols; ++i)
         s += i < NUM_MODES && (modes & (1 << i)) ? modecode[i] : '.';
     return s;
+}
+
+static int modesneeded() {
+    int all = gmode;
+    for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        if ((bp->flags & BUF_TEMP) == 0)
+            all |= bp->modes;
+    int cols = LIST_MODE_COLS;
+    for (int i = LIST_MODE_COLS; i < NUM_MODES; ++i)
+        if (all & (1 << i))
+            cols = i + 1;
+    return cols;
 }
 
 long buffersize(const Buffer* bp) {
@@ -247,8 +265,8 @@ static std::string listline(const Buffer* bp) {
     line += ' ' + modecolumns(bp->modes) + ' ' + sizecolumn(buffersize(bp), LIST_SIZE_WIDTH) + ' ' + bp->name;
     if (!bp->file_name.empty()) {
         int col = linecol(line, line.size());
-        if (col < LIST_FILE_COL)
-            line.append(LIST_FILE_COL - col, ' ');
+        int filecol = LIST_FILE_COL + modecols - LIST_MODE_COLS;
+        line.append(col < filecol ? filecol - col : 1, ' ');  // a long name keeps a blank before the file
         line += bp->file_name;
         line.resize(colcut(line, LIST_WIDTH));
     }
@@ -262,7 +280,10 @@ static int makelist() {
     if (s != STATUS_TRUE)
         return s;
     blistp->file_name.clear();
-    if (!addline("AC MODES       Size Buffer        File") || !addline("-- -----       ---- ------        ----") ||
+    modecols = modesneeded();
+    std::string wider(modecols - LIST_MODE_COLS, ' ');
+    if (!addline("AC MODES" + wider + "       Size Buffer        File") ||
+        !addline("-- -----" + wider + "       ---- ------        ----") ||
         !addline("   " + modecolumns(gmode) + "         Global Modes"))
         return STATUS_FALSE;
     for (const Buffer* bp = bheadp; bp != nullptr; bp = bp->next)

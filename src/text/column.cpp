@@ -2,18 +2,10 @@
 
 #include <wchar.h>
 
-// Whether the character before text[off] is one a mark can be drawn with:
-// a character shown as itself (a mark before it has a cell to go with too).
-static bool hasbase(std::string_view text, size_t off) {
-    if (off == 0)
-        return false;
-    size_t p = prevchar(text, off);
-    int c = static_cast<unsigned char>(text[p]);
-    if (c < 0x80)
-        return !iscontrol(c);
-    TextChar ch = utf8decode(text, p);
-    return ch.len > 1 && wcwidth(static_cast<wchar_t>(ch.code)) >= 0;
-}
+#include "core.h"
+
+// Whether the character before text[off] is one a mark is drawn with.
+static bool hasbase(std::string_view text, size_t off) { return off > 0 && takesmarks(charat(text, prevchar(text, off))); }
 
 CharShape charshape(std::string_view text, size_t off) {
     if (!utf8mode) {
@@ -51,6 +43,32 @@ int textcols(std::string_view text) {
     for (size_t off = 0; off < text.size(); off = nextchar(text, off))
         cols += charwidth(text, off);
     return cols;
+}
+
+int visiblechar(std::string_view text, size_t& off, char* out) {
+    auto c = static_cast<unsigned char>(text[off]);
+    if (iscontrol(c)) {
+        out[0] = '^';
+        out[1] = static_cast<char>(ctrlchar(c));
+        ++off;
+        return 2;
+    }
+    TextChar ch = utf8mode ? utf8decode(text, off) : TextChar{c, 1};
+    bool shown = c < 0x80 || (ch.code >= 0xA0 && (utf8mode ? ch.len > 1 : true));
+    for (int i = 0; i < ch.len && !shown; ++i)
+        escapebyte(static_cast<unsigned char>(text[off + static_cast<size_t>(i)]), out + i * ESCAPE_COLS);
+    if (shown)
+        text.copy(out, static_cast<size_t>(ch.len), off);
+    off += static_cast<size_t>(ch.len);
+    return shown ? ch.len : ch.len * ESCAPE_COLS;
+}
+
+std::string visibletext(std::string_view text) {
+    std::string out;
+    char shown[VISIBLE_MAX];
+    for (size_t off = 0; off < text.size();)
+        out.append(shown, static_cast<size_t>(visiblechar(text, off, shown)));
+    return out;
 }
 
 void escapebyte(unsigned char c, char* out) {

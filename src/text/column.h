@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "text/utf8.h"
@@ -75,3 +76,14 @@ int textcols(std::string_view text);
 
 // The escaped form of a byte, ESCAPE_COLS characters: \351 for 0xE9.
 void escapebyte(unsigned char c, char* out);
+
+// The bytes that show the character at text[off] harmlessly where text
+// goes to a terminal raw (standard error): a control character as '^' and
+// a letter; a C1 control, and in a UTF-8 locale a byte that is no
+// character, escaped byte by byte; any other character as itself. Writes
+// at most VISIBLE_MAX bytes to out, returns how many, and moves off past
+// the character. Safe in a signal handler.
+constexpr int VISIBLE_MAX = 2 * ESCAPE_COLS;
+int visiblechar(std::string_view text, size_t& off, char* out);
+// A whole text in that form.
+std::string visibletext(std::string_view text);

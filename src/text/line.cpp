@@ -7,8 +7,8 @@
 #include "text/hooks.h"
 #include "text/linepool.h"
 
-const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC"};
-const char modecode[] = "WCSEVOM";
+const char* const modename[NUM_MODES] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER", "MAGIC", "NUMBER", "SOFTWRAP"};
+const char modecode[] = "WCSEVOMNF";
 
 Buffer* curbp = nullptr;
 Window* curwp = nullptr;
@@ -49,8 +49,8 @@ static Line* lineblock(long cap, long used, bool roomy) {
     if (!gotrecord(block, bytes))
         return nullptr;
     Line* lp = new (static_cast<char*>(block) + prefixbytes(roomy)) Line;
-    lp->used = static_cast<unsigned>(used);
-    lp->roomy = roomy ? 1 : 0;
+    lp->used = static_cast<int>(used);
+    lp->roomy = roomy;
     if (roomy) {
         int size = static_cast<int>(cap);
         std::memcpy(block, &size, sizeof size);
@@ -76,7 +76,7 @@ Line* lresizefit(Line* lp, long used) {
     if (!gotrecord(block, bytes))
         return nullptr;
     Line* np = static_cast<Line*>(block);
-    np->used = static_cast<unsigned>(used);
+    np->used = static_cast<int>(used);
     return np;
 }
 
@@ -180,7 +180,7 @@ static char* lmakeroom(long n, TextChange& c, Line*& old) {
         old = lp;
     } else {
         std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
-        lp->used += static_cast<unsigned>(n);
+        lp->used += static_cast<int>(n);
     }
     c.shape = TextShape::BYTES;
     c.after = target;
@@ -269,7 +269,7 @@ int lnewline() {
         return STATUS_FALSE;
     std::memcpy(np->text, lp->text, doto);
     std::memmove(lp->text, lp->text + doto, lp->used - doto);
-    lp->used -= static_cast<unsigned>(doto);
+    lp->used -= doto;
     llinkbefore(np, lp);
     c.after = np;
     publish(c);
@@ -288,11 +288,13 @@ int ldelete(long n, bool kflag) {
         if (chunk > n)
             chunk = n;
         if (chunk == 0) {
-            // At the end of the last line each step deletes nothing, so a
-            // huge count would run on: the abort key stops it.
+            // At the end of the last line each step deletes nothing (unless
+            // the line is empty), so a huge count would run on: the abort
+            // key stops it.
             if (texthooks.interrupted(1))
                 return texthooks.aborted();
-            lchange(WIN_HARD);
+            if (lp->next != curbp->header || lp->used == 0)
+                lchange(WIN_HARD);
             if (ldelnewline() != STATUS_TRUE)
                 return STATUS_FALSE;
             if (kflag && kinsert('\n') != STATUS_TRUE)
@@ -312,7 +314,7 @@ int ldelete(long n, bool kflag) {
                  .removed = std::string_view(lp->text + doto, chunk),
                  .after = lp});
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
-        lp->used -= static_cast<unsigned>(chunk);
+        lp->used -= static_cast<int>(chunk);
         n -= chunk;
     }
     return STATUS_TRUE;
@@ -417,11 +419,22 @@ int insspace(int, int n) {
     return s;
 }
 
+void lbackbytes(long bytes) {
+    while (bytes > curwp->dot_offset) {
+        bytes -= curwp->dot_offset + 1;
+        curwp->dot_line = curwp->dot_line->prev;
+        curwp->dot_offset = curwp->dot_line->used;
+    }
+    curwp->dot_offset -= static_cast<int>(bytes);
+    curwp->flags |= WIN_MOVE;
+}
+
 KillChunk* kbufh = nullptr;
 KillChunk* kbufp = nullptr;
 int kused = KILL_BLOCK;
 
 void kdelete() {
+    killkeep();
     while (kbufh != nullptr) {
         KillChunk* next = kbufh->next;
         delete kbufh;
@@ -445,28 +458,5 @@ int kinsert(int c) {
         kused = 0;
     }
     kbufp->data[kused++] = static_cast<char>(c);
-    return STATUS_TRUE;
-}
-
-// Bytes of a yank's text that weigh as one step in the look for the abort
-// key: a huge count of a long text is stopped after about a megabyte.
-constexpr size_t YANK_STEP_BYTES = 256;
-
-int yank(int f, int n) {
-    (void)f;
-    if (curbp->modes & MODE_VIEW)
-        return rdonly();
-    if (n < 0)
-        return STATUS_FALSE;
-    if (kbufh == nullptr)
-        return STATUS_TRUE;
-    std::string text;
-    kwalk([&text](int c) { text += static_cast<char>(c); });
-    while (n-- > 0) {
-        if (texthooks.interrupted(1 + static_cast<long>(text.size() / YANK_STEP_BYTES)))
-            return texthooks.aborted();
-        if (linsertstr(text) != STATUS_TRUE)
-            return STATUS_FALSE;
-    }
     return STATUS_TRUE;
 }

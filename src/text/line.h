@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/killring.h"
 #include "text/notice.h"
 
 struct Line;
@@ -65,8 +66,8 @@ private:
 struct __attribute__((packed)) Line {
     LineLink next;         // the following line
     LineLink prev;         // the preceding line
-    unsigned used : 31;    // bytes of text in use, 0 <= used <= lsize(line)
-    unsigned roomy : 1;    // the size is before the record
+    int used : 31;         // bytes of text in use, 0 <= used <= lsize(line)
+    bool roomy : 1;        // the size is before the record
     char text[];           // the characters; no terminator, any byte value
 };
 static_assert(sizeof(Line) == 16 && alignof(Line) == 1);
@@ -103,11 +104,21 @@ struct Buffer {
     int window_count = 0;        // number of windows that show this buffer
     int flags = 0;               // BUF_* bits
     int modes = 0;               // MODE_* bits
+    long line_count = -1;        // lines in the buffer (the header not counted); -1 until counted (text/rows.h)
     std::string file_name;       // the file name; empty for none
     std::string name;            // the buffer name, at most BUFFER_NAME_MAX characters
     std::unique_ptr<History, HistoryFree> history;  // the changes undo and redo replay; null until the first
     TextPlace numbered;          // where the last change ended, its line numbered; null line: none known
     FileStamp disk;              // its file as read or last written
+};
+
+// A place in a line whose display column is known, so that the column of
+// a place after it is found from there; the line primitives forget it
+// (line null) when the text before it changes or the line goes.
+struct LinePlace {
+    Line* line = nullptr;  // the line; null for none
+    int offset = 0;        // a byte offset in it
+    int col = 0;           // the display column there
 };
 
 // One horizontal region of the screen showing a buffer.
@@ -123,6 +134,10 @@ struct Window {
     int rows = 0;                // number of text rows; the mode line follows them
     int force_row = 0;           // where the next reframe puts the dot line (0: middle)
     int flags = 0;               // WIN_* redisplay bits
+    int top_offset = 0;          // soft wrap: the offset in top_line where the first text row begins
+    long top_number = 0;         // the number of top_line, from 1; 0 while not known
+    LinePlace left_place;        // the dot row scrolled sideways: where it begins at the left edge
+    LinePlace dot_place;         // dot's place and column at the last update
 };
 
 constexpr int BUFFER_NAME_MAX = 15;
@@ -132,7 +147,8 @@ constexpr int BUF_TEMP = 0x01;     // internal buffer: never listed, never asked
 constexpr int BUF_CHANGED = 0x02;  // changed since last read or written
 constexpr int BUF_PARTIAL = 0x04;  // its file was not read whole: saving over it asks first
 constexpr int BUF_RUNNING = 0x08;  // its lines are being executed: it cannot be deleted
-constexpr int BUF_FAILED = 0x10;   // a script file's lines, kept where one failed; the next failure replaces it
+constexpr int BUF_HELP = 0x10;     // the help file's text: save-file does not write it there
+constexpr int BUF_FAILED = 0x20;   // a script file's lines, kept where one failed; the next failure replaces it
 
 // Window flags, consumed by the redisplay.
 constexpr int WIN_FORCE = 0x01;  // reframe using force_row even if dot is visible
@@ -149,7 +165,9 @@ constexpr int MODE_EXACT = 0x08;
 constexpr int MODE_VIEW = 0x10;
 constexpr int MODE_OVER = 0x20;
 constexpr int MODE_MAGIC = 0x40;
-constexpr int NUM_MODES = 7;
+constexpr int MODE_NUMBER = 0x80;     // line numbers in a gutter
+constexpr int MODE_SOFTWRAP = 0x100;  // long lines shown on as many rows as they need
+constexpr int NUM_MODES = 9;
 
 extern const char* const modename[NUM_MODES];
 extern const char modecode[];
@@ -164,8 +182,8 @@ extern int gmode;       // modes that a new buffer starts with
 // Line primitives. All work on curbp at the dot of curwp.
 // The longest text area a line can have, and so the longest line a file
 // may bring. Rounding a length up to the allocation steps never passes it.
-constexpr long LINE_MAX_BYTES = 0x7FFFFF00;
-static_assert(LINE_MAX_BYTES % 16 == 0);
+constexpr long LINE_MAX_BYTES = 0x3FFFFF00;
+static_assert(LINE_MAX_BYTES % 16 == 0 && LINE_MAX_BYTES < (1L << 30));  // a length fits `used`
 // New lines of `used` bytes, not yet linked; null, with a message, when
 // there is no memory. lalloc gives room to grow; lallocfit gives none, for
 // text read from files, which is seldom edited.
@@ -198,6 +216,9 @@ int linsertstr(std::string_view text);     // the text; each newline splits the 
 // Overwrites bytes of a line where they stand with as many others; the
 // caller calls lchange.
 void loverwrite(Line* lp, int off, std::string_view bytes);
+// Moves dot back over bytes of the current buffer, a line break counting
+// one: to the start of text just inserted before it.
+void lbackbytes(long bytes);
 std::string linestext(const Line* first, const Line* end);  // the lines' text, each line with its newline
 size_t linesbytes(const Line* first, const Line* end);      // the size of that text
 
@@ -205,7 +226,6 @@ size_t linesbytes(const Line* first, const Line* end);      // the size of that 
 constexpr int KILL_BLOCK = 250;
 void kdelete();
 int kinsert(int c);
-int yank(int f, int n);
 
 struct KillChunk {
     KillChunk* next;          // the next block; null for the last

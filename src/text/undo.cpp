@@ -14,6 +14,7 @@
 #include "text/bytes.h"
 #include "text/line.h"
 #include "text/notice.h"
+#include "text/rows.h"
 
 long undosize = UNDO_SIZE_DEFAULT;
 
@@ -389,6 +390,14 @@ static void edited(History& h, bool stored, const UndoSpot& at, Line* after, int
 
 void undostep() { ++stepserial; }
 
+long undostepid() { return stepserial; }
+
+void undojoin(long step) {
+    History* h = curbp->history.get();
+    if (h != nullptr && h->serial == step)
+        h->serial = stepserial;
+}
+
 void undosetsize(long bytes) {
     undosize = std::max(bytes, 0L);
     for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
@@ -400,6 +409,8 @@ void undosetsize(long bytes) {
 }
 
 long undobytes(const Buffer* bp) { return bp->history ? static_cast<long>(heldbytes(*bp->history)) : 0; }
+
+long undostate(const Buffer* bp) { return bp->history ? state(*bp->history) : 0; }
 
 void undoforget(Buffer* bp) { bp->history.reset(); }
 
@@ -593,9 +604,73 @@ void undonotice(const TextChange& c) {
     }
 }
 
-// Whether `want` stands in the text at the place, line breaks as newlines.
-static bool textat(Line* lp, int off, std::string_view want) {
+void undosaved() {
+    History* h = curbp->history.get();
+    if (h == nullptr)
+        return;
+    if (!closechange(*h))
+        lose(*h);
+    h->serial = -1;
+    h->saved = state(*h);
+}
+
+// Whether every change of the newest step put back the bytes it removed.
+// The growing change is looked at first, so that a step of typing costs
+// nothing to look at.
+static bool changesnothing(const History& h) {
+    size_t last = stepcount(h) - 1;
+    std::string_view step = stepview(h, last);
+    if (h.open) {
+        std::string_view removed = step.substr(step.size() - h.change.removed);
+        if (removed != h.change.inserted.view())
+            return false;
+        step.remove_suffix(removed.size());
+    }
+    for (size_t pos = step.size(); pos > 0;) {
+        Record r = decode(step, pos);
+        if (r.removed != r.inserted)
+            return false;
+    }
+    return true;
+}
+
+// Drops the newest step when the command just run recorded it and it
+// changed nothing, so that undo never takes a keystroke for nothing.
+static void dropifnothing(History& h) {
+    if (h.serial != stepserial || h.applied == 0 || h.applied != stepcount(h) || !changesnothing(h))
+        return;
+    size_t last = stepcount(h) - 1;
+    h.bytes -= stepsize(h, last) + STEP_COST;
+    h.log.truncate(stepbegin(h, last));
+    h.ends.pop_back();
+    --h.applied;
+    h.open = false;
+    h.serial = -1;
+}
+
+void undosettle() {
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        History* h = bp->history.get();
+        if (h == nullptr)
+            continue;
+        dropifnothing(*h);
+        if ((bp->flags & BUF_CHANGED) == 0) {
+            h->saved = state(*h);
+        } else if (h->saved == state(*h)) {
+            bp->flags &= ~BUF_CHANGED;
+            for (Window* wp = wheadp; wp != nullptr; wp = wp->next)
+                if (wp->buffer == bp)
+                    wp->flags |= WIN_MODE;
+        }
+    }
+}
+
+// Whether `want` stands in the text at the place, line breaks as newlines;
+// *toend tells whether the text ends with it.
+static bool textat(Line* lp, int off, std::string_view want, bool* toend = nullptr) {
     for (;;) {
+        if (toend != nullptr)
+            *toend = lp == curbp->header;
         if (lp == curbp->header)
             return want.empty();
         size_t n = std::min(want.size(), static_cast<size_t>(lp->used - off));
@@ -672,6 +747,45 @@ static bool putback(std::string_view put, bool tohead) {
     return linsertstr(put) == STATUS_TRUE;
 }
 
+// Replaces bytes at dot that run to the end of the text, both ending in
+// the text's last line break, which no primitive deletes: that break stays
+// and the rest is replaced. Dot ends as putback leaves it.
+static bool replaceatend(std::string_view gone, std::string_view put, bool tohead) {
+    gone.remove_suffix(1);
+    put.remove_suffix(1);
+    if (ldelete(static_cast<long>(gone.size()), false) != STATUS_TRUE || linsertstr(put) != STATUS_TRUE)
+        return false;
+    if (tohead) {
+        curwp->dot_line = curbp->header;
+        curwp->dot_offset = 0;
+    }
+    return true;
+}
+
+// Where the text of the last change replayed now stands, for the window
+// to show it.
+struct ReplayedText {
+    Line* from = nullptr;  // where it begins
+    int fromoff = 0;
+    Line* to = nullptr;    // where it ends
+    int tooff = 0;
+};
+static ReplayedText replayed;
+
+// Notes where the text a replay put back stands: from its start, as many
+// lines down as it has line breaks.
+static void notereplayed(int ref, long number, int offset, std::string_view put) {
+    Line* from = numberedline({ref, number});
+    if (from == nullptr)
+        return;
+    Line* to = from;
+    for (long k = countnewlines(put); k > 0 && to != curbp->header; --k)
+        to = to->next;
+    size_t nl = put.rfind('\n');
+    size_t tail = nl == std::string_view::npos ? offset + put.size() : put.size() - nl - 1;
+    replayed = {from, offset, to, static_cast<int>(std::min(tail, static_cast<size_t>(to->used)))};
+}
+
 // Replays a change: undone (`back`), its inserted bytes go and the removed
 // ones come back; redone, the other way. False when the text at its place
 // is not what the change left there.
@@ -682,7 +796,9 @@ static bool replay(const Record& r, bool back) {
     if (back && r.ref == FROM_BOTTOM)
         number += countnewlines(r.inserted) - countnewlines(r.removed);
     Line* lp = numberedline({r.ref, number});
-    if (lp == nullptr || r.offset > lp->used || (lp == curbp->header && r.offset != 0) || !textat(lp, r.offset, gone))
+    bool toend = false;
+    if (lp == nullptr || r.offset > lp->used || (lp == curbp->header && r.offset != 0) ||
+        !textat(lp, r.offset, gone, &toend))
         return false;
     textnumbered(lp, {r.ref, number});
     curwp->dot_line = lp;
@@ -693,10 +809,14 @@ static bool replay(const Record& r, bool back) {
         loverwrite(lp, r.offset, put);
         lchange(WIN_HARD);
         curwp->dot_offset += static_cast<int>(put.size());
+    } else if (toend && !gone.empty() && !put.empty() && lp != curbp->header) {
+        if (!replaceatend(gone, put, back || !r.beforebreak))
+            return false;
     } else if (ldelete(static_cast<long>(gone.size()), false) != STATUS_TRUE ||
                !putback(put, back || !r.beforebreak)) {
         return false;
     }
+    notereplayed(r.ref, r.ref == FROM_TOP ? number : number - countnewlines(gone) + countnewlines(put), r.offset, put);
     return true;
 }
 
@@ -764,7 +884,8 @@ static int travel(int n, bool back) {
             h->saved = state(*h);
     }
     int status = STATUS_TRUE;
-    bool replayed = false;
+    bool replayedany = false;
+    replayed = {};
     replaying = true;
     for (int i = 0; i < n; ++i) {
         if (h == nullptr || (back ? h->applied == 0 : h->applied == stepcount(*h))) {
@@ -772,7 +893,7 @@ static int travel(int n, bool back) {
             status = STATUS_FALSE;
             break;
         }
-        replayed = true;
+        replayedany = true;
         if (!(back ? undolast(*h) : redonext(*h))) {
             textmessage("[Undo history does not fit the text]");
             undoforget(curbp);
@@ -782,8 +903,10 @@ static int travel(int n, bool back) {
         }
     }
     replaying = false;
-    if (replayed)
+    if (replayedany)
         showstate(h);
+    if (h != nullptr && replayedany && replayed.from != nullptr)
+        showchange(curwp, replayed.from, replayed.fromoff, replayed.to, replayed.tooff);
     return status;
 }
 

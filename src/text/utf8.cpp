@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <langinfo.h>
+#include <wchar.h>
 #include <wctype.h>
 
 #include "core.h"
@@ -90,6 +91,36 @@ int utf8encode(int code, char* out) {
     put(2, 0x80 | (code >> 6 & 0x3F));
     put(3, 0x80 | (code & 0x3F));
     return 4;
+}
+
+bool combiningmark(TextChar ch) { return utf8mode && ch.len > 1 && wcwidth(static_cast<wchar_t>(ch.code)) == 0; }
+
+bool takesmarks(TextChar ch) {
+    if (ch.len == 1)
+        return ch.code >= 0x20 && ch.code < 0x7F;
+    return wcwidth(static_cast<wchar_t>(ch.code)) >= 0;
+}
+
+size_t clusterend(std::string_view text, size_t off, size_t next) {
+    if (!takesmarks(charat(text, off)))
+        return next;
+    while (next < text.size()) {
+        TextChar ch = charat(text, next);
+        if (!combiningmark(ch))
+            break;
+        next += static_cast<size_t>(ch.len);
+    }
+    return next;
+}
+
+size_t clusterbefore(std::string_view text, size_t prev) {
+    while (prev > 0 && combiningmark(charat(text, prev))) {
+        size_t before = prevchar(text, prev);
+        if (!takesmarks(charat(text, before)))
+            break;
+        prev = before;
+    }
+    return prev;
 }
 
 bool widealnumchar(TextChar ch) {

@@ -60,6 +60,40 @@ inline size_t prevchar(std::string_view text, size_t off) {
     return singlebyte(static_cast<unsigned char>(text[off - 1])) ? off - 1 : utf8before(text, off);
 }
 
+// Whether a character is a combining mark: one beyond ASCII that takes no
+// column of its own (wcwidth 0) in UTF-8 mode.
+bool combiningmark(TextChar ch);
+// Whether the combining marks after a character go with it: a character
+// shown as itself (not a control character, a stray byte or one that
+// cannot be shown). A mark with such a character before it is drawn with
+// that character, and the two move, go and swap places together.
+bool takesmarks(TextChar ch);
+
+// The slow paths of nextcluster and prevcluster below: `next` is the
+// offset after the character at off, `prev` the start of the character
+// before the offset asked about, one beyond ASCII.
+size_t clusterend(std::string_view text, size_t off, size_t next);
+size_t clusterbefore(std::string_view text, size_t prev);
+
+// The offset just after the character at text[off] and the combining
+// marks that go with it. Only a byte from 0x80 up after the character can
+// start a mark, so ASCII text takes the inline path.
+inline size_t nextcluster(std::string_view text, size_t off) {
+    size_t next = nextchar(text, off);
+    if (next >= text.size() || singlebyte(static_cast<unsigned char>(text[next])))
+        return next;
+    return clusterend(text, off, next);
+}
+
+// The start of the character before offset off and of the marks after it
+// up to off (off > 0).
+inline size_t prevcluster(std::string_view text, size_t off) {
+    size_t prev = prevchar(text, off);
+    if (prev == 0 || singlebyte(static_cast<unsigned char>(text[prev])))
+        return prev;
+    return clusterbefore(text, prev);
+}
+
 // The start of the character that holds text[off]: off itself unless it
 // stands inside a character (as where the lines joined held the two
 // halves of one).

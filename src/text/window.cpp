@@ -6,23 +6,16 @@
 #include "core.h"
 #include "text/hooks.h"
 #include "text/buffer.h"
+#include "text/rows.h"
 
 Window* swindow = nullptr;
 
-// Steps n lines forward (n > 0, stopping at the header line) or -n lines
-// back (n < 0, stopping at the buffer's first line).
-static Line* stepline(Line* lp, const Buffer* bp, int n) {
-    for (; n > 0 && lp != bp->header; --n)
-        lp = lp->next;
-    for (; n < 0 && lp->prev != bp->header; ++n)
-        lp = lp->prev;
-    return lp;
-}
-
-// Puts the window's dot at the start of the line in its middle row.
+// Puts the window's dot at the start of its middle row.
 static void dotmiddle(Window* wp) {
-    wp->dot_line = stepline(wp->top_line, wp->buffer, wp->rows / 2);
-    wp->dot_offset = 0;
+    RowSpan r = toprow(wp);
+    steprows(wp, &r, wp->rows / 2);
+    wp->dot_line = r.line;
+    wp->dot_offset = r.start;
 }
 
 static Window* windowabove(const Window* wp) {
@@ -96,16 +89,9 @@ int prevwind(int f, int n) {
 int mvdnwind(int f, int n) { return mvupwind(f, -n); }
 
 int mvupwind(int, int n) {
-    curwp->top_line = stepline(curwp->top_line, curbp, -n);
-    curwp->flags |= WIN_HARD;
-    Line* lp = curwp->top_line;
-    for (int i = 0; i < curwp->rows; ++i) {
-        if (lp == curwp->dot_line)
-            return STATUS_TRUE;
-        if (lp == curbp->header)
-            break;
-        lp = lp->next;
-    }
+    movetop(curwp, -static_cast<long>(n));
+    if (dotrow(curwp) >= 0)
+        return STATUS_TRUE;
     dotmiddle(curwp);
     return STATUS_TRUE;
 }
@@ -121,7 +107,7 @@ int onlywind(int, int) {
         curwp->next = wp->next;
         freewindow(wp);
     }
-    curwp->top_line = stepline(curwp->top_line, curbp, -curwp->top_row);
+    movetop(curwp, -curwp->top_row);
     curwp->top_row = 0;
     curwp->rows = texthooks.screenrows() - 1;
     curwp->flags |= WIN_MODE | WIN_HARD;
@@ -155,15 +141,6 @@ int delwind(int, int) {
     return STATUS_TRUE;
 }
 
-// Lines from the window's top line down to its dot line, counting no
-// further than its rows (a dot outside the window counts as below it).
-static int dotrow(const Window* wp) {
-    int d = 0;
-    for (const Line* lp = wp->top_line; lp != wp->dot_line && d < wp->rows; lp = lp->next)
-        ++d;
-    return d;
-}
-
 int splitwind(int f, int n) {
     if (curwp->rows < SPLIT_ROWS_MIN) {
         textmessage("Cannot split a %d line window", curwp->rows);
@@ -183,10 +160,11 @@ int splitwind(int f, int n) {
     int upper = (curwp->rows - 1) / 2;
     int lower = curwp->rows - 1 - upper;
     int d = dotrow(curwp);
-    Line* top = curwp->top_line;
+    if (d < 0)
+        d = curwp->rows;  // a dot outside the window counts as below it
     if (f ? n == 1 : d <= upper) {
         if (d == upper)
-            top = top->next;
+            movetop(curwp, 1);
         curwp->rows = upper;
         wp->top_row = curwp->top_row + upper + 1;
         wp->rows = lower;
@@ -197,14 +175,16 @@ int splitwind(int f, int n) {
         wp->rows = upper;
         curwp->top_row += upper + 1;
         curwp->rows = lower;
-        top = stepline(top, curbp, upper + 1);
+        movetop(curwp, upper + 1);
         wp->next = curwp;
         if (curwp == wheadp)
             wheadp = wp;
         else
             windowabove(curwp)->next = wp;
     }
-    curwp->top_line = wp->top_line = top;
+    wp->top_line = curwp->top_line;
+    wp->top_offset = curwp->top_offset;
+    wp->top_number = curwp->top_number;
     curwp->flags |= WIN_MODE | WIN_HARD;
     wp->flags = WIN_MODE | WIN_HARD;
     return STATUS_TRUE;
@@ -219,10 +199,10 @@ static Window* neighbour() { return curwp->next != nullptr ? curwp->next : windo
 static int moveedge(int n) {
     Window* adj = neighbour();
     if (adj == curwp->next) {
-        adj->top_line = stepline(adj->top_line, adj->buffer, n);
+        movetop(adj, n);
         adj->top_row += n;
     } else {
-        curwp->top_line = stepline(curwp->top_line, curbp, -n);
+        movetop(curwp, -n);
         curwp->top_row -= n;
     }
     curwp->rows += n;

@@ -188,6 +188,30 @@ TEST(Bind, HelpFromTheSourceTree) {
     EXPECT_TRUE(s.wait_contains(10, "(VIEW) == vedra.hlp == File: /")) << s.screen();
 }
 
+// The help's first words give the way out, and it works: control-X 0
+// gives the screen back to the buffer the help was asked from, and
+// control-X 1 typed in the help keeps the help alone.
+TEST(Bind, HelpSaysHowToLeaveIt) {
+    for (bool utf8 : {false, true}) {
+        SessionOptions o = emptypath();
+        o.utf8 = utf8;
+        o.args = {"notes.txt"};
+        Session s(o);
+        ready(s);
+        s.send("\x1b?");
+        ASSERT_TRUE(s.wait_contains(10, "vedra.hlp")) << s.screen();
+        EXPECT_EQ(s.row(2), "This buffer is read-only; leave it with control-X 0 (delete this window).");
+        s.send("\x18" "0");
+        EXPECT_TRUE(s.wait_contains(22, "== notes.txt == File: notes.txt")) << s.screen();
+        EXPECT_EQ(s.row(10), "") << s.screen();
+        s.send("\x1b?");
+        ASSERT_TRUE(s.wait_contains(10, "vedra.hlp")) << s.screen();
+        s.send("\x18" "1");
+        EXPECT_TRUE(s.wait_contains(22, "(VIEW) == vedra.hlp")) << s.screen();
+        EXPECT_EQ(s.row(2), "This buffer is read-only; leave it with control-X 0 (delete this window).");
+    }
+}
+
 // Each directory given holds a start-up file that inserts the directory's
 // role; the text on the first row tells which one ran.
 TEST(Bind, StartupFileSearchOrder) {

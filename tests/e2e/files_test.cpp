@@ -94,12 +94,13 @@ SessionOptions editf(const std::string& dir, std::function<void()> before_exec) 
 }
 
 // Leaves an editor that holds changed text, answering the question, and
-// checks that the terminal got its own modes back.
+// checks that the terminal got its own modes back and that the exit
+// status tells of the text left unsaved.
 void leavechanged(Session& s) {
     s.send("\x18\x03");
     ASSERT_TRUE(s.wait_row(23, "Modified buffers exist. Leave anyway [y/n]?")) << s.screen();
     s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);
     EXPECT_TRUE(s.cooked());
 }
 
@@ -202,10 +203,60 @@ TEST(Files, FileNotReadWholeIsNotSavedOverWithoutAsking) {
     }
 }
 
+// write-file over another file asks first, in C and in C.UTF-8; "n"
+// writes nothing and the buffer keeps its file.
+class WriteOver : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WriteOver, AsksBeforeReplacingAnotherFile) {
+    std::string dir = tempdir();
+    SessionOptions o = withfiles(dir, {{"other", "theirs\n"}, {"mine", "mine\n"}});
+    o.args = {"mine"};
+    o.utf8 = GetParam();
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "mine")) << s.screen();
+    s.send("x\x18\x17other\r");
+    ASSERT_TRUE(s.wait_row(23, "File exists; overwrite it [y/n]?")) << s.screen();
+    s.send("n");
+    ASSERT_TRUE(s.wait_row(23, "[Not written]")) << s.screen();
+    EXPECT_EQ(readfile(dir + "/other"), "theirs\n");
+    EXPECT_TRUE(s.wait_contains(22, "File: mine")) << s.screen();
+    s.send("\x18\x17other\r");
+    ASSERT_TRUE(s.wait_row(23, "File exists; overwrite it [y/n]?")) << s.screen();
+    s.send("y");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    EXPECT_EQ(readfile(dir + "/other"), "xmine\n");
+    EXPECT_TRUE(s.wait_contains(22, "File: other")) << s.screen();
+    s.send("\x18\x17./other\r");  // its own file, named otherwise: no question
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    EXPECT_EQ(readfile(dir + "/mine"), "mine\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WriteOver, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Utf8" : "C"); });
+
+// In restricted mode, the help text taken out of VIEW mode and changed is
+// not saved over the help file; the files named on the command line are.
+TEST(Files, RestrictedModeSavesOnlyTheFilesNamed) {
+    std::string dir = tempdir();
+    SessionOptions o = withfiles(dir, {{"vedra.hlp", "help text\n"}, {"notes", "mine\n"}});
+    o.args = {"-r", "notes"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "mine")) << s.screen();
+    s.send("\x1b?");
+    ASSERT_TRUE(s.wait_for([&] { return s.screen().find("== vedra.hlp ==") != std::string::npos; })) << s.screen();
+    s.send("\x18\x0dview\rX\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[The help text is saved only by write-file]")) << s.screen();
+    EXPECT_EQ(readfile(dir + "/vedra.hlp"), "help text\n");
+    s.send("\x18" "0Y\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    EXPECT_EQ(readfile(dir + "/notes"), "Ymine\n");
+    EXPECT_EQ(readfile(dir + "/vedra.hlp"), "help text\n");
+}
+
 TEST(Files, WriteErrorOfADeviceIsReportedAndTheTextKept) {
     Session s;
     ASSERT_TRUE(s.wait_for([&] { return !s.row(22).empty(); }));
-    s.send("text\x18\x17/dev/full\r");
+    s.send("text\x18\x17/dev/full\ry");
     EXPECT_TRUE(s.wait_row(23, "Error closing file: No space left on device")) << s.screen();
     ASSERT_TRUE(s.wait_drawn()) << s.screen();
     EXPECT_EQ(s.row(22).substr(0, 2), "=*");

@@ -26,13 +26,15 @@ const std::string QUIT = "\x18\x03";  // control-X control-C
 class Recovery : public ::testing::TestWithParam<bool> {
 protected:
     std::string home = tempdir();
+    std::string state = tempdir();
     std::string cwd = tempdir();
-    std::string statedir() const { return home + "/state/vedra"; }
+    std::string statedir() const { return state + "/vedra"; }
     std::string file(const std::string& name) const { return cwd + "/" + name; }
 
     SessionOptions options(std::vector<std::string> args) const {
         SessionOptions o;
         o.home = home;
+        o.state = state;
         o.cwd = cwd;
         o.utf8 = GetParam();
         o.args = std::move(args);
@@ -147,11 +149,12 @@ TEST_P(Recovery, NothingIsLeftAfterSaveExitOrDiscard) {
     struct Case {
         const char* what;
         std::string keys;  // after the change, once the data is there
+        int status;        // the editor's exit status: 1 when changes were left
     } cases[] = {
-        {"save then exit", SAVE + QUIT},
-        {"leave anyway", QUIT + "y"},
-        {"exit with an argument, changes discarded", "\x1b" "1" + QUIT},
-        {"quick exit", "\x1bz"},
+        {"save then exit", SAVE + QUIT, 0},
+        {"leave anyway", QUIT + "y", 1},
+        {"exit with an argument, changes discarded", "\x1b" "1" + QUIT, 1},
+        {"quick exit", "\x1bz", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,7 +165,7 @@ TEST_P(Recovery, NothingIsLeftAfterSaveExitOrDiscard) {
         EXPECT_TRUE(recoveryfiles().empty()) << "no changes, no data";
         ASSERT_TRUE(sendwritten(s, "x")) << s.screen();
         s.send(c.keys);
-        EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+        EXPECT_EQ(s.wait_exit(), c.status) << s.screen();
         EXPECT_TRUE(recoveryfiles().empty());
     }
 }
@@ -308,7 +311,7 @@ TEST_P(Recovery, AFullDiskIsToldAndTheEditorWorksOn) {
     s.send("y");
     ASSERT_TRUE(s.wait_for([&] { return s.row(0).substr(0, 3) == "xyb"; })) << s.screen();
     s.send(QUIT + "y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Recovery, ::testing::Bool(),

@@ -41,7 +41,7 @@ TEST_P(RealTerminals, ScreenTypingAndExit) {
     ASSERT_TRUE(s.wait_row(0, "abi")) << s.screen();
     EXPECT_EQ(s.cursor(), std::make_pair(0, 3));
     s.send("\x1b" "1\x18\x03");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);  // the typed text is left unsaved
     EXPECT_TRUE(s.cooked());
 }
 

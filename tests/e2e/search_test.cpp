@@ -64,6 +64,66 @@ TEST(Search, StartUpSearchThatFailsSaysSo) {
     EXPECT_TRUE(s.wait_row(0, "first")) << s.screen();
 }
 
+// In C and in C.UTF-8: an empty replacement deletes the matches (the
+// previous replacement is not taken instead); a magic $ matches the end
+// of every line, the last one's too; a quoted byte that is no character
+// is searched for as that byte.
+class Replacing : public ::testing::TestWithParam<bool> {
+protected:
+    SessionOptions on(const std::string& text) {
+        SessionOptions o = onfile(text);
+        o.utf8 = GetParam();
+        return o;
+    }
+};
+
+TEST_P(Replacing, EmptyReplacementDeletes) {
+    Session s(on("foo x foo\nfoo\n"));
+    ASSERT_TRUE(s.wait_row(0, "foo x foo")) << s.screen();
+    s.send("\x1br" "x\x1b" "y\x1b");
+    ASSERT_TRUE(s.wait_row(23, "1 substitutions")) << s.screen();
+    s.send("\x1b<\x1br" "foo\x1b");
+    ASSERT_TRUE(s.wait_row(23, "with<META>:")) << s.screen();
+    s.send("\x1b");
+    ASSERT_TRUE(s.wait_row(23, "3 substitutions")) << s.screen();
+    EXPECT_TRUE(s.wait_row(0, " y")) << s.screen();
+    EXPECT_TRUE(s.wait_row(1, "")) << s.screen();
+    s.send("\x1b<\x1b\x12" " \x1b\x1b!");
+    ASSERT_TRUE(s.wait_row(23, "2 substitutions")) << s.screen();
+    EXPECT_TRUE(s.wait_row(0, "y")) << s.screen();
+}
+
+TEST_P(Replacing, DollarMatchesTheEndOfTheLastLine) {
+    for (const char* command : {"\x1br", "\x1b\x12"}) {
+        Session s(on("a\nb\nc\nd"));
+        ASSERT_TRUE(s.wait_row(3, "d")) << s.screen();
+        s.send(std::string("\x18mmagic\r") + command + "$\x1b" ";\x1b" + (command[1] == 'r' ? "" : "!"));
+        ASSERT_TRUE(s.wait_row(23, "4 substitutions")) << s.screen();
+        EXPECT_TRUE(s.wait_row(3, "d;")) << s.screen();
+        Session one(on("only"));
+        ASSERT_TRUE(one.wait_row(0, "only")) << one.screen();
+        one.send(std::string("\x18mmagic\r") + command + "$\x1b" ";\x1b" + (command[1] == 'r' ? "" : "!"));
+        ASSERT_TRUE(one.wait_row(23, "1 substitutions")) << one.screen();
+        EXPECT_TRUE(one.wait_row(0, "only;")) << one.screen();
+    }
+}
+
+TEST_P(Replacing, QuotedByteIsSearchedForAsItself) {
+    Session s(on("ab\xc3" "cd\n"));
+    ASSERT_TRUE(s.wait_contains(23, "[Read 1 line]")) << s.screen();
+    s.send("\x13\x11\xc3\x1b");
+    ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, GetParam() ? 6 : 3); })) << s.screen();
+    s.send("\x11\xc3\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+    EXPECT_EQ(readfile(s.cwd() + "/t.txt"), "ab\xc3\xc3" "cd\n");
+    if (GetParam()) {
+        EXPECT_TRUE(s.wait_row(0, "ab\\303\\303cd")) << s.screen();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Replacing, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Utf8" : "C"); });
+
 }  // namespace
 
 // A start-up file replaces a non-ASCII word in the file read before it and

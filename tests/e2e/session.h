@@ -23,7 +23,8 @@ struct SessionOptions {
     std::vector<std::string> args;             // arguments after the program name
     std::map<std::string, std::string> env;    // extra environment
     std::string cwd;                           // working directory; empty for a fresh one
-    std::string home;                          // HOME (XDG_STATE_HOME and XDG_CONFIG_HOME in it); empty for a fresh directory
+    std::string home;                          // HOME; empty for a fresh empty directory
+    std::string state;                         // XDG_STATE_HOME; empty for a fresh empty directory
     bool unset_term = false;                   // start without TERM
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
@@ -76,6 +77,7 @@ public:
     bool cooked() const;
     const std::string& cwd() const { return cwd_; }
     const std::string& home() const { return home_; }
+    const std::string& state() const { return state_; }
     int rows() const { return rows_; }
 
 private:
@@ -88,7 +90,7 @@ private:
     std::string output_;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
-    std::string cwd_, home_;
+    std::string cwd_, home_, state_;
 };
 
 // A terminal type as part of a test's name, where '-' may not stand.

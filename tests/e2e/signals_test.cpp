@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -74,6 +75,53 @@ TEST_P(Crash, SavesReportsAndEndsByTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, Crash, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
                          [](const auto& info) { return signame(info.param); });
 
+// On a full disk (here the size limit for files) a buffer that cannot be
+// written whole leaves no part of it anywhere; the others are saved.
+TEST(EmergencySave, FullDiskLeavesNoPartialFile) {
+    std::string dir = tempdir();
+    writefile(dir + "/big", std::string(72 * 1024, 'x') + "\n");
+    writefile(dir + "/small", "s\n");
+    SessionOptions o = onfile(dir);
+    o.args = {"big", "small"};
+    o.before_exec = [] {
+        rlimit limit{40960, 40960};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+    s.send("y\x18xz");
+    ASSERT_TRUE(s.wait_row(0, "zs")) << s.screen();
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_EQ(readfile(dir + "/stderr"), "vedra: could not save buffer big: File too large\n"
+                                         "vedra: saved buffer small in small.save\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"big", "small", "small.save", "stderr"}));
+    EXPECT_TRUE(entries(s.home()).empty());
+    EXPECT_EQ(readfile(dir + "/small.save"), "zs\n");
+}
+
+// The report names the file in its visible form, so that its name cannot
+// send the terminal commands (a title, colours).
+TEST(EmergencySave, ReportShowsAFileNameInVisibleForm) {
+    std::string dir = tempdir();
+    std::string name = "e\x1b]0;PWNED\x07\x1b[31mred.txt";
+    writefile(dir + "/" + name, "text\n");
+    SessionOptions o;
+    o.cwd = dir;
+    o.args = {name};
+    Session s(o);
+    change(s);
+    long from = s.bytes();
+    s.signal(SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 1);
+    s.poll(100);
+    std::string after = s.output(from);
+    EXPECT_EQ(after.find("PWNED\x07"), std::string::npos);
+    EXPECT_EQ(after.find("\x1b[31m"), std::string::npos);
+    EXPECT_NE(after.find("e^[]0;PWNED^G^[[31mred.txt.save"), std::string::npos) << after;
+    EXPECT_EQ(readfile(dir + "/" + name + ".save"), "new text\n");
+}
+
 // A start-up file that never ends is stopped by a signal and by the abort
 // key.
 SessionOptions looping(const std::string& dir) {
@@ -139,7 +187,7 @@ TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
         << s.screen();
     EXPECT_NE(s.row(22).find("VedraWrite"), std::string::npos) << s.screen();
     s.send("!\x1b" "1\x18\x03");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);  // the text is left unsaved
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "e2e/session.h"
 
@@ -29,7 +30,7 @@ TEST(Startup, ShowsOneWindowModeLineAndLeaves) {
     s.send("\x18\x03");
     ASSERT_TRUE(s.wait_contains(23, "Modified buffers exist. Leave anyway [y/n]?")) << s.screen();
     s.send("y");
-    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.wait_exit(), 1);  // the typed text is left unsaved
 }
 
 void writescript(const std::string& path, std::string_view text) {
@@ -75,12 +76,16 @@ TEST(Startup, RunScriptEditsTheCallersFile) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// The name is shown, never sent: its control bytes cannot clear the screen.
 TEST(Startup, UnknownTerminalTypeExitsWithStatus1) {
-    SessionOptions o;
-    o.term = "no-such-terminal";
-    Session s(o);
-    EXPECT_EQ(s.wait_exit(), 1);
-    EXPECT_EQ(s.row(0), "Unknown terminal type no-such-terminal!");
+    for (auto [term, shown] : {std::pair{"no-such-terminal", "no-such-terminal"},
+                               {"x\x1b[2J\x1b[31m", "x^[[2J^[[31m"}}) {
+        SessionOptions o;
+        o.term = term;
+        Session s(o);
+        EXPECT_EQ(s.wait_exit(), 1);
+        EXPECT_EQ(s.row(0), std::string("Unknown terminal type ") + shown + "!");
+    }
 }
 
 }  // namespace

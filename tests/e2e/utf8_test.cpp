@@ -19,6 +19,7 @@ namespace {
 #define GO "\xe8\xaa\x9e"
 #define GRIN "\xf0\x9f\x98\x80"  // an emoji, two columns wide
 #define ACUTE "\xcc\x81"         // a combining mark
+#define DOT_BELOW "\xcc\xa3"     // another
 
 // One line of a file: how it shows, and the cursor columns at its end and
 // after each backward-character from there, in a UTF-8 locale; and the
@@ -41,7 +42,7 @@ const std::vector<LineCase>& linecases() {
         {"\xd0\xbc\xd0\xb8\xd1\x80", "\xd0\xbc\xd0\xb8\xd1\x80", {3, 2, 1, 0}, "\xd0\xbc\xd0\xb8\xd1\\200", 9},
         {NICHI HON GO, NICHI HON GO, {6, 4, 2, 0}, "\xe6\\227\xa5\xe6\\234\xac\xe8\xaa\\236", 18},
         {"a" GRIN "b", "a" GRIN "b", {4, 3, 1, 0}, "a\xf0\\237\\230\\200" "b", 15},
-        {"e" ACUTE "x", "e" ACUTE "x", {2, 1, 1, 0}, "e\xcc\\201x", 7},
+        {"e" ACUTE "x", "e" ACUTE "x", {2, 1, 0}, "e\xcc\\201x", 7},
         {"a\x80" "b", "a\\200b", {6, 5, 1, 0}, "a\\200b", 6},
         {"\xc3z", "\\303z", {5, 4, 0}, "\xc3z", 2},
         {"\xff", "\\377", {4, 0}, "\xff", 1},
@@ -119,7 +120,36 @@ TEST(Utf8, DeletePreviousCharacterRemovesItWhole) {
         s.send("\x05\x08\x0e");
     s.send("\x01\x04\x18\x13");  // and the next character, on the last line
     ASSERT_TRUE(s.wait_row(23, "[Wrote 8 lines]")) << s.screen();
-    EXPECT_EQ(readfile(o.cwd + "/d.txt"), "x\nx\nx\nxe\nx\nx\n" E_ACUTE "\nx\n");
+    EXPECT_EQ(readfile(o.cwd + "/d.txt"), "x\nx\nx\nx\nx\nx\n" E_ACUTE "\nx\n");
+}
+
+// A letter and its combining marks move, swap places and go together in
+// a UTF-8 locale; in the C locale each byte is a character still.
+TEST(Utf8, CombiningMarksStayWithTheirLetter) {
+    struct Case {
+        bool utf8;
+        int col;            // the cursor's column after two forward-character
+        const char* shown;  // the row after transposing there
+        const char* saved;  // the file after deleting the next character too
+    } cases[] = {
+        {true, 2, "xo" DOT_BELOW "e" ACUTE "y", "xo" DOT_BELOW "y\n"},
+        {false, 2, nullptr, "x" ACUTE "o" DOT_BELOW "y\n"},  // the e swapped with the byte after it, then deleted
+    };
+    for (const Case& c : cases) {
+        SessionOptions o = onfile("m.txt", "xe" ACUTE "o" DOT_BELOW "y\n", c.utf8);
+        Session s(o);
+        ASSERT_TRUE(s.wait_contains(22, "File: m.txt")) << s.screen();
+        s.send("\x06\x06");
+        EXPECT_TRUE(cursorat(s, 0, c.col)) << c.utf8;
+        s.send("\x14");
+        if (c.shown != nullptr) {
+            EXPECT_TRUE(s.wait_row(0, c.shown)) << s.screen();
+            EXPECT_TRUE(cursorat(s, 0, 2));
+        }
+        s.send("\x04\x18\x13");
+        ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
+        EXPECT_EQ(readfile(o.cwd + "/m.txt"), c.saved) << c.utf8;
+    }
 }
 
 TEST(Utf8, FileIsWrittenBackByteForByte) {

@@ -78,11 +78,12 @@ TEST_F(RegionTest, CopySaysCopiedAlsoWhenEmpty) {
     EXPECT_EQ(kbuf(), "");
 }
 
-TEST_F(RegionTest, CaseOfRegionWithoutLettersMarksChanged) {
+TEST_F(RegionTest, CaseOfRegionWithoutLettersChangesNothing) {
     place("^12 -|3");
+    curbp->flags &= ~BUF_CHANGED;
     keys("\x18" "\x0c");
     EXPECT_EQ(text(), "12 -3");
-    EXPECT_NE(curbp->flags & BUF_CHANGED, 0);
+    EXPECT_EQ(curbp->flags & BUF_CHANGED, 0);
 }
 
 TEST_F(RegionTest, CopyAllowedInViewMode) {

@@ -18,22 +18,32 @@ constexpr int W = MODE_WRAP;
 #define GO "\xe8\xaa\x9e"
 #define GRIN "\xf0\x9f\x98\x80"  // an emoji, four bytes
 #define ACUTE "\xcc\x81"         // a combining mark
+#define DOT_BELOW "\xcc\xa3"     // another
 
 const KeyCase utf8cases[] = {
     {"ForwardOverCharacters", "|" E_ACUTE NICHI GRIN "x", 0, "\x1b" "3" "\x06", E_ACUTE NICHI GRIN "|x", nullptr},
     {"BackwardOverCharacters", E_ACUTE NICHI GRIN "x|", 0, "\x1b" "3" "\x02", E_ACUTE "|" NICHI GRIN "x", nullptr},
     {"BackwardOverStrayByte", "a\xc3|", 0, "\x02", "a|\xc3", nullptr},
     {"ForwardOverCutShortSequence", "|\xe6\x97x", 0, "\x06\x06", "\xe6\x97|x", nullptr},
-    {"MarkIsACharacterOfItsOwn", "|e" ACUTE "x", 0, "\x06", "e|" ACUTE "x", nullptr},
+    {"MarkGoesWithItsCharacter", "|e" ACUTE "x", 0, "\x06", "e" ACUTE "|x", nullptr},
+    {"BackwardOverTwoMarks", "xe" ACUTE DOT_BELOW "|", 0, "\x02", "x|e" ACUTE DOT_BELOW, nullptr},
+    {"MarksCountWithTheirCharacter", "|e" ACUTE "a" DOT_BELOW "x", 0, "\x1b" "2" "\x06", "e" ACUTE "a" DOT_BELOW "|x", nullptr},
+    {"MarkAfterTabStandsAlone", "\t" ACUTE DOT_BELOW "|x", 0, "\x02\x02", "|\t" ACUTE DOT_BELOW "x", nullptr},
+    {"MarkAtLineStartStandsAlone", "|" ACUTE DOT_BELOW "x", 0, "\x06", ACUTE DOT_BELOW "|x", nullptr},
     {"DeletePrevious", "x" NICHI "|y", 0, "\x08", "x|y", nullptr},
     {"DeleteNext", "x|" GRIN "y", 0, "\x04", "x|y", nullptr},
     {"DeletePreviousStrayByte", E_ACUTE "\xa9|", 0, "\x7f", E_ACUTE "|", nullptr},
-    {"DeletePreviousMark", "e" ACUTE "|", 0, "\x7f", "e|", nullptr},
+    {"DeletePreviousTakesMarks", "xe" ACUTE "|", 0, "\x7f", "x|", nullptr},
+    {"DeleteNextTakesMarks", "|e" ACUTE DOT_BELOW "x", 0, "\x04", "|x", nullptr},
+    {"DeleteCountKillsMarks", "|e" ACUTE "a" DOT_BELOW "x", 0, "\x1b" "2" "\x04", "|x", "e" ACUTE "a" DOT_BELOW},
     {"JoinedHalvesMakeOneCharacter", "\xc3|\n\xa9x", 0, "\x04", "|" E_ACUTE "x", nullptr},
     {"DeleteNextCountKills", "|" E_ACUTE NICHI "x", 0, "\x1b" "2" "\x04", "|x", E_ACUTE NICHI},
     {"DeletePreviousCountKills", "a" E_ACUTE "\n" NICHI "|", 0, "\x1b" "3" "\x08", "a|", E_ACUTE "\n" NICHI},
     {"TransposeInside", E_ACUTE "|" NICHI, 0, "\x14", NICHI "|" E_ACUTE, nullptr},
     {"TransposeAtEnd", "x" E_ACUTE NICHI "|", 0, "\x14", "x" NICHI E_ACUTE "|", nullptr},
+    {"TransposeKeepsMarks", "e" ACUTE "|o" DOT_BELOW, 0, "\x14", "o" DOT_BELOW "|e" ACUTE, nullptr},
+    {"TransposeAtEndKeepsMarks", "xae" ACUTE "|", 0, "\x14", "xe" ACUTE "a|", nullptr},
+    {"UpperWordWithMarks", "|cafe" ACUTE "s x", 0, "\x1b" "u", "CAFE" ACUTE "S| x", nullptr},
     {"NextWordOverLetters", "|h" E_ACUTE "llo w\xc3\xb6rld", 0, "\x1b" "f", "h" E_ACUTE "llo |w\xc3\xb6rld", nullptr},
     {"PreviousWordOverLetters", "h" E_ACUTE "llo w\xc3\xb6rld|", 0, "\x1b" "b", "h" E_ACUTE "llo |w\xc3\xb6rld", nullptr},
     {"NextWordIdeographs", "|" NICHI HON " " GO, 0, "\x1b" "f", NICHI HON " |" GO, nullptr},
@@ -70,13 +80,15 @@ const KeyCase utf8cases[] = {
     {"TypeLatin1WithCount", "|x", 0, "\x1b" "2" "\xc3\xbf", "\xc3\xbf\xc3\xbf|x", nullptr},
     {"OverReplacesAWholeCharacter", "|" NICHI "x", MODE_OVER, "a", "a|x", nullptr},
     {"OverWithCharacters", "|" E_ACUTE GRIN "x", MODE_OVER, NICHI HON, NICHI HON "|x", nullptr},
+    {"OverReplacesMarksToo", "|e" ACUTE "x", MODE_OVER, "a", "a|x", nullptr},
     {"OverWithCount", "|" E_ACUTE GRIN "x", MODE_OVER, "\x1b" "2" GRIN, GRIN GRIN "|" GRIN "x", nullptr},
     {"QuoteCharacter", "|x", 0, "\x11" GRIN, GRIN "|x", nullptr},
     {"QuoteCharacterWithCount", "|x", 0, "\x1b" "2" "\x11" E_ACUTE, E_ACUTE E_ACUTE "|x", nullptr},
     {"MalformedBytesInsertNothing", "a|", 0, "\xc3" "b" "\xe6\x97" "c" "\xed\xa0\x80" "\x80" "d\xc0\xaf", "abcd|",
      nullptr},
     {"C1ControlsInsertNothing", "a|", 0, "\xc2\x85\xc2\x9b", "a|", nullptr},
-    {"QuoteTakesNoMalformedBytes", "a|", 0, "\x11\xc3" "b", "ab|", nullptr},
+    {"QuoteInsertsAStrayByte", "a|", 0, "\x11\xc3" "b", "a\xc3" "b|", nullptr},
+    {"QuoteInsertsOneByteOfACutSequence", "a|", 0, "\x11\xe6\x97" "c\x11\x80", "a\xe6" "c\x80|", nullptr},
     {"KeyboardMacroReplaysCharacters", "|", 0, "\x18(" E_ACUTE NICHI GRIN "\x18)\x18" "e",
      E_ACUTE NICHI GRIN E_ACUTE NICHI GRIN "|", nullptr},
     {"BracketedPaste", "a|b", 0, "\x1b[200~" NICHI "\r" E_ACUTE "\x1b[201~", "a" NICHI "\n" E_ACUTE "|b", nullptr},
@@ -98,6 +110,8 @@ const KeyCase bytecases[] = {
     {"TypedBytesFrom0x80To0x9FInsertNothing", "|x", 0, NICHI, "\xe6\xa5|x", nullptr},
     {"TypeByteWithCount", "|x", 0, "\x1b" "2" "\xe9", "\xe9\xe9|x", nullptr},
     {"OverReplacesOneByte", "|" E_ACUTE "x", MODE_OVER, "a", "a|\xa9x", nullptr},
+    {"MarkIsBytesToo", "|e" ACUTE "x", 0, "\x06\x06", "e\xcc|\x81x", nullptr},
+    {"TransposeMarkBytes", "e" ACUTE "|", 0, "\x14", "e\x81\xcc|", nullptr},
     {"QuoteByte", "|x", 0, "\x11\x97", "\x97|x", nullptr},
 };
 
@@ -118,6 +132,9 @@ TEST_F(Utf8Columns, PositionReportAndCurrentColumn) {
     EXPECT_EQ(shown(), NICHI HON "|x");
     EXPECT_EQ(setccol(3), STATUS_TRUE);  // inside a wide character: dot goes past it
     EXPECT_EQ(shown(), NICHI HON "|x");
+    place("e" ACUTE "x");
+    EXPECT_EQ(setccol(1), STATUS_TRUE);  // the mark takes no column: dot goes past it too
+    EXPECT_EQ(shown(), "e" ACUTE "|x");
 }
 
 }  // namespace

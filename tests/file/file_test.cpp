@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file/crashsave.h"
 #include "file/file.h"
 #include "input/main.h"
 #include "support/files.h"
@@ -191,10 +192,37 @@ TEST_F(FileTest, InsertFileGoesBeforeTheDotLineBetweenMarkAndDot) {
     EXPECT_EQ(text(), "ab\n1\n2\ncd\nend");
 }
 
-TEST_F(FileTest, InsertingAMissingFileStillMarksTheBufferChanged) {
+// The window shows what insert-file put in, and what undo and redo take out
+// and put back, even when it lies above the window's top.
+TEST_F(FileTest, InsertedLinesAndTheirUndoAreShown) {
+    std::string seven;
+    for (int i = 1; i <= 7; ++i)
+        seven += "new" + std::to_string(i) + "\n";
+    writefile(path("seven"), seven);
+    settext("old1\nold2");
+    command(INSERT, path("seven"));
+    EXPECT_EQ(message(), "[Inserted 7 lines]");
+    EXPECT_EQ(row(0), "new1");
+    EXPECT_EQ(row(7), "old1");
+    keys("\x1f");  // undo
+    EXPECT_EQ(row(0), "old1");
+    keys("\x1b\x1f");  // redo
+    EXPECT_EQ(row(0), "new1");
+
+    std::string many;  // more than the window holds: dot shows, with as much as fits
+    for (int i = 1; i <= 40; ++i)
+        many += "m" + std::to_string(i) + "\n";
+    writefile(path("many"), many);
+    settext("a\nb");
+    command(INSERT, path("many"));
+    EXPECT_EQ(row(21), "a");
+    EXPECT_EQ(row(0), "m20");
+}
+
+TEST_F(FileTest, InsertingAMissingFileChangesNothing) {
     command(INSERT, path("none"));
     EXPECT_EQ(message(), "[No such file]");
-    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    EXPECT_FALSE(curbp->flags & BUF_CHANGED);
 }
 
 TEST_F(FileTest, SaveWritesOnlyAChangedBufferWithAName) {
@@ -245,6 +273,50 @@ TEST_F(FileTest, WriteFileAdoptsTheNameAndChangeFileNameCanClearIt) {
     EXPECT_EQ(message(), "No file name");
 }
 
+// write-file over another existing file asks first; over the buffer's own
+// file, however named, and to a new file it does not.
+TEST_F(FileTest, WriteFileAsksBeforeOverwritingAnotherFile) {
+    writefile(path("own"), "own\n");
+    ASSERT_EQ(symlink("own", path("link").c_str()), 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    struct Case {
+        std::string name, answer;
+        bool asked, written;
+    } cases[] = {
+        {path("other"), "n", true, false},
+        {path("other"), "y", true, true},
+        {path("own"), "", false, true},
+        {"./own", "", false, true},
+        {path("link"), "", false, true},
+        {path("new"), "", false, true},
+    };
+    for (const Case& c : cases) {
+        writefile(path("other"), "theirs\n");
+        unlink(path("new").c_str());
+        command(FIND, path("own"));
+        keys("\x05x");
+        type(WRITE + c.name + "\r");
+        snapshot();
+        type(c.answer);
+        run();
+        bool asked = scripted.snapshots.back() == "File exists; overwrite it [y/n]?";
+        EXPECT_EQ(asked, c.asked) << c.name << " " << scripted.snapshots.back();
+        std::string target = c.name == path("link") || c.name == "./own" ? path("own") : c.name;
+        EXPECT_EQ(readfile(target) == "ownx\n", c.written) << c.name;
+        EXPECT_EQ(curbp->file_name, c.written ? c.name : path("own")) << c.name;
+        EXPECT_EQ((curbp->flags & BUF_CHANGED) != 0, !c.written) << c.name;
+        if (!c.written) {
+            EXPECT_EQ(message(), "[Not written]");
+            EXPECT_EQ(readfile(path("other")), "theirs\n");
+        }
+        curbp->file_name = path("own");
+        keys("\x1b~");
+        writefile(path("own"), "own\n");
+        command(READ, path("own"));
+        EXPECT_FALSE(scripted.ran_dry);
+    }
+}
+
 TEST_F(FileTest, ViewFilePutsAnExistingFileInViewMode) {
     writefile(path("f"), "look\n");
     command(VIEW, path("f"));
@@ -261,8 +333,10 @@ TEST_F(FileTest, ViewFilePutsAnExistingFileInViewMode) {
     EXPECT_EQ(curbp->modes & MODE_VIEW, 0);
 }
 
+// In restricted mode a save writes only a file named on the command line.
 TEST_F(FileTest, RestrictedModeRefusesEveryFileCommandButSave) {
     restflag = 1;
+    argfile(path("f"));
     curbp->file_name = path("f");
     for (const std::string& key : {READ, FIND, INSERT, VIEW, WRITE, NAME}) {
         keys(key);
@@ -273,6 +347,37 @@ TEST_F(FileTest, RestrictedModeRefusesEveryFileCommandButSave) {
     keys("x");
     keys(SAVE);
     EXPECT_EQ(message(), "[Wrote 1 line]");
+    curbp->file_name = path("g");
+    keys("y");
+    keys(SAVE);
+    EXPECT_EQ(message(), "[That command is RESTRICTED]");
+    EXPECT_FALSE(exists(path("g")));
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+}
+
+// The help text never goes back over the help file by save-file, in any
+// mode; write-file puts it where it is told.
+TEST_F(FileTest, HelpTextIsNotSavedOverTheHelpFile) {
+    std::string nopath = tempdir();
+    setenv("PATH", nopath.c_str(), 1);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    writefile(path("vedra.hlp"), "help text\n");
+    for (int restricted : {1, 0}) {
+        restflag = restricted;
+        keys("\x1b?");
+        ASSERT_EQ(curbp->name, "vedra.hlp");
+        keys("\x18\x0d" "view\r" "X" + SAVE);
+        EXPECT_EQ(message(), "[The help text is saved only by write-file]");
+        EXPECT_EQ(readfile(path("vedra.hlp")), "help text\n");
+        EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+        keys("\x18" "1");
+    }
+    keys("\x1b?");
+    command(WRITE, path("copy"));
+    EXPECT_EQ(readfile(path("copy")), "XXhelp text\n");
+    keys("\x18\x0d" "view\r" "Y" + SAVE);
+    EXPECT_EQ(readfile(path("copy")), "XXYhelp text\n");
+    EXPECT_EQ(readfile(path("vedra.hlp")), "help text\n");
 }
 
 TEST_F(FileTest, FailedSaveSaysWhyKeepsTheOldFileAndTheBufferChanged) {
@@ -312,7 +417,8 @@ TEST_F(FileTest, EmergencySaveWritesEachChangedBufferBesideItsFile) {
     keys("no file");
     command(FIND, path("untouched"));
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    std::string report = emergencysave();
+    emergencysave();
+    std::string report(emergencyreport());
     EXPECT_EQ(readfile(path("f.save")), "earlier\n");
     EXPECT_EQ(readfile(path("f.save.1")), "edited disk\n");
     EXPECT_EQ(readfile(path("vedra.save")), "no file\n");
@@ -321,14 +427,66 @@ TEST_F(FileTest, EmergencySaveWritesEachChangedBufferBesideItsFile) {
     EXPECT_EQ(report, "vedra: saved buffer f in " + path("f.save.1") + "\nvedra: saved buffer scratch in vedra.save\n");
 }
 
-TEST_F(FileTest, EmergencySaveFallsBackToTheWorkingDirectory) {
+// A directory that refuses the file sends it to the working directory,
+// then to the home directory.
+TEST_F(FileTest, EmergencySaveFallsBackToTheWorkingThenTheHomeDirectory) {
+    std::string home = tempdir();
+    setenv("HOME", home.c_str(), 1);
+    emergencyprepare();
     command(WRITE, path("gone/f"));
     keys("text");
     curbp->file_name = path("gone/f");
     writefile(path("vedra.save"), "");
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    EXPECT_EQ(emergencysave(), "vedra: saved buffer main in vedra.save.1\n");
+    emergencysave();
+    EXPECT_EQ(emergencyreport(), "vedra: saved buffer main in vedra.save.1\n");
     EXPECT_EQ(readfile(path("vedra.save.1")), "text\n");
+    std::string gone = tempdir();
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    emergencysave();
+    EXPECT_EQ(emergencyreport(), "vedra: saved buffer main in " + home + "/vedra.save\n");
+    EXPECT_EQ(readfile(home + "/vedra.save"), "text\n");
+}
+
+// A file that cannot take the whole text (a full disk, the size limit) is
+// removed at each place tried; the other buffers are saved still.
+TEST_F(FileTest, EmergencySaveLeavesNoPartOfAText) {
+    std::string home = tempdir(), work = tempdir();
+    setenv("HOME", home.c_str(), 1);
+    emergencyprepare();
+    writefile(path("big"), std::string(72 * 1024, 'x') + "\n");
+    writefile(path("small"), "s\n");
+    command(FIND, path("big"));
+    keys("y");
+    command(FIND, path("small"));
+    keys("z");
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    rlimit before;
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limit{40960, before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    emergencysave();
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(emergencyreport(), "vedra: could not save buffer big: File too large\n"
+                                 "vedra: saved buffer small in " + path("small.save") + "\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"big", "small", "small.save"}));
+    EXPECT_TRUE(entries(work).empty());
+    EXPECT_TRUE(entries(home).empty());
+    EXPECT_EQ(readfile(path("small.save")), "zs\n");
+}
+
+// Names go to standard error with their control bytes in visible form, so
+// that a file name cannot send the terminal commands.
+TEST_F(FileTest, EmergencyReportShowsControlBytes) {
+    std::string name = "e\x1b]0;PWNED\x07\x1b[31mred.txt";
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    keys("x");
+    curbp->file_name = path(name);
+    curbp->name = "b\x9b" "1";  // a C1 control too
+    emergencysave();
+    EXPECT_EQ(emergencyreport(), "vedra: saved buffer b\\233" "1 in " + path("e^[]0;PWNED^G^[[31mred.txt.save") + "\n");
+    EXPECT_EQ(readfile(path(name + ".save")), "x\n");
 }
 
 TEST_F(FileTest, FileArgumentsReadTheFirstAndNameTheRest) {
@@ -382,7 +540,11 @@ TEST_F(FileTest, SaveOverAFileNotReadWholeAsksFirst) {
         ASSERT_EQ(chown(path("secret").c_str(), 65534, 65534), 0);
     }
     chmod(path("secret").c_str(), 0200);
+    std::string work = tempdir();  // for the backup of a save in place
+    chmod(work.c_str(), 0777);
     EXPECT_TRUE(asnobody([&] {
+        if (chdir(work.c_str()) != 0)
+            return false;
         command(READ, path("secret"), "y");  // discard the typed text
         bool unreadable = message() == "Cannot read file: Permission denied" && (curbp->flags & BUF_PARTIAL);
         keys("typed");

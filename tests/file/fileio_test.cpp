@@ -178,13 +178,16 @@ TEST_F(FileIoTest, SaveWritesInPlaceWhenTheDirectoryRefusesNewFiles) {
     chmod(dir.c_str(), 0555);
     struct stat before;
     stat(path.c_str(), &before);
-    EXPECT_TRUE(asnobody([&] { return writelines(path, {"new"}) == FF_OK; }));
+    std::string work = tempdir();
+    chmod(work.c_str(), 0777);
+    EXPECT_TRUE(asnobody([&] { return chdir(work.c_str()) == 0 && writelines(path, {"new"}) == FF_OK; }));
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(readfile(path), "new\n");
     struct stat after;
     stat(path.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(entries(dir), std::vector<std::string>{"f"});
+    EXPECT_TRUE(entries(work).empty()) << "the backup in the working directory goes after the save";
 }
 
 TEST_F(FileIoTest, FileWithoutReadPermissionIsNotTakenForMissing) {
@@ -212,18 +215,6 @@ TEST_F(FileIoTest, OpenForWritingFailureSaysWhy) {
     std::string dir = tempdir();
     EXPECT_EQ(ffwopen(dir + "/none/f", 0), FF_ERROR);
     EXPECT_EQ(message(), "Cannot open file for writing: No such file or directory");
-}
-
-TEST_F(FileIoTest, CreateNeverOverwrites) {
-    std::string dir = tempdir();
-    writefile(dir + "/f", "keep\n");
-    EXPECT_EQ(ffwcreate(dir + "/f"), FF_ERROR);
-    EXPECT_EQ(fferr, EEXIST);
-    EXPECT_EQ(readfile(dir + "/f"), "keep\n");
-    ASSERT_EQ(ffwcreate(dir + "/g"), FF_OK);
-    EXPECT_EQ(ffputline("x"), FF_OK);
-    EXPECT_EQ(ffclose(), FF_OK);
-    EXPECT_EQ(readfile(dir + "/g"), "x\n");
 }
 
 // The size limit for files this process writes.
@@ -312,11 +303,40 @@ TEST_F(FileIoTest, InPlaceSaveCutsOrGrowsTheFileAndKeepsItsLinks) {
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"}));
 }
 
-// The backup named in a message, or empty.
-std::string backupnamed(const std::string& msg) {
-    const std::string tag = "; the old text is kept in ";
-    size_t at = msg.find(tag);
-    return at == std::string::npos ? "" : msg.substr(at + tag.size());
+// Written where it stands, a file's old text is first kept whole in a
+// backup beside it, named with the editor's process number, which goes
+// only once the new text has reached the disk: a kill at any moment leaves
+// the old text whole in the file or in the backup.
+TEST_F(FileIoTest, InPlaceSaveKeepsTheOldTextUntilTheNewIsWhole) {
+    std::string dir = tempdir();
+    writefile(dir + "/f", "old text\n");
+    ASSERT_EQ(link((dir + "/f").c_str(), (dir + "/g").c_str()), 0);
+    ASSERT_EQ(ffwopen(dir + "/f", 4), FF_OK);
+    std::vector<std::string> names = entries(dir);
+    ASSERT_EQ(names.size(), 3u);
+    std::string prefix = "f.backup." + std::to_string(getpid()) + ".";
+    EXPECT_EQ(names[1].rfind(prefix, 0), 0u) << names[1];
+    EXPECT_EQ(names[1].size(), prefix.size() + 6);
+    EXPECT_EQ(readfile(dir + "/" + names[1]), "old text\n");
+    EXPECT_EQ(ffputline("new"), FF_OK);
+    EXPECT_EQ(readfile(dir + "/" + names[1]), "old text\n");
+    EXPECT_EQ(ffclose(), FF_OK);
+    EXPECT_EQ(readfile(dir + "/g"), "new\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"f", "g"}));
+}
+
+// A save through a temporary file names it with the process number too.
+TEST_F(FileIoTest, TemporaryFileOfASaveIsNamedForTheEditor) {
+    std::string dir = tempdir();
+    writefile(dir + "/f", "old\n");
+    ASSERT_EQ(ffwopen(dir + "/f", 4), FF_OK);
+    std::vector<std::string> names = entries(dir);
+    ASSERT_EQ(names.size(), 2u);
+    std::string prefix = ".vedra." + std::to_string(getpid()) + ".";
+    EXPECT_EQ(names[0].rfind(prefix, 0), 0u) << names[0];
+    EXPECT_EQ(ffputline("new"), FF_OK);
+    EXPECT_EQ(ffclose(), FF_OK);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"f"});
 }
 
 TEST_F(FileIoTest, WhereRoomCannotBeReservedTheOldTextIsFirstKeptInABackup) {
@@ -356,8 +376,9 @@ TEST_F(FileIoTest, ABackupGoesToTheWorkingDirectoryWhenTheFilesOwnRefuses) {
     EXPECT_TRUE(asnobody([&] {
         if (chdir((dir + "/work").c_str()) != 0 || writelines(path, lines) != FF_ERROR)
             return false;
-        std::string backup = backupnamed(message());
-        return backup.rfind("f.backup", 0) == 0 && readfile(backup) == "old\n";
+        std::vector<std::string> kept = entries(".");
+        return kept.size() == 1 && kept[0].rfind("f.backup.", 0) == 0 && readfile(kept[0]) == "old\n" &&
+               message().rfind("Error closing file: File too large; the old text is kept in f.backup.", 0) == 0;
     }));
     chmod((dir + "/locked").c_str(), 0755);
 }

@@ -117,7 +117,7 @@ TEST_F(RecoveryTest, ACopyInStepsFollowsTheChangesMeanwhile) {
         curwp->dot_line = curbp->header->next;
         for (long i = 0; i < index; ++i)
             curwp->dot_line = curwp->dot_line->next;
-        curwp->dot_offset = end ? static_cast<int>(curwp->dot_line->used) : 0;
+        curwp->dot_offset = end ? curwp->dot_line->used : 0;
     };
     int steps = 0;
     for (long copied; (idlerun(1), copied = recoverycopying(curbp)) >= 0; ++steps) {

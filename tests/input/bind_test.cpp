@@ -118,24 +118,24 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    ASSERT_EQ(bindings(), 120);
+    ASSERT_EQ(bindings(), 124);
     ASSERT_EQ(keytab[29].code, 0x546);
     ASSERT_EQ(keytab[103].code, KEY_WRAP_HOOK);
     keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
     EXPECT_EQ(message(), ": unbind-key ^X^F");
-    EXPECT_EQ(keytab[29].code, KEY_META | KEY_CTRL | '_');  // redo, bound last
-    EXPECT_EQ(keytab[29].function, redo);
-    EXPECT_EQ(keytab[119].code, 0);
-    EXPECT_EQ(keytab[119].function, nullptr);
-    EXPECT_EQ(bindings(), 119);
+    EXPECT_EQ(keytab[29].code, KEY_META | 'Y');  // yank-pop, bound last
+    EXPECT_EQ(keytab[29].function, yankpop);
+    EXPECT_EQ(keytab[123].code, 0);
+    EXPECT_EQ(keytab[123].function, nullptr);
+    EXPECT_EQ(bindings(), 123);
     EXPECT_EQ(getbind(0x546), nullptr);
     EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
-    EXPECT_EQ(bindings(), 119);
+    EXPECT_EQ(bindings(), 123);
     // The last binding itself leaves no hole.
-    EXPECT_EQ(unbindchar(keytab[118].code), STATUS_TRUE);
-    EXPECT_EQ(bindings(), 118);
+    EXPECT_EQ(unbindchar(keytab[122].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 122);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
@@ -221,11 +221,15 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 151 names, seven of them with a second key, the 13 special keys, and
+    // 156 names, seven of them with a second key, the 13 special keys, and
     // the empty last line.
-    EXPECT_EQ(lines.size(), 172u);
+    EXPECT_EQ(lines.size(), 177u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
-    EXPECT_EQ(lines[lines.size() - 2], "yank" + std::string(21, ' ') + "^Y");
+    EXPECT_EQ(lines[lines.size() - 3], "yank" + std::string(21, ' ') + "^Y");
+    EXPECT_EQ(lines[lines.size() - 2], "yank-pop" + std::string(17, ' ') + "M-Y");
+    EXPECT_EQ(lineafter(lines, "backward-character       ^B"), indent25 + "FND");
+    EXPECT_EQ(lineafter(lines, indent25 + "FND"), "backward-paragraph       M-{");
+    EXPECT_EQ(lineafter(lines, "fill-paragraph           M-Q"), "filter-buffer            ^X#");
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(lineafter(lines, "delete-previous-character ^H"), indent25 + "\x7f");
     EXPECT_TRUE(hasline(lines, "reverse-incremental-search ^XR"));
@@ -246,7 +250,7 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 172u);
+    EXPECT_EQ(bufferlines(text()).size(), 177u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {

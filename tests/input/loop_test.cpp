@@ -9,6 +9,8 @@
 #include "input/names.h"
 #include "screen/display.h"
 #include "search/search.h"
+#include "support/files.h"
+#include "text/buffer.h"
 #include "text/line.h"
 
 namespace {
@@ -150,7 +152,7 @@ TEST_F(LoopTest, SelfInsertCounts) {
 }
 
 TEST_F(LoopTest, KeysOutsideTheInsertingRangeAreRefused) {
-    for (int c : {0x80, 0x9F, 0xFF, KEY_META | 'Q', KEY_CTLX | '3', KEY_FN | 'e', KEY_UNKNOWN}) {
+    for (int c : {0x80, 0x9F, 0xFF, KEY_META | '*', KEY_CTLX | '3', KEY_FN | 'e', KEY_UNKNOWN}) {
         lastflag = CMD_KILL;
         EXPECT_EQ(execute(c, STATUS_FALSE, 1), STATUS_FALSE) << c;
         EXPECT_EQ(message(), "[Key not bound]");
@@ -231,15 +233,23 @@ TEST_F(LoopTest, ExitAsksWhenBuffersChanged) {
     EXPECT_EQ(text(), "a");
 }
 
+// Leaving with changed text unsaved gives the status 1, so that a program
+// waiting for the editor knows the work was not kept.
 TEST_F(LoopTest, ExitWithArgumentLeavesAtOnce) {
     keys("a");
     type("\x1b" "1\x18\x03");
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
 }
 
-TEST_F(LoopTest, ExitAnsweredYesLeavesWithStatusZero) {
+TEST_F(LoopTest, ExitAnsweredYesLeavesWithStatusOne) {
     keys("a");
     type("\x18\x03y");
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(LoopTest, ExitWithNothingUnsavedLeavesWithStatusZero) {
+    keys("a\x1b~");  // the change forgotten, as after a save
+    type("\x18\x03");
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -253,6 +263,73 @@ TEST_F(LoopTest, ViewModeFilesAndUpperCaseOptions) {
         if (bp->modes & MODE_VIEW)
             ++views;
     EXPECT_EQ(views, 3);
+}
+
+// Positions before a file ("+LINE", "+LINE:COLUMN", as -g the last one
+// given wins), and "--", after which every argument names a file.
+struct ArgCase {
+    const char* name;
+    std::vector<std::string> args;  // after the program's name; "F" is a file of four lines
+    const char* buffer;             // the current buffer's name afterwards
+    int line, offset;               // where dot is
+    const char* message;            // the message line; null: not checked
+};
+
+const ArgCase argcases[] = {
+    {"Line", {"+3", "F"}, "f", 3, 0, "[Read 4 lines]"},
+    {"LineAndColumn", {"+3:10", "F"}, "f", 3, 2, nullptr},  // the tab takes columns 1 to 8
+    {"ColumnPastTheEnd", {"+2:99", "F"}, "f", 2, 3, nullptr},
+    {"ColumnZero", {"+2:0", "F"}, "f", 2, 0, nullptr},
+    {"LineZeroIsBogus", {"+0:3", "F"}, "f", 1, 0, "[Bogus goto argument]"},
+    {"LastPositionWins", {"-g2", "+3:2", "F"}, "f", 3, 1, nullptr},
+    {"GotoOptionAfterAPosition", {"+3:2", "-g4", "F"}, "f", 4, 0, nullptr},
+    {"PositionAfterTheFile", {"F", "+4"}, "f", 4, 0, nullptr},
+    {"PositionAndSearch", {"+2", "-sfive", "F"}, "f", 1, 0, "[Can not search and goto at the same time!]"},
+    {"NotAPositionIsAFileName", {"+5x"}, "+5x", 1, 0, "[New file]"},
+    {"ColonWithoutColumnIsAFileName", {"+5:"}, "+5:", 1, 0, nullptr},
+    {"OptionsBeforeDashDash", {"-v", "+2:3", "--", "F"}, "f", 2, 2, nullptr},
+};
+
+class StartArgs : public EditorTest, public ::testing::WithParamInterface<ArgCase> {};
+
+TEST_P(StartArgs, Arguments) {
+    const ArgCase& c = GetParam();
+    std::string file = tempdir() + "/f";
+    writefile(file, "one\ntwo\n\tthree four\nfive\n");
+    std::vector<std::string> args = {"vedra"};
+    for (const std::string& a : c.args)
+        args.push_back(a == "F" ? file : a);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    startargs(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(curbp->name, c.buffer);
+    EXPECT_EQ(dotline(), c.line);
+    EXPECT_EQ(dotoffset(), c.offset);
+    if (c.message != nullptr) {
+        EXPECT_EQ(message(), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartArgs, ::testing::ValuesIn(argcases),
+                         [](const ::testing::TestParamInfo<ArgCase>& info) { return info.param.name; });
+
+// After "--" options, start-up files and positions are file names, the
+// view option before it still counting; a second "--" is a file too.
+TEST_F(LoopTest, DashDashNamesFiles) {
+    const char* argv[] = {"vedra", "-v", "--", "-e", "+2", "@rc", "--"};
+    startargs(7, const_cast<char**>(argv));
+    int files = 0;
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
+        if (bp->flags & BUF_TEMP)
+            continue;
+        EXPECT_EQ(bp->file_name, bp->name);
+        EXPECT_TRUE(bp->modes & MODE_VIEW) << bp->name;
+        ++files;
+    }
+    EXPECT_EQ(files, 4);
+    EXPECT_NE(bfind("@rc", false, 0), nullptr);
+    EXPECT_NE(bfind("--", false, 0), nullptr);
 }
 
 TEST_F(LoopTest, RestrictedOption) {

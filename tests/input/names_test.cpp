@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "edit/basic.h"
+#include "edit/faces.h"
+#include "edit/paragraph.h"
 #include "edit/random.h"
 #include "edit/region.h"
 #include "edit/word.h"
@@ -58,6 +60,7 @@ std::vector<Named> expectednames() {
         {"add-mode", setmode},
         {"add-global-mode", setgmode},
         {"backward-character", backchar},
+        {"backward-paragraph", backpara},
         {"begin-macro", ctlxlp},
         {"beginning-of-file", gotobob},
         {"beginning-of-line", gotobol},
@@ -101,9 +104,11 @@ std::vector<Named> expectednames() {
     std::vector<Named> rest = {
         {"execute-named-command", namedcmd},
         {"exit-vedra", quit},
+        {"fill-paragraph", fillpara},
         {"filter-buffer", filter},
         {"find-file", filefind},
         {"forward-character", forwchar},
+        {"forward-paragraph", forwpara},
         {"goto-line", gotoline},
         {"goto-matching-fence", getfence},
         {"grow-window", enlargewind},
@@ -152,6 +157,7 @@ std::vector<Named> expectednames() {
         {"search-reverse", backsearch},
         {"select-buffer", usebuffer},
         {"set", setvar},
+        {"set-face", setface},
         {"set-fill-column", setfillcol},
         {"set-mark", setmark},
         {"shell-command", spawn},
@@ -169,6 +175,7 @@ std::vector<Named> expectednames() {
         {"write-file", filewrite},
         {"write-message", writemsg},
         {"yank", yank},
+        {"yank-pop", yankpop},
     };
     v.insert(v.end(), rest.begin(), rest.end());
     return v;
@@ -176,7 +183,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 151u);
+    ASSERT_EQ(expected.size(), 156u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -281,11 +288,16 @@ const Slot specialkeys[] = {
 // Undo and redo follow the special keys.
 const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0x035F, redo}};
 
+// The paragraph commands and yank-pop follow undo and redo.
+const Slot laterkeys[] = {
+    {"M-Q", 0x0251, fillpara}, {"M-}", 0x027D, forwpara}, {"M-{", 0x027B, backpara}, {"M-Y", 0x0259, yankpop}};
+
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);
     std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
     slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
     slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
+    slots.insert(slots.end(), std::begin(laterkeys), std::end(laterkeys));
     size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = slots[i];
@@ -372,7 +384,8 @@ TEST_F(NamesTest, CompletionOverTheWholeTable) {
         bool returns;       // the space alone ends the read
         CommandFn function;
     } cases[] = {
-        {"fo ", "forward-character", true, forwchar},
+        {"forward-c ", "forward-character", true, forwchar},
+        {"fo ", "forward-", false, nullptr},
         {"execute-macro-1 ", "execute-macro-1", true, cbufn<1>},
         {"he ", "help", true, help},
         {"add- ", "add-", false, nullptr},

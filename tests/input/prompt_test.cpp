@@ -138,7 +138,7 @@ TEST_F(PromptTest, PromptTextIsAFormatWithoutArguments) {
 
 TEST_F(PromptTest, NameCompletion) {
     mlwrite("");
-    type("fo ");
+    type("forward-c ");
     EXPECT_EQ(getname(), forwchar);
     EXPECT_EQ(scripted.cells[23].substr(0, 17), "forward-character");
 

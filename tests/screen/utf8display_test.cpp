@@ -44,6 +44,10 @@ TEST_F(Utf8Display, RowsShowCharactersInTheirColumns) {
         {"\xc2\x85", "\\302\\205", 8},                 // a C1 control: both its bytes
         {"\t" NICHI, "        " NICHI, 10},
         {"\x01\xc3\xa9", "^A\xc3\xa9", 3},
+        // marks beyond what a cell holds are left out whole: no byte of a
+        // character is sent alone
+        {"\xc3\xa9" ACUTE ACUTE ACUTE ACUTE ACUTE ACUTE ACUTE "x", "\xc3\xa9" ACUTE ACUTE ACUTE ACUTE ACUTE ACUTE "x", 2},
+        {"e" ACUTE ACUTE ACUTE ACUTE ACUTE ACUTE ACUTE "\xe2\x83\x9d" "x", "e" ACUTE ACUTE ACUTE ACUTE ACUTE ACUTE "x", 2},
     };
     for (const Case& c : cases) {
         settext(c.line);

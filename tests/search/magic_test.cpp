@@ -111,8 +111,12 @@ TEST_F(MagicTest, SearchCommandsUseMagicInMagicMode) {
     EXPECT_EQ(dotoffset(), 3);
 }
 
-TEST_F(MagicTest, DollarNeverMatchesEndOfLastLine) {
-    EXPECT_EQ(find("abc", "$"), "<none>");
+// The last line ends as every line does, though no line break follows it.
+TEST_F(MagicTest, DollarMatchesEndOfLastLine) {
+    EXPECT_EQ(find("abc", "$"), "");
+    EXPECT_EQ(dotoffset(), 3);
+    EXPECT_EQ(find("ab\n", "^$"), "");
+    EXPECT_EQ(dotline(), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/editor.h"
 
 #include <string>
+#include <utility>
 
 #include "core.h"
 #include "search/search.h"
@@ -42,12 +43,24 @@ TEST_F(ReplaceTest, NegativeArgumentAndViewMode) {
     EXPECT_EQ(text(), "aaa");
 }
 
-TEST_F(ReplaceTest, EmptyReplyKeepsOldReplacement) {
-    settext("a a");
-    keys("\x1br" "a\x1b" "b\x1b");
-    settext("a a");
-    keys("\x1br\x1b\x1b");
-    EXPECT_EQ(text(), "b b");
+// An empty reply keeps the old pattern, but an empty replacement is the
+// empty text, so that a text can be deleted after another replacement was
+// given; the replacement's prompt offers no old value.
+TEST_F(ReplaceTest, EmptyReplacementDeletesTheMatches) {
+    for (auto [command, answer] : {std::pair{"\x1br", ""}, {"\x1b\x12", "!"}}) {
+        settext("a a");
+        keys(std::string(command) + "a\x1b" "b\x1b" + answer);
+        EXPECT_EQ(text(), "b b");
+        settext("a a");
+        type(std::string(command) + "\x1b");
+        snapshot();
+        type(std::string("\x1b") + answer);
+        run();
+        EXPECT_EQ(scripted.snapshots.back(), "with<META>:");
+        EXPECT_EQ(text(), " ") << command;
+        EXPECT_EQ(rpat, "");
+        EXPECT_EQ(pat, "a");
+    }
 }
 
 TEST_F(ReplaceTest, QueryAnswers) {
@@ -115,7 +128,7 @@ TEST_F(ReplaceTest, EmptyMagicMatchesReplacedOncePerPosition) {
     struct Case {
         std::string text, pattern, with, result, message;
     } cases[] = {
-        {"ab\ncd", "$", "-", "ab-\ncd", "1 substitutions"},
+        {"ab\ncd", "$", "-", "ab-\ncd-", "2 substitutions"},
         {"abc", "x*", "-", "-a-b-c", "3 substitutions"},
         {"xxa", "x*", "-", "--a", "2 substitutions"},
         {"axxb", "x*", "", "ab", "3 substitutions"},
@@ -134,18 +147,23 @@ TEST_F(ReplaceTest, EmptyMagicMatchesReplacedOncePerPosition) {
     }
 }
 
-TEST_F(ReplaceTest, EmptyMagicMatchesAtTheEndOfTheBuffer) {
-    settext("ab");
-    curbp->modes = MODE_MAGIC;
-    curwp->dot_line = curbp->header;
-    keys("\x1br" "x*\x1b" "-\x1b");
-    EXPECT_EQ(text(), "ab\n-");
-    EXPECT_EQ(message(), "1 substitutions");
-    settext("ab");
-    curwp->dot_line = curbp->header;
-    keys("\x1b\x12" "x*\x1b" "-\x1b" "n");  // skipped where dot cannot move on: the command ends
-    EXPECT_EQ(text(), "ab");
-    EXPECT_EQ(message(), "0 substitutions");
+// Nothing follows dot past the last line: a replace from there does nothing.
+TEST_F(ReplaceTest, NothingFollowsTheEndOfTheBuffer) {
+    struct Case {
+        std::string pattern;
+        int modes;
+    } cases[] = {{"foo", 0}, {"x*", MODE_MAGIC}, {"$", MODE_MAGIC}, {"^", MODE_MAGIC}};
+    for (const Case& c : cases) {
+        for (const char* command : {"\x1br", "\x1b\x12"}) {
+            settext("foo one\nfoo two");
+            curbp->modes = c.modes;
+            curbp->flags &= ~BUF_CHANGED;
+            keys(std::string("\x1b>") + command + c.pattern + "\x1b" "bar\x1b");
+            EXPECT_EQ(text(), "foo one\nfoo two") << c.pattern;
+            EXPECT_EQ(message(), "0 substitutions") << c.pattern;
+            EXPECT_FALSE(curbp->flags & BUF_CHANGED);
+        }
+    }
 }
 
 TEST_F(ReplaceTest, EmptyMagicMatchesOfferedOncePerPosition) {

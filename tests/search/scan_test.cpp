@@ -74,11 +74,15 @@ protected:
 
     // The scan by its definition: from dot to the boundary, one position at
     // a time, `match` moves a copy of the position past what it matched.
+    // With `lastend` the end of the last line is tried too.
     template <typename M>
-    int slowscan(int direct, int beg_or_end, M match) {
+    int slowscan(int direct, int beg_or_end, M match, bool lastend = false) {
         Line* lp = curwp->dot_line;
         int off = curwp->dot_offset;
-        while (!boundry(lp, off, direct)) {
+        for (;;) {
+            bool last = boundry(lp, off, direct);
+            if (last && (!lastend || lp == curbp->header))
+                return STATUS_FALSE;
             Line* endline = lp;
             int endoff = off;
             bool inside = charstart(ltext(lp), static_cast<size_t>(off)) != static_cast<size_t>(off);
@@ -88,9 +92,10 @@ protected:
                 curwp->dot_offset = far ? endoff : off;
                 return STATUS_TRUE;
             }
+            if (last)
+                return STATUS_FALSE;
             nextch(&lp, &off, direct);
         }
-        return STATUS_FALSE;
     }
 
     int slowplain(const std::string& p, int direct, int beg_or_end) {
@@ -102,11 +107,17 @@ protected:
         });
     }
 
+    // A pattern anchored at a line's end matches at the last line's end.
     int slowmagic(const std::vector<PatternElement>& pe, int direct, int beg_or_end) {
-        return slowscan(direct, beg_or_end, [&](Line** lp, int* off) {
-            mclen = 0;
-            return amatch(pe.data(), direct, lp, off);
-        });
+        const PatternElement* lead = pe[0].kind == PE_LINE_START ? &pe[1] : &pe[0];
+        bool lastend = direct == SCAN_FORWARD && lead->kind == PE_LINE_END;
+        return slowscan(
+            direct, beg_or_end,
+            [&](Line** lp, int* off) {
+                mclen = 0;
+                return amatch(pe.data(), direct, lp, off);
+            },
+            lastend);
     }
 
     struct Outcome {

@@ -85,13 +85,19 @@ TEST_F(SearchTest, PatternsAcrossLineEnds) {
     EXPECT_EQ(forwhunt(STATUS_FALSE, 1), STATUS_FALSE);  // no candidate starts past the last line
 }
 
-TEST_F(SearchTest, ScanFromEndOfBufferWrapsToStart) {
-    settext("needle\nhay");
-    curwp->dot_line = curbp->header;
-    curwp->dot_offset = 0;
-    pat = "needle";
-    EXPECT_EQ(forwhunt(STATUS_FALSE, 1), STATUS_TRUE);
-    EXPECT_EQ(dot(), std::make_pair(1, 6));
+// Dot past the last line is the end of the buffer: a forward scan finds
+// nothing and never wraps to the top.
+TEST_F(SearchTest, ScanFromEndOfBufferFindsNothing) {
+    for (int modes : {0, MODE_MAGIC}) {
+        settext("needle\nhay");
+        curbp->modes = modes;
+        curwp->dot_line = curbp->header;
+        curwp->dot_offset = 0;
+        pat = "needle";
+        ASSERT_EQ(mcstr(), STATUS_TRUE);
+        EXPECT_EQ(forwhunt(STATUS_FALSE, 1), STATUS_FALSE);
+        EXPECT_EQ(curwp->dot_line, curbp->header);
+    }
 }
 
 TEST_F(SearchTest, EmptyBufferAndNoPattern) {

@@ -227,6 +227,19 @@ TEST_F(Utf8IsearchTest, ReusedPatternFoundAndExtended) {
     }
 }
 
+// A quoted byte that is no character goes into a pattern as that byte,
+// shown in its escaped form, and the quote is done: the escape after it
+// ends the prompt.
+TEST_F(Utf8IsearchTest, QuotedStrayByteIsSearchedFor) {
+    for (const char* search : {"\x13\x11\xc3\x1b", "\x18s\x11\xc3\x1b"}) {
+        settext("ab\xc3" "c\xc3");
+        keys(search);
+        EXPECT_EQ(pat, "\xc3") << search;
+        EXPECT_EQ(dotoffset(), 3) << search;
+        EXPECT_EQ(text(), "ab\xc3" "c\xc3") << "no escape inserted";
+    }
+}
+
 // A typed character goes into the pattern whole, and DEL takes it out
 // whole; outside EXACT mode the next character matches in either case.
 TEST_F(Utf8IsearchTest, CharactersExtendAndBackUpWhole) {

@@ -46,13 +46,21 @@ TEST_F(SpawnTest, FilterReplacesTextKeepsFileName) {
     EXPECT_EQ(sgarbf, 0);  // the screen was repainted
 }
 
-TEST_F(SpawnTest, FilterAsksBeforeDiscardingChanges) {
+// Nothing is discarded: the filter of a changed buffer asks nothing, and
+// undo takes it back; a filter that gives the same text changes nothing.
+TEST_F(SpawnTest, FilterOfAChangedBufferAsksNothing) {
     settext("b\na");
     curbp->flags = BUF_CHANGED;
-    keys("\x18#sort\rn");
-    EXPECT_EQ(text(), "b\na");
-    EXPECT_EQ(message(), "[Execution failed]");
+    keys("\x18#sort\r");
+    EXPECT_EQ(text(), "a\nb");
+    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
     EXPECT_EQ(leftover(), 0);
+    keys("\x1f");
+    EXPECT_EQ(text(), "b\na");
+    curbp->flags &= ~BUF_CHANGED;
+    keys("\x18#cat\r");
+    EXPECT_EQ(text(), "b\na");
+    EXPECT_FALSE(curbp->flags & BUF_CHANGED);
 }
 
 TEST_F(SpawnTest, FilterThatFailsLeavesTheTextAsItWas) {

@@ -24,3 +24,5 @@ std::vector<std::string> entries(const std::string& dir);
 // process that has become the unprivileged user "nobody" when the tests run
 // as root, else directly. Returns what the body returned.
 bool asnobody(const std::function<bool()>& body);
+// The number of a process that has just ended, for names that carry one.
+int endedpid();

@@ -14,6 +14,7 @@ static void sclear_row(int r, int from) {
     for (int c = from; c < static_cast<int>(scripted.cells[r].size()); ++c) {
         scripted.cells[r][c] = ' ';
         scripted.reversed[r][c] = ' ';
+        scripted.faces[r][c] = 'a';
     }
 }
 
@@ -25,6 +26,7 @@ static void sopen() {
     revexist = scripted.has_so;
     scripted.cells.assign(scripted.lines, std::string(scripted.cols, ' '));
     scripted.reversed.assign(scripted.lines, std::string(scripted.cols, ' '));
+    scripted.faces.assign(scripted.lines, std::string(scripted.cols, 'a'));
     ttrow = ttcol = CURSOR_UNKNOWN;
 }
 
@@ -98,6 +100,7 @@ static void sputchar(int c) {
         scripted.col < static_cast<int>(scripted.cells[scripted.row].size())) {
         scripted.cells[scripted.row][scripted.col] = static_cast<char>(c);
         scripted.reversed[scripted.row][scripted.col] = scripted.reverse ? 'R' : ' ';
+        scripted.faces[scripted.row][scripted.col] = static_cast<char>('a' + scripted.face);
     }
     ++scripted.col;
 }
@@ -151,14 +154,21 @@ static bool ssize(int* lines, int* cols) {
 void resize_scripted(int lines, int cols) {
     scripted.lines = lines;
     scripted.cols = cols;
-    for (auto* image : {&scripted.cells, &scripted.reversed}) {
-        image->resize(lines, std::string(cols, ' '));
+    for (auto* image : {&scripted.cells, &scripted.reversed, &scripted.faces}) {
+        char blank = image == &scripted.faces ? 'a' : ' ';
+        image->resize(lines, std::string(cols, blank));
         for (std::string& r : *image)
-            r.resize(cols, ' ');
+            r.resize(cols, blank);
     }
 }
 
 static void srev(int on) { scripted.reverse = scripted.has_so && on; }
+
+static void sface(int face) {
+    if (face != scripted.face)
+        ++scripted.facechanges;
+    scripted.face = face;
+}
 
 // Moves the rows as a terminal scrolls them, attributes with them, and
 // leaves blank rows behind.
@@ -166,12 +176,12 @@ static bool sscroll(int top, int bottom, int n, long budget) {
     if (budget < scripted.scroll_cost)
         return false;
     scripted.scrolls.push_back({top, bottom, n});
-    for (auto* image : {&scripted.cells, &scripted.reversed}) {
+    for (auto* image : {&scripted.cells, &scripted.reversed, &scripted.faces}) {
         auto first = image->begin() + top, last = image->begin() + bottom + 1;
         int m = n > 0 ? n : -n;
         std::rotate(first, n > 0 ? first + m : last - m, last);
         for (auto r = n > 0 ? last - m : first, end = r + m; r != end; ++r)
-            r->assign(r->size(), ' ');
+            r->assign(r->size(), image == &scripted.faces ? 'a' : ' ');
     }
     scripted.row = scripted.col = 0;
     return true;
@@ -195,6 +205,7 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.eeop = seeop;
     term.beep = sbeep;
     term.rev = srev;
+    term.face = sface;
     term.ready = sready;
     term.screen = sscreen;
     term.size = ssize;

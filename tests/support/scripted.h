@@ -14,14 +14,16 @@ struct ScriptedTerminal {
     bool has_so = true;
     std::vector<std::string> cells;     // what the screen shows, row by row
     std::vector<std::string> reversed;  // 'R' where a cell was written in reverse video
+    std::vector<std::string> faces;     // the face each cell was written in, as 'a' + FACE_*
     int row = 0, col = 0;               // the cursor
     bool reverse = false;
+    int face = 0;                       // the face characters are written in
     std::deque<int> keys;  // characters still to be typed; SNAPSHOT entries record the message line
     std::vector<std::string> snapshots;  // the message line at each SNAPSHOT
     std::vector<int> snapcols;           // the cursor column at each SNAPSHOT
     bool ran_dry = false;  // a read found no key left
     long written = 0;      // characters written with putchar
-    int moves = 0, eeols = 0, clears = 0, beeps = 0, flushes = 0;
+    int moves = 0, eeols = 0, clears = 0, beeps = 0, flushes = 0, facechanges = 0;
     long scroll_cost = 10;  // bytes a scroll is taken to cost, when the terminal can scroll
     struct Scroll {
         int top, bottom, n;
@@ -33,7 +35,7 @@ struct ScriptedTerminal {
                                   // waits for a key that is not there, or a test says time passed
 
     void reset_counts() {
-        written = moves = eeols = clears = beeps = flushes = 0;
+        written = moves = eeols = clears = beeps = flushes = facechanges = 0;
         scrolls.clear();
     }
 };

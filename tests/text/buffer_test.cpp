@@ -79,10 +79,34 @@ TEST_F(BufferTest, ListingColumnsFollowEachBuffer) {
                              "-- -----       ---- ------        ----",
                              "   ...E....         Global Modes",
                              "@  ...E....  19532K big",
-                             "@  ...E....       0 fifteen-letters/tmp/x",
+                             "@  ...E....       0 fifteen-letters /tmp/x",
                              "   ...E....       0 later       src/later.c",
                              "@* W...V.M.       8 main",
                              "@  ...E....       0 wide        " + std::string(95, 'f'),
+                         }));
+}
+
+// A name that reaches the file column keeps a blank before the file name,
+// and a mode past the eighth widens the mode columns, and with them the
+// columns after.
+TEST_F(BufferTest, ListingKeepsABlankBetweenColumnsAndRoomForEveryMode) {
+    Buffer* paste = bfind("newpaste.txt", true, 0);
+    paste->file_name = "newpaste.txt";
+    filltext(paste, std::string(17780, 'p'));
+    keys(LIST);
+    EXPECT_EQ(listing()[4], "@  ........   17781 newpaste.txt newpaste.txt");
+    paste->modes = MODE_NUMBER;
+    keys(LIST);
+    EXPECT_EQ(listing()[0], "AC MODES       Size Buffer        File");
+    EXPECT_EQ(listing()[4], "@  .......N   17781 newpaste.txt newpaste.txt");
+    paste->modes = MODE_SOFTWRAP | MODE_WRAP;
+    keys(LIST);
+    EXPECT_EQ(listing(), (std::vector<std::string>{
+                             "AC MODES        Size Buffer        File",
+                             "-- -----        ---- ------        ----",
+                             "   .........         Global Modes",
+                             "@  .........       0 main",
+                             "@  W.......F   17781 newpaste.txt newpaste.txt",
                          }));
 }
 

@@ -36,6 +36,28 @@ TEST(DisplayColumns, EscapedFormOfAByte) {
     }
 }
 
+// The visible form a raw text takes: controls and C1 controls never go out
+// as themselves, nor (in UTF-8) a byte that is no character.
+TEST(DisplayColumns, VisibleFormOfAText) {
+    auto visible = visibletext;
+    struct Case {
+        std::string_view text, c, utf8;
+    } cases[] = {
+        {"plain.txt", "plain.txt", "plain.txt"},
+        {"e\x1b]0;x\x07\x7f", "e^[]0;x^G^?", "e^[]0;x^G^?"},
+        {"\t\n", "^I^J", "^I^J"},
+        {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9"},
+        {"\x9b" "1", "\\233" "1", "\\233" "1"},
+        {"\xc2\x9b", "\xc2\\233", "\\302\\233"},
+        {"\xe6\x97\xa5\xe6\x97", "\xe6\\227\xa5\xe6\\227", "\xe6\x97\xa5\\346\\227"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(visible(c.text), c.c) << c.text;
+    CharLocale utf8("C.UTF-8");
+    for (const Case& c : cases)
+        EXPECT_EQ(visible(c.text), c.utf8) << c.text;
+}
+
 // One character of a text as the module sees it.
 struct Piece {
     int len;   // bytes

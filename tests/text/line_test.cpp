@@ -126,7 +126,7 @@ TEST_F(LineTest, ReadLineThatLosesTextKeepsItsRoom) {
         Line* kept = line(1);  // a copy with a size of its own, once
         EXPECT_TRUE(kept->roomy) << lost;
         EXPECT_EQ(lsize(kept), 400) << lost;
-        EXPECT_EQ(static_cast<int>(kept->used), 400 - lost);
+        EXPECT_EQ(kept->used, 400 - lost);
         ASSERT_EQ(linsertblock(t.substr(50, lost)), STATUS_TRUE);
         EXPECT_EQ(line(1), kept) << lost << ": put back where it stands";
         EXPECT_EQ(text(), t) << lost;
@@ -261,7 +261,7 @@ TEST_F(LineTest, DeletingLineEndOfLastLine) {
     kdelete();
     EXPECT_EQ(ldelete(2, true), STATUS_TRUE);
     EXPECT_EQ(text(), "ab");
-    EXPECT_TRUE(curbp->flags & BUF_CHANGED);
+    EXPECT_FALSE(curbp->flags & BUF_CHANGED) << "nothing changed";
     std::string killed;
     kwalk([&](int c) { killed += static_cast<char>(c); });
     EXPECT_EQ(killed, "\n\n");

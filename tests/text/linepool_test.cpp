@@ -72,8 +72,8 @@ TEST(LinePool, LinksHoldEveryAddressBelowTwoToTheFortyEight) {
                 holder->next = beside;
                 EXPECT_EQ(static_cast<Line*>(holder->prev), to);
                 EXPECT_EQ(static_cast<Line*>(holder->next), beside);
-                EXPECT_EQ(holder->used, 3u);
-                EXPECT_EQ(holder->roomy, room ? 1u : 0u);
+                EXPECT_EQ(holder->used, 3);
+                EXPECT_EQ(holder->roomy, room);
                 EXPECT_EQ(lsize(holder), room ? 16 : 3);
             }
         }
@@ -88,7 +88,7 @@ TEST(LinePool, LinksHoldEveryAddressBelowTwoToTheFortyEight) {
 // The longest line's length and the room bit share the record's 4 bytes.
 TEST(LinePool, LengthAndRoomShareTheirWord) {
     Line* lp = lalloc(0);
-    lp->used = static_cast<unsigned>(LINE_MAX_BYTES);
+    lp->used = static_cast<int>(LINE_MAX_BYTES);
     EXPECT_EQ(static_cast<long>(lp->used), LINE_MAX_BYTES);
     EXPECT_TRUE(lp->roomy);
     lp->used = 0;

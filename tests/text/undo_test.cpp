@@ -3,6 +3,7 @@
 // flag; two windows on one buffer; the history's bound and its life.
 #include "support/editor.h"
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -397,7 +398,7 @@ TEST_F(UndoTest, ReadingStartsAfreshSavingDoesNot) {
     writefile(file, "read\n");
     settext("");
     keys("typed");
-    keys("\x18\x17" + file + "\r");  // write-file
+    keys("\x18\x17" + file + "\ry");  // write-file, over the file
     keys(UNDO);
     EXPECT_EQ(bytes(), "");
     keys(REDO + "\x18\x12" + file + "\r" + UNDO);
@@ -453,7 +454,7 @@ TEST_F(UndoTest, WholeTextChangesBeyondTheBoundAreNotKept) {
         std::string command;
     } cases[] = {
         {"insert-file", "\x18\x09" + dir + "/big\r"},
-        {"filter-buffer", "\x18#sort\ry"},  // yes to discarding the changes
+        {"filter-buffer", "\x18#sort\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -523,6 +524,101 @@ TEST_F(UndoTest, HistoryThatNoLongerFitsIsDropped) {
     EXPECT_EQ(bytes(), "aXc\n");
     keys(UNDO);
     EXPECT_EQ(message(), "[Nothing to undo]");
+}
+
+// Scans and edits at the end of the buffer leave a history that undo and
+// redo replay whole, with the changed flag clear exactly at the text read.
+TEST_F(UndoTest, ChangesAtTheEndOfTheBufferReplayWhole) {
+    struct Case {
+        const char* what;
+        std::string file;  // what the file holds
+        std::string keys;  // run after it is read
+        int undos;         // undone then
+    } cases[] = {
+        {"a search from past the last line", "Hello\nworld\n", "\x1b>\x1f\x13o\x1b<#", 2},
+        {"a macro that deletes the last empty line", "abc\n", "\x18(\r\x1b" "16\x04\x18)4\x18" "e", 4},
+        {"the same, run four times", "abc\n", "\x18(\r\x1b" "16\x04\x18)\x1b" "4\x18" "e", 4},
+        {"a macro that deletes a word past the end", "", "\x18(\r\x1b" "d~\x18)\x18" "e", 4},
+        {"lines typed and taken back at the end", "ab\n", "\x1b>\r\r\x08\x08\x08x", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = dir + "/f";
+        writefile(file, c.file);
+        keys("\x1b~\x18\x12" + file + "\r");
+        keys(c.keys);
+        std::string last = bytes();
+        for (int i = 0; i < c.undos; ++i)
+            keys(UNDO);
+        EXPECT_NE(message(), "[Undo history does not fit the text]");
+        while (message() != "[Nothing to undo]")
+            keys(UNDO);
+        EXPECT_EQ(bytes(), c.file);
+        EXPECT_FALSE(curbp->flags & BUF_CHANGED);
+        EXPECT_EQ(readfile(file), c.file);
+        keys("\x1b" "100" + REDO);
+        EXPECT_EQ(bytes(), last);
+        EXPECT_EQ((curbp->flags & BUF_CHANGED) != 0, last != c.file);
+    }
+}
+
+// A command that changes nothing leaves the changed flag as it was, with
+// or without a history.
+TEST_F(UndoTest, CommandsThatChangeNothingLeaveTheFlag) {
+    writefile(dir + "/empty", "");
+    const char* commands[] = {
+        "\x18\x09" "/nonexistent/file\r",    // insert-file of a missing file
+        "\x18\x09/\r",                        // of a directory
+        "\x18\x09" "EMPTY\r",                 // of an empty file
+        "\x1b>\x08",                           // delete-previous-character at the end
+        "\x1b>\x1b" "3\x04",                  // delete-next-character there
+        "\x1b>\x02\x1b" "5\x04",              // delete-next-character at the end of the last line
+        "\x1b<\x1b \x05\x18\x0c",            // lower-case a region without capitals
+        "\x1b<\x1br" "b\x1b" "b\x1b",         // replace a text with itself (known from the history)
+    };
+    for (long size : {UNDO_SIZE_DEFAULT, 0L}) {
+        undosetsize(size);
+        for (const char* command : commands) {
+            if (size == 0 && std::string(command).find("\x1br") != std::string::npos)
+                continue;
+            for (bool changed : {false, true}) {
+                std::string keys_ = command;
+                size_t at = keys_.find("EMPTY");
+                if (at != std::string::npos)
+                    keys_.replace(at, 5, dir + "/empty");
+                SCOPED_TRACE(keys_ + (changed ? " on a changed buffer" : "") + (size == 0 ? " without history" : ""));
+                settext("ab\nb c");
+                if (changed)
+                    curbp->flags |= BUF_CHANGED;
+                else
+                    curbp->flags &= ~BUF_CHANGED;
+                keys(keys_);
+                EXPECT_EQ(text(), "ab\nb c");
+                EXPECT_EQ((curbp->flags & BUF_CHANGED) != 0, changed);
+            }
+        }
+    }
+}
+
+// The bound takes any size a long holds, and more is held at the largest.
+TEST_F(UndoTest, LargeBoundsAreKeptNotWrapped) {
+    struct Case {
+        const char* value;
+        long size;
+    } cases[] = {{"3000000000", 3000000000L},
+                 {"4294967296", 4294967296L},
+                 {"99999999999999999999999", LONG_MAX},
+                 {"-5", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(docmd(std::string("set $undosize ") + c.value), STATUS_TRUE);
+        EXPECT_EQ(undosize, c.size) << c.value;
+        EXPECT_EQ(getval("$undosize"), std::to_string(c.size));
+    }
+    docmd("set $undosize 4294967296");
+    settext("");
+    keys("abc");
+    keys(UNDO);
+    EXPECT_EQ(text(), "");
 }
 
 }  // namespace
