@@ -13,7 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "file/identity.h"
 #include "file/journal.h"
+#include "file/recoveryname.h"
 #include "file/recovery.h"
 #include "file/statedir.h"
 #include "input/idle.h"
@@ -186,6 +188,83 @@ TEST_F(RecoveryTest, DamagedDataGivesBackWhatIsWhole) {
             c = static_cast<char>(rng());
         EXPECT_FALSE(readjournal(whole.substr(0, rng() % 40) + noise).valid) << run;
     }
+}
+
+// The text after the n-th step of the killed editor below: each types a
+// line at the end, and a line break after it.
+std::string killtext(int n) {
+    std::string t = "start\n";
+    for (int i = 1; i <= n; ++i)
+        t += "line " + std::to_string(i) + "\n\n";
+    return t;
+}
+
+// Editors killed at random moments while they write, a new line and a
+// write after another (the journal outgrowing the short text makes fresh
+// copies among the appends): what the data gives back is the text of the
+// last write that completed, or of the one under way, never a mix.
+TEST_F(RecoveryTest, AKillAtAnyMomentOfAWriteLeavesAWholeText) {
+    constexpr int RUNS = 300;
+    constexpr int STEPS = 400;
+    editing("k.txt", "start");
+    std::string path = recoveryfile(canonicalpath(curbp->file_name), 0);
+    std::mt19937 rng(5);
+    int partial = 0;
+    for (int run = 0; run < RUNS; ++run) {
+        unlink(path.c_str());
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(done[0]);
+            for (int n = 1; n <= STEPS; ++n) {
+                keys("\x1b>line " + std::to_string(n) + "\r");
+                pause(2000);
+                (void)!write(done[1], &n, sizeof n);
+            }
+            _exit(0);
+        }
+        close(done[1]);
+        usleep(static_cast<useconds_t>(rng() % 20000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        int last = 0;
+        for (int n; read(done[0], &n, sizeof n) == sizeof n;)
+            last = n;
+        close(done[0]);
+        ASSERT_LT(last, STEPS) << "the kill came after the last write";
+        if (!exists(path)) {
+            EXPECT_EQ(last, 0) << "a completed write left no data";
+            continue;
+        }
+        std::string text = recovered(path);
+        bool whole = text == killtext(last) || text == killtext(last + 1);
+        EXPECT_TRUE(whole) << "run " << run << ", last write " << last << ":\n" << text;
+        partial += text == killtext(last + 1) ? 1 : 0;
+        if (!whole)
+            break;
+    }
+    RecordProperty("kills_during_a_write", partial);
+}
+
+// A write that fails (the file size limit) is told once, between
+// commands, and the editor goes on; the next writes are tried later, and
+// their failures told no more.
+TEST_F(RecoveryTest, AFailingWriteIsToldOnce) {
+    editing("full.txt", std::string(5000, 'f'));
+    struct rlimit limit {4096, 4096};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    keys("a");
+    pause(2000);
+    EXPECT_EQ(message(), "[Cannot write recovery data: File too large]");
+    EXPECT_EQ(data(), "");
+    for (int i = 0; i < 3; ++i) {
+        keys("b");
+        pause(40000);
+        EXPECT_EQ(message(), "") << "told no more, try " << i;
+        EXPECT_EQ(data(), "");
+    }
+    EXPECT_EQ(text().substr(0, 6), "abbbff");
 }
 
 }  // namespace
