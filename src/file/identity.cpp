@@ -73,14 +73,18 @@ bool filedigest(const std::string& fname, uint64_t& digest) {
 
 }  // namespace
 
+// A file not there yet: its directory as named, resolved, and its name.
 std::string canonicalpath(const std::string& fname) {
     std::string path = resolved(fname);
     if (!path.empty())
         return path;
-    std::string abs = lexical(fname);
-    size_t slash = abs.rfind('/');
-    std::string dir = resolved(slash == 0 ? "/" : abs.substr(0, slash));
-    return dir.empty() ? abs : (dir == "/" ? "" : dir) + abs.substr(slash);
+    size_t slash = fname.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : fname.substr(0, slash);
+    std::string base = fname.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string within = resolved(dir);
+    if (within.empty() || base.empty() || base == "." || base == "..")
+        return lexical(fname);
+    return (within == "/" ? "" : within) + "/" + base;
 }
 
 bool samefile(const std::string& a, const std::string& b) {
