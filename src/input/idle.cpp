@@ -97,7 +97,7 @@ bool waitinput(long ms) {
                 return term.ready(0);
             wait = wait == IDLE_OFF ? left : std::min(wait, left);
         }
-        if (term.ready(static_cast<int>(wait)))
+        if (term.wait(static_cast<int>(wait)))
             return true;
     }
 }

@@ -584,12 +584,12 @@ void editstep() {
     idlebetween(true);
     int c = getcmd();
     idlebetween(false);
-    if (idlenow() - waited >= DISK_PAUSE_MS)
-        diskcheck();
     if (mpresf) {
         mlerase();
         update(false);
     }
+    if (idlenow() - waited >= DISK_PAUSE_MS)  // what the check says shows until the next key
+        diskcheck();
     bool f = false;
     int n = 1;
     int plain = c & ~KEY_META;

@@ -35,6 +35,7 @@ TerminalDriver term = {
     .face = tcapface,
     .rez = tcapcres,
     .ready = ttready,
+    .wait = ttwait,
     .screen = tcapscreen,
     .size = ttsize,
 };

@@ -235,7 +235,7 @@ TEST_P(Recovery, UnchangedBufferIsReadAgain) {
     Session s(options({"r.txt"}));
     ASSERT_TRUE(s.wait_row(23, "[Read 3 lines]")) << s.screen();
     s.send("\x0e\x06\x06");  // line 2, column 2
-    ASSERT_TRUE(s.wait_drawn());
+    ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(1, 2); })) << s.screen();
     writefile(file("r.txt"), "ONE\nTWO\nTHREE\nFOUR\n");
     ASSERT_TRUE(s.wait_row(23, "[Reread r.txt: changed on disk]")) << s.screen();
     ASSERT_TRUE(s.wait_row(3, "FOUR")) << s.screen();
