@@ -19,6 +19,7 @@ std::string held;
 size_t heldnext = 0;
 std::string paste;  // the text of the last paste
 bool pastecut = false;  // the last paste's bytes stopped coming before its end mark
+void (*focushook)(bool gained) = nullptr;  // hears the focus reports
 bool quoting = false;  // bytes that are no character come as the first byte alone
 
 bool holding() { return heldnext < held.size(); }
@@ -123,7 +124,7 @@ int readcharkey(int lead) {
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
 // with nothing after it is the escape key. In a UTF-8 locale a byte from
 // 0x80 up starts a character. Every other byte is a key of its own.
-int readkey() {
+static int readone() {
     int c = nextbyte();
     if (!singlebyte(static_cast<unsigned char>(c)))
         return readcharkey(c);
@@ -139,6 +140,19 @@ int readkey() {
         readpaste();
     return key;
 }
+
+// A focus report is no key: the hook hears of it, and the next key is read.
+int readkey() {
+    for (;;) {
+        int key = readone();
+        if (key != KEY_FOCUS_IN && key != KEY_FOCUS_OUT)
+            return key;
+        if (focushook != nullptr)
+            focushook(key == KEY_FOCUS_IN);
+    }
+}
+
+void setfocushook(void (*hook)(bool gained)) { focushook = hook; }
 
 bool keyswaiting() { return holding(); }
 

@@ -25,5 +25,11 @@ int seqkey(std::string_view seq);
 // stand in a sequence ends it unknown and is handed back to `unread`.
 int readseq(int intro, int (*next)(), void (*unread)(int));
 
+// The focus reports of a terminal that reports focus, escape [ I when the
+// terminal gets the focus and escape [ O when it loses it. Bit 29 is no
+// character's or flag's, nor KEY_PASTE's.
+constexpr int KEY_FOCUS_IN = 0x20000000 | 'I';
+constexpr int KEY_FOCUS_OUT = 0x20000000 | 'O';
+
 // The bytes a terminal sends when a bracketed paste ends.
 constexpr std::string_view PASTE_END = "\x1b[201~";

@@ -417,6 +417,10 @@ static void registerobservers() {
 void edinit(const char* bname) {
     registerhooks();
     registerobservers();
+    setfocushook([](bool gained) {
+        if (gained)
+            diskcheckdue();
+    });
     matchesinit();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <curses.h>
 #include <string_view>
 #include <termcap.h>
@@ -78,6 +79,7 @@ static RowCaps caps;
 struct ScreenCaps {
     std::string ti, te;        // enter and exit cursor-addressing mode
     std::string paston, pastoff;  // bracketed paste on and off
+    std::string focuson, focusoff;  // focus reports on and off
 };
 static ScreenCaps screencaps;
 static char leavebytes[256];  // te and pastoff as sent, for a crash
@@ -146,13 +148,29 @@ constexpr const char* PASTE_ON = "\x1b[?2004h";
 constexpr const char* PASTE_OFF = "\x1b[?2004l";
 constexpr const char* PASTE_START = "\x1b[200~";
 constexpr const char* PASTE_END = "\x1b[201~";
+// The standard focus reporting sequences; the reports are the key reader's.
+constexpr const char* FOCUS_ON = "\x1b[?1004h";
+constexpr const char* FOCUS_OFF = "\x1b[?1004l";
 
-// Terminals that take bracketed paste without saying so in their entry.
-static bool pastefamily(std::string_view name) {
-    for (std::string_view family : {"xterm", "tmux", "screen"})
+static bool offamily(std::string_view name, std::initializer_list<std::string_view> families) {
+    for (std::string_view family : families)
         if (name.substr(0, family.size()) == family)
             return true;
     return false;
+}
+
+// Terminals that take bracketed paste without saying so in their entry.
+static bool pastefamily(std::string_view name) { return offamily(name, {"xterm", "tmux", "screen"}); }
+
+// The entry's fe and fd turn focus reports on and off when it has them;
+// otherwise the terminals known to report focus get the standard
+// sequences.
+static void loadfocuscaps(std::string_view name) {
+    std::string fe = optcap("fe"), fd = optcap("fd");
+    bool own = !fe.empty() && !fd.empty();
+    bool known = offamily(name, {"xterm", "tmux"});
+    screencaps.focuson = own ? fe : known ? FOCUS_ON : "";
+    screencaps.focusoff = own ? fd : known ? FOCUS_OFF : "";
 }
 
 // The entry's BE and BD turn bracketed paste on and off when it has them
@@ -177,7 +195,8 @@ static void loadscreencaps(const char* name) {
             leavebytes[leavelen++] = static_cast<char>(c);
         return c;
     };
-    for (const std::string* s : {&screencaps.pastoff, &screencaps.te})
+    loadfocuscaps(name);
+    for (const std::string* s : {&screencaps.focusoff, &screencaps.pastoff, &screencaps.te})
         tputs(s->c_str(), 1, +keep);
 }
 
@@ -238,7 +257,9 @@ void tcapscreen(bool on) {
     if (on) {
         putpad(screencaps.ti.c_str());
         putpad(screencaps.paston.c_str());
+        putpad(screencaps.focuson.c_str());
     } else {
+        putpad(screencaps.focusoff.c_str());
         putpad(screencaps.pastoff.c_str());
         putpad(screencaps.te.c_str());
     }

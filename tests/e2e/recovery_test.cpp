@@ -108,7 +108,7 @@ TEST_P(Recovery, KilledEditorsChangesComeBackOnYes) {
     again.send(SAVE);
     ASSERT_TRUE(again.wait_row(23, "[Wrote 4 lines]")) << again.screen();
     EXPECT_EQ(readfile(file("notes.txt")), "one\n" + utf8text(GetParam()) + " two\nthree\nend\n");
-    EXPECT_TRUE(recoveryfiles().empty());
+    EXPECT_TRUE(again.wait_for([&] { return recoveryfiles().empty(); }));
     again.send(QUIT);
     EXPECT_EQ(again.wait_exit(), 0);
 }
@@ -137,7 +137,7 @@ TEST_P(Recovery, NoKeepsTheDataUntilASave) {
         }
         s.send("new " + SAVE);
         ASSERT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << s.screen();
-        EXPECT_TRUE(recoveryfiles().empty()) << "the save removes the data kept for later";
+        EXPECT_TRUE(s.wait_for([&] { return recoveryfiles().empty(); })) << "the save removes the data kept for later";
         s.send(QUIT);
         EXPECT_EQ(s.wait_exit(), 0);
     }
@@ -219,7 +219,7 @@ TEST_P(Recovery, SaveOverAFileChangedOnDiskAsks) {
         ASSERT_TRUE(s.wait_for([&] { return s.row(22).substr(0, 2) == "=*"; })) << s.screen();
         s.send(SAVE);
         ASSERT_TRUE(s.wait_for([&] { return s.row(22).substr(0, 2) == "=="; })) << s.screen();
-        EXPECT_EQ(s.row(23), "[Wrote 1 line]");
+        EXPECT_TRUE(s.wait_row(23, "[Wrote 1 line]")) << "no question: " << s.screen();
         if (std::string(typed) == "2 ")
             unlink(file("d.txt").c_str());  // then deleted
     }
@@ -292,6 +292,33 @@ TEST_P(Recovery, PositionsAreKeptBetweenSessions) {
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     s.send("\x18=");
     ASSERT_TRUE(s.wait_contains(23, "Line 2/")) << s.screen();
+}
+
+// In restricted mode no question is asked and the data is kept; reading a
+// file beside which a newer emergency save lies says so.
+TEST_P(Recovery, RestrictedModeKeepsTheDataAndANewerSaveIsTold) {
+    writefile(file("e.txt"), "old\n");
+    {
+        Session s(options({"e.txt"}));
+        ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+        ASSERT_TRUE(sendwritten(s, "kept ")) << s.screen();
+        killed(s);
+    }
+    {
+        Session s(options({"-r", "e.txt"}));
+        ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+        EXPECT_TRUE(s.wait_row(0, "old")) << "the file as it is: " << s.screen();
+        EXPECT_EQ(recoveryfiles().size(), 1u);
+        s.send(QUIT);
+        EXPECT_EQ(s.wait_exit(), 0);
+    }
+    EXPECT_EQ(recoveryfiles().size(), 1u) << "kept for later";
+    writefile(file("f.txt"), "file\n");
+    struct timespec older[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file("f.txt").c_str(), older, 0), 0);
+    writefile(file("f.txt.save"), "saved\n");
+    Session s(options({"f.txt"}));
+    ASSERT_TRUE(s.wait_row(23, "[f.txt.save from an emergency save is newer than f.txt]")) << s.screen();
 }
 
 // Recovery data that cannot be written (the file size limit is reached)

@@ -6,6 +6,7 @@
 
 #include "edit/random.h"
 #include "edit/word.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
@@ -349,6 +350,25 @@ TEST_F(LoopTest, OneFileUnderSeveralNamesIsOneBuffer) {
         files += bp->file_name.empty() ? 0 : 1;
     EXPECT_EQ(files, 2);
     EXPECT_EQ(curbp->file_name, "sh.txt");
+}
+
+// Focus reports are no keys: the hook hears them, nothing else does, a
+// keyboard macro being recorded included.
+bool gainedfocus = false;
+int focusreports = 0;
+
+TEST_F(LoopTest, FocusReportsAreNoKeys) {
+    setfocushook([](bool gained) {
+        gainedfocus = gained;
+        ++focusreports;
+    });
+    keys("\x18(a\x1b[Ob\x1b[I\x18)\x18" "e");
+    EXPECT_EQ(text(), "abab");
+    EXPECT_EQ(focusreports, 2) << "heard once each, not played back";
+    EXPECT_TRUE(gainedfocus);
+    EXPECT_EQ(scripted.beeps, 0);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(kbdend, 4) << "the macro holds the two letters and the prefix keys of its end";
 }
 
 TEST_F(LoopTest, RestrictedOption) {
