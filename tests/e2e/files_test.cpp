@@ -317,6 +317,8 @@ TEST(Files, TerminationSignalSavesChangedTextBesideItsFile) {
     std::string dir = tempdir();
     writefile(dir + "/f", "text\n");
     writefile(dir + "/f.save", "older\n");
+    struct timespec older[2] = {{0, UTIME_OMIT}, {1000000000, 0}};  // a save older than the file: nothing to tell
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/f.save").c_str(), older, 0), 0);
     Session ed(stoppable(dir, "f"));
     ASSERT_TRUE(ed.wait_row(23, "[Read 1 line]")) << ed.screen();
     ed.send("new \x18" "3");
