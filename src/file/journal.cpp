@@ -15,12 +15,19 @@ constexpr char BATCH = 'J';
 constexpr size_t FIXED_HEADER = 8 + 1 + 8 + 8 + 4;  // magic, version, base length and digest, fields' length
 constexpr size_t VARINT_MAX = 10;
 
-void putvarint(std::string& out, uint64_t v) {
+// Writes a number at `out`, the low group first; returns the byte after it.
+char* putvarint(char* out, uint64_t v) {
     while (v >= 0x80) {
-        out += static_cast<char>((v & 0x7F) | 0x80);
+        *out++ = static_cast<char>((v & 0x7F) | 0x80);
         v >>= 7;
     }
-    out += static_cast<char>(v);
+    *out++ = static_cast<char>(v);
+    return out;
+}
+
+void putvarint(std::string& out, uint64_t v) {
+    char bytes[VARINT_MAX];
+    out.append(bytes, static_cast<size_t>(putvarint(bytes, v) - bytes));
 }
 
 void putfixed(std::string& out, uint64_t v, int bytes) {
@@ -311,12 +318,20 @@ std::string journalbasefields(uint64_t length, uint64_t digest) {
     return out;
 }
 
-void JournalBatch::add(const LineNumber& at, long offset, long removed, std::string_view inserted) {
-    putvarint(records_, numberword(at));
-    putvarint(records_, static_cast<uint64_t>(offset));
-    putvarint(records_, static_cast<uint64_t>(removed));
-    putstring(records_, inserted);
+// A typed character's change is encoded straight into its place.
+bool JournalBatch::add(const LineNumber& at, long offset, long removed, std::string_view inserted) {
+    size_t start = records_.size();
+    char* const at0 = records_.extend(4 * VARINT_MAX + inserted.size());
+    if (at0 == nullptr)
+        return false;
+    char* p = putvarint(at0, numberword(at));
+    p = putvarint(p, static_cast<uint64_t>(offset));
+    p = putvarint(p, static_cast<uint64_t>(removed));
+    p = putvarint(p, inserted.size());
+    copybytes(p, inserted.data(), inserted.size());
+    records_.truncate(start + static_cast<size_t>(p - at0) + inserted.size());
     ++count_;
+    return true;
 }
 
 std::string JournalBatch::bytes(const RecoveryDot& dot) const {
@@ -326,10 +341,10 @@ std::string JournalBatch::bytes(const RecoveryDot& dot) const {
     std::string out(1, BATCH);
     putvarint(out, payload.size() + records_.size());
     out += payload;
-    out += records_;
+    out += records_.view();
     Digest d;
     d.add(payload.data(), payload.size());
-    d.add(records_.data(), records_.size());
+    d.add(records_.view().data(), records_.size());
     putfixed(out, d.value(), 8);
     return out;
 }

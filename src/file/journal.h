@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/bytes.h"
 #include "text/notice.h"
 
 // Who wrote recovery data, and for which file.
@@ -43,7 +44,8 @@ std::string journalbasefields(uint64_t length, uint64_t digest);
 // A batch of changes being collected, and the bytes it becomes.
 class JournalBatch {
 public:
-    void add(const LineNumber& at, long offset, long removed, std::string_view inserted);
+    // False when memory runs out: the change is then not kept.
+    bool add(const LineNumber& at, long offset, long removed, std::string_view inserted);
     // The batch's bytes, dot as it stands when they are written.
     std::string bytes(const RecoveryDot& dot) const;
     bool empty() const { return count_ == 0; }
@@ -54,7 +56,7 @@ public:
     }
 
 private:
-    std::string records_;  // the changes, encoded
+    Bytes records_;  // the changes, encoded
     long count_ = 0;
 };
 

@@ -359,32 +359,38 @@ long writestep() {
 }
 
 // The change as the journal records it; `lines` is what it does to the
-// count of lines.
+// count of lines. The inserted bytes are the notice's, or `made` when the
+// change's own form has them otherwise.
 struct Entry {
     LineNumber at;
     long offset = 0;
     long removed = 0;
-    std::string inserted;
+    std::string_view inserted;
     long lines = 0;
+    std::string made;
 };
 
-Entry entryof(const TextChange& c) {
-    Entry e{c.at.number, c.at.offset, static_cast<long>(c.removed.size()), std::string(c.inserted), 0};
+void entryof(const TextChange& c, Entry& e) {
+    e.at = c.at.number;
+    e.offset = c.at.offset;
+    e.removed = static_cast<long>(c.removed.size());
+    e.inserted = c.inserted;
     switch (c.shape) {
     case TextShape::NEWLAST:
-        e.inserted += '\n';
+        e.made = std::string(c.inserted) + '\n';
+        e.inserted = e.made;
         e.lines = 1;
         break;
     case TextShape::SPLIT: e.lines = 1; break;
     case TextShape::JOIN:
     case TextShape::DROPLAST: e.lines = -1; break;
     case TextShape::LINES:
-        e.inserted = linestext(c.after, c.at.line);
+        e.made = linestext(c.after, c.at.line);
+        e.inserted = e.made;
         e.lines = c.lines;
         break;
     default: break;
     }
-    return e;
 }
 
 // While the text is being copied, a change to the lines already copied
@@ -416,10 +422,15 @@ bool beforecopy(Journal& j, const TextChange& c, const Entry& e) {
 void record(Journal& j, const TextChange& c) {
     if (!j.copying && j.fd < 0)
         return;  // no copy yet: the one to come holds the change
-    Entry e = entryof(c);
+    Entry e;
+    entryof(c, e);
     if (j.copying && !beforecopy(j, c, e))
         return;
-    j.batch.add(e.at, e.offset, e.removed, e.inserted);
+    if (!j.batch.add(e.at, e.offset, e.removed, e.inserted)) {  // no memory: the next write copies afresh
+        closecopy(j);
+        j.batch.clear();
+        j.stale = true;
+    }
 }
 
 }  // namespace
@@ -433,6 +444,8 @@ void recoverynotice(const TextChange& c) {
         }
         return;
     }
+    if (!recoveryon)
+        return;
     Journal& j = journalfor(bp);
     switch (c.shape) {
     case TextShape::CHANGING: break;
