@@ -62,27 +62,13 @@ struct Place {
     int offset;
 };
 
-long indexof(const Buffer* bp, Line* lp) {
-    long n = 0;
-    for (const Line* l = bp->header->next; l != lp && l != bp->header; l = l->next)
-        ++n;
-    return n;
-}
-
-Line* lineat(const Buffer* bp, long index) {
-    Line* lp = bp->header->next;
-    for (; index > 0 && lp != bp->header; --index)
-        lp = lp->next;
-    return lp;
-}
-
 // Reads an unchanged buffer's file again, as one step of its own for undo;
 // every window on it keeps its lines and columns as far as they exist.
 void reread(Buffer* bp, Window* wp) {
     std::vector<Place> places;
     for (Window* w = wheadp; w != nullptr; w = w->next)
         if (w->buffer == bp)
-            places.push_back({w, indexof(bp, w->top_line), indexof(bp, w->dot_line), w->dot_offset});
+            places.push_back({w, lineindex(bp, w->top_line), lineindex(bp, w->dot_line), w->dot_offset});
     Window* waswp = curwp;
     Buffer* wasbp = curbp;
     curwp = wp;
@@ -93,8 +79,8 @@ void reread(Buffer* bp, Window* wp) {
     undorewrite([&name] { return readin(name); });
     bp->modes = modes;
     for (const Place& p : places) {
-        p.wp->top_line = lineat(bp, p.top);
-        p.wp->dot_line = lineat(bp, p.dot);
+        p.wp->top_line = lineat(p.top);
+        p.wp->dot_line = lineat(p.dot);
         p.wp->dot_offset = std::min(p.offset, static_cast<int>(p.wp->dot_line->used));
         p.wp->flags |= WIN_HARD | WIN_MODE;
     }

@@ -95,15 +95,7 @@ bool positionof(const Buffer* bp, Position& p) {
         if (wp->buffer == bp)
             shown = wp;
     Line* lp = shown != nullptr ? shown->dot_line : bp->dot_line;
-    LineNumber n = numberof(bp, lp);
-    long top = n.number;
-    if (n.ref == LINE_FROM_BOTTOM) {
-        top = 0;
-        for (const Line* l = bp->header->next; l != bp->header; l = l->next)
-            ++top;
-        top -= n.number;
-    }
-    p = {canonicalpath(bp->file_name), top + 1, shown != nullptr ? shown->dot_offset : bp->dot_offset};
+    p = {canonicalpath(bp->file_name), lineindex(bp, lp) + 1, shown != nullptr ? shown->dot_offset : bp->dot_offset};
     return true;
 }
 
@@ -127,9 +119,7 @@ void positionrestore() {
     for (const Position& p : readpositions()) {
         if (p.path != path)
             continue;
-        Line* lp = curbp->header->next;
-        for (long n = 1; n < p.line && lp != curbp->header; ++n)
-            lp = lp->next;
+        Line* lp = lineat(p.line - 1);
         curwp->dot_line = lp;
         curwp->dot_offset = static_cast<int>(charstart(ltext(lp), std::min(p.offset, static_cast<long>(lp->used))));
         curwp->flags |= WIN_FORCE | WIN_MOVE;

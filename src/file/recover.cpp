@@ -66,9 +66,7 @@ void putrecovered(const Recovered& rec) {
     long index = rec.dot.line.ref == LINE_FROM_TOP ? rec.dot.line.number : count - rec.dot.line.number;
     index = std::clamp(index, 0L, count);
     topwindows(curbp);
-    Line* lp = curbp->header->next;
-    for (long i = 0; i < index; ++i)
-        lp = lp->next;
+    Line* lp = lineat(index);
     curwp->dot_line = lp;
     curwp->dot_offset = static_cast<int>(std::clamp(rec.dot.offset, 0L, static_cast<long>(lp->used)));
     curwp->flags |= WIN_FORCE | WIN_HARD | WIN_MODE;

@@ -83,20 +83,7 @@ bool wanted(const Buffer* bp) {
     return recoveryon && !(bp->flags & BUF_TEMP) && !bp->file_name.empty() && (bp->flags & BUF_CHANGED);
 }
 
-bool writeall(int fd, std::string_view bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+bool writeall(int fd, std::string_view bytes) { return writefully(fd, bytes.data(), bytes.size()); }
 
 void closecopy(Journal& j) {
     if (j.copyfd >= 0) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "file/fileio.h"
+
 namespace {
 
 constexpr mode_t PRIVATE_DIR = 0700;
@@ -23,21 +25,6 @@ bool makedirs(const std::string& path) {
         if (slash == std::string::npos)
             return true;
     }
-}
-
-bool writeall(int fd, const std::string& bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -146,7 +133,7 @@ bool statewritefile(const std::string& path, const std::string& bytes) {
     int fd = statetemp(tmp);
     if (fd < 0)
         return false;
-    if (!writeall(fd, bytes)) {
+    if (!writefully(fd, bytes.data(), bytes.size())) {
         int err = errno;
         close(fd);
         unlink(tmp.c_str());

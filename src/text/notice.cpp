@@ -1,5 +1,6 @@
 #include "text/notice.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "text/line.h"
@@ -124,6 +125,22 @@ Line* numberedline(const LineNumber& n) {
     for (; steps < 0 && lp->prev != head; ++steps)
         lp = lp->prev;
     return steps == 0 ? lp : nullptr;
+}
+
+Line* lineat(long index) {
+    Line* lp = numberedline({LINE_FROM_TOP, std::max(index, 0L)});
+    return lp != nullptr ? lp : curbp->header;
+}
+
+// A number from the bottom counts the lines up to the top as well.
+long lineindex(const Buffer* bp, Line* lp) {
+    LineNumber n = numberof(bp, lp);
+    if (n.ref == LINE_FROM_TOP)
+        return n.number;
+    long above = 0;
+    for (const Line* l = lp->prev; l != bp->header; l = l->prev)
+        ++above;
+    return above;
 }
 
 void textnumbered(Line* lp, const LineNumber& n) { curbp->numbered = {lp, 0, n}; }

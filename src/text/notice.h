@@ -84,6 +84,11 @@ LineNumber numberof(const Buffer* bp, Line* lp);
 TextPlace changeend(const TextChange& change);
 // The line of the current buffer with that number; null when there is none.
 Line* numberedline(const LineNumber& n);
+// Line `index` (from 0) of the current buffer; its header past the end.
+Line* lineat(long index);
+// The index from the top (0 for the first line) of a line of a buffer,
+// the header's being the count of lines.
+long lineindex(const Buffer* bp, Line* lp);
 // Line `lp` of the current buffer has number `n`, as a walk that found it
 // knows: the next numbers are counted from it.
 void textnumbered(Line* lp, const LineNumber& n);
