@@ -13,14 +13,26 @@ constexpr int KEY_WRAP_HOOK = KEY_FN | KEY_META | 'W';  // never typed: the word
 // that are no character: no final byte is a '?', so no known key has this
 // code, and nothing is bound to it by default.
 constexpr int KEY_UNKNOWN = KEY_FN | '?';
-// A bracketed paste: one key whose text the key reader holds. Bit 30 is
-// no character's and no flag's, and no printed key form names it.
-constexpr int KEY_PASTE = 0x40000000;
+// Events that come with more than a key code (the key reader's KeyEvent
+// carries it): bit 30, no character's, flag's or modifier's, and a number.
+constexpr int KEY_EVENT = 0x40000000;
+constexpr int KEY_PASTE = KEY_EVENT | 0;  // a bracketed paste, with its text
+constexpr int KEY_POINTER = KEY_EVENT | 1;  // a mouse report, with its button and cell
+constexpr bool isevent(int key) { return (key & KEY_EVENT) != 0; }
+
+// The modifiers a terminal reports with a special key (escape [ 1 ; 5 C
+// for control-right): bits 26 to 28, clear of the characters, the flags
+// and the events. The meta modifier some terminals report counts as alt.
+constexpr int KEY_SHIFT = 0x04000000;
+constexpr int KEY_ALT = 0x08000000;
+constexpr int KEY_CONTROL = 0x10000000;
+constexpr int KEY_MODIFIERS = KEY_SHIFT | KEY_ALT | KEY_CONTROL;
 
 // In a UTF-8 locale the key reader reads the bytes of a character from
 // U+0080 up as one key. Above U+00FF its code is (c & 0xFF) | (c >> 8) << 12:
 // its low 8 bits where every character has them, the rest in bits 12 to
-// 24, clear of the four flags (which may still be added) and of KEY_PASTE.
+// 24, clear of the four flags (which may still be added), the modifiers
+// and the events.
 // U+0080 to U+00FF are c | KEY_LATIN1 (bit 25), so that no such character
 // is taken for the byte of the same value, which is a key of its own in
 // other locales. ASCII characters and bytes keep their own value.
@@ -54,6 +66,7 @@ constexpr int STATUS_GOTO = 5;    // command lines only: the go directive
 constexpr int CMD_LINE_MOTION = 0x1;  // a vertical line motion: keep the goal column
 constexpr int CMD_KILL = 0x2;         // killed text: the next kill appends
 constexpr int CMD_SEARCH = 0x4;       // a search: the matches it shows stay until the next command
+constexpr int CMD_MOUSE = 0x8;        // a mouse button went down and is held: a drag goes on from it
 
 // Every command takes a flag (nonzero when an argument was given) and a count.
 using CommandFn = int (*)(int f, int n);

@@ -84,9 +84,10 @@ int twiddle(int, int) {
 int quote(int, int n) {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
-    int c = tgetquoted();
+    KeyEvent ev = tgetquoted();
+    int c = ev.code;
     if (c == KEY_PASTE)
-        return insertpaste(pastetext());
+        return insertpaste(ev.text);
     if (c > 0xFF && !ischarkey(c)) {
         term.beep();
         return STATUS_FALSE;

@@ -100,7 +100,7 @@ int getfile(const std::string& fname) {
     std::string bname = makename(fname);
     Buffer* bp;
     while ((bp = bfind(bname, false, 0)) != nullptr) {
-        int s = mlreply("Buffer name: ", bname, BUFFER_NAME_MAX + 1);
+        int s = mlreply("Buffer name: ", bname, BUFFER_NAME_MAX + 1, REPLY_BUFFER);
         if (s == STATUS_ABORT)
             return s;
         if (s == STATUS_FALSE) {
@@ -310,7 +310,7 @@ static int askfile(const char* prompt, std::string& fname, bool changes = false)
         return resterr();
     if (changes && (curbp->modes & MODE_VIEW))
         return rdonly();
-    return mlreply(prompt, fname, FILE_NAME_MAX + 1);
+    return mlreply(prompt, fname, FILE_NAME_MAX + 1, REPLY_FILE);
 }
 
 int fileread(int, int) {
@@ -433,7 +433,7 @@ int filename(int, int) {
     if (restflag)
         return resterr();
     std::string fname;
-    int s = mlreply("Name: ", fname, FILE_NAME_MAX + 1);
+    int s = mlreply("Name: ", fname, FILE_NAME_MAX + 1, REPLY_FILE);
     if (s == STATUS_ABORT)
         return s;
     curbp->file_name = fname;

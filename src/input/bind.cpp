@@ -18,20 +18,55 @@
 #include "text/rows.h"
 #include "text/window.h"
 
+// The modifiers of a special key as its printed form shows them, before
+// its "FN".
+struct ModifierName {
+    int flag;
+    const char* name;
+};
+constexpr ModifierName modifiernames[] = {{KEY_CONTROL, "C-"}, {KEY_ALT, "A-"}, {KEY_SHIFT, "S-"}};
+
 std::string cmdstr(int c) {
     if (c == KEY_PASTE)
         return "PASTE";
+    if (c == KEY_POINTER)
+        return "MOUSE";
     std::string s;
     if (c & KEY_META)
         s += "M-";
     if (c & KEY_CTLX)
         s += "^X";
+    for (const ModifierName& m : modifiernames)
+        if (c & m.flag)
+            s += m.name;
     if (c & KEY_FN)
         s += "FN";
     if (c & KEY_CTRL)
         s += '^';
     s += keytext(c & (KEY_CHAR | 0xFF));
     return s;
+}
+
+// The modifiers that stand before an "FN" at the start of k, in any
+// order, taken from k; 0 and k as it was when no "FN" follows them.
+static int takemodifiers(std::string_view& k) {
+    std::string_view rest = k;
+    int mods = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const ModifierName& m : modifiernames) {
+            std::string_view name = m.name;
+            if (rest.substr(0, name.size()) == name) {
+                mods |= m.flag;
+                rest.remove_prefix(name.size());
+                more = true;
+            }
+        }
+    }
+    if (mods == 0 || rest.substr(0, 2) != "FN")
+        return 0;
+    k = rest;
+    return mods;
 }
 
 // Decodes the printed form of a key, as a command line writes it.
@@ -45,6 +80,7 @@ static int stock(std::string_view k) {
     };
     if (take("M-"))
         c |= KEY_META;
+    c |= takemodifiers(k);
     if (take("FN"))
         c |= KEY_FN;
     if (take("^X"))

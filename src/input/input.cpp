@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/complete.h"
 #include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
@@ -64,18 +65,70 @@ static void addreplytext(std::string& buf, int size, std::string_view text) {
     }
 }
 
+// Replaces what a reply holds with a text, as far as it fits, echo and
+// all.
+static void replacereply(std::string& buf, int size, std::string_view text) {
+    while (!buf.empty())
+        unechoreplychar(buf);
+    addreplytext(buf, size, text);
+}
+
+// A tab in a prompt for a file or buffer name completes the reply: to the
+// one name it may become, or as far as the names it may become agree;
+// when they agree no further, a second tab in a row lists them.
+static void completereply(ReplyKind kind, std::string& buf, int size, bool again) {
+    Completion c = kind == REPLY_FILE ? completefile(buf) : completebuffer(buf);
+    if (c.names.empty()) {
+        term.beep();
+    } else if (c.common.size() > buf.size()) {
+        replacereply(buf, size, c.common);
+    } else if (c.names.size() > 1 && (!again || !showcompletions(c.names))) {
+        term.beep();
+    }
+}
+
+// Up and down step through the replies given before to prompts of the
+// kind, replacing what is typed.
+static void stepreply(HistoryStep& history, bool older, std::string& buf, int size) {
+    if (const std::string* text = history.step(older, buf))
+        replacereply(buf, size, *text);
+    else
+        term.beep();
+}
+
+// The list of completions goes when the prompt ends, however it ends.
+struct CompletionsShown {
+    ~CompletionsShown() { hidecompletions(); }
+};
+
 // A paste goes into the reply as it stands, up to the reply's size; a
-// special key has no place in it.
-int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) {
+// special key has no place in it but the up and down arrows of a prompt
+// with a history, and the mouse does nothing here. A reply is remembered
+// in the history of its kind; in a file name a leading "~/" is the home
+// directory.
+int getstring(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind) {
     mlwrite(prompt);
     buf.clear();
     bool quoted = false;
+    bool tabbed = false;  // the key before was a tab that completed
+    HistoryStep history(kind);
+    CompletionsShown listed;
     for (;;) {
-        int key = quoted ? ctoec(tgetquoted()) : get1key();
+        KeyEvent ev = get1event(quoted);
+        int key = ev.code;
+        bool again = tabbed;
+        tabbed = false;
         if (key == KEY_PASTE) {
-            addreplytext(buf, size, pastetext());
+            addreplytext(buf, size, ev.text);
             term.flush();
             quoted = false;
+            continue;
+        }
+        if (key == KEY_POINTER)
+            continue;
+        if ((key == (KEY_FN | 'A') || key == (KEY_FN | 'B')) && kind != REPLY_PLAIN) {
+            stepreply(history, key == (KEY_FN | 'A'), buf, size);
+            term.flush();
             continue;
         }
         if (key & KEY_FN) {
@@ -89,7 +142,12 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
         if (key == eolchar && !quoted) {
             mlwrite("");
             term.flush();
-            return buf.empty() ? STATUS_FALSE : STATUS_TRUE;
+            if (buf.empty())
+                return STATUS_FALSE;
+            historyadd(kind, buf);
+            if (kind == REPLY_FILE)
+                buf = expandhome(buf);
+            return STATUS_TRUE;
         }
         int c = ectoc(key);
         if (!quoted) {
@@ -114,6 +172,12 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
                 quoted = true;
                 continue;
             }
+            if (c == '\t' && (kind == REPLY_FILE || kind == REPLY_BUFFER)) {
+                completereply(kind, buf, size, again);
+                tabbed = true;
+                term.flush();
+                continue;
+            }
         }
         quoted = false;
         addreplychar(buf, size, keytext(c));
@@ -121,12 +185,12 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar) 
     }
 }
 
-int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar) {
-    return nextarg(prompt, buf, size, eolchar);
+int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind) {
+    return nextarg(prompt, buf, size, eolchar, kind);
 }
 
-int mlreply(std::string_view prompt, std::string& buf, int size) {
-    return mlreplyt(prompt, buf, size, ctoec('\n'));
+int mlreply(std::string_view prompt, std::string& buf, int size, ReplyKind kind) {
+    return mlreplyt(prompt, buf, size, ctoec('\n'), kind);
 }
 
 static bool startswith(std::string_view name, std::string_view prefix) {
@@ -146,6 +210,7 @@ static CommandFn complete(std::string& name) {
     const CommandName* after = found + 1;
     if (after->name == nullptr || !startswith(after->name, name)) {
         mlputs(found->name + name.size());
+        name = found->name;
         return found->function;
     }
     const CommandName* last = after;
@@ -162,34 +227,40 @@ static CommandFn complete(std::string& name) {
     return nullptr;
 }
 
+// The up and down arrows step through the names given before.
 CommandFn getname() {
     std::string name;
     if (clexec)
         return macarg(name) == STATUS_TRUE ? fncmatch(name) : nullptr;
+    HistoryStep history(REPLY_COMMAND_NAME);
     for (;;) {
         int c = tgetc();
-        if (c == ctrlchar('M'))
-            return fncmatch(name);
-        if (c == ectoc(abortc)) {
+        CommandFn fn = nullptr;
+        if (c == ctrlchar('M')) {
+            fn = fncmatch(name);
+            if (fn == nullptr)
+                return nullptr;
+        } else if (c == ectoc(abortc)) {
             ctrlg(false, 0);
             term.flush();
             return nullptr;
-        }
-        if (c == ctrlchar('?') || c == ctrlchar('H') || c == ctrlchar('U')) {
+        } else if (c == ctrlchar('?') || c == ctrlchar('H') || c == ctrlchar('U')) {
             do {
                 if (name.empty())
                     break;
                 unechoreplychar(name);
             } while (c == ctrlchar('U'));
-            term.flush();
+        } else if (c == (KEY_FN | 'A') || c == (KEY_FN | 'B')) {
+            stepreply(history, c == (KEY_FN | 'A'), name, STRING_SIZE);
         } else if (c == ' ') {
-            CommandFn fn = complete(name);
-            term.flush();
-            if (fn != nullptr)
-                return fn;
+            fn = complete(name);
         } else if (c > ' ' && (c <= 0xFF || ischarkey(c))) {
             addreplychar(name, STRING_SIZE, keytext(c));
-            term.flush();
+        }
+        term.flush();
+        if (fn != nullptr) {
+            historyadd(REPLY_COMMAND_NAME, name);
+            return fn;
         }
     }
 }

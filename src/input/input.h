@@ -4,15 +4,18 @@
 #include <string>
 #include <string_view>
 #include "core.h"
+#include "input/history.h"
 
 // Bytes of the work area of a reply, a command-line token or a value: at
 // most STRING_SIZE - 1 characters. A prompt's size counts the same way.
 constexpr int STRING_SIZE = 128;
 
 int mlyesno(std::string_view question);
-int mlreply(std::string_view prompt, std::string& buf, int size);
-int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar);
-int getstring(std::string_view prompt, std::string& buf, int size, int eolchar);
+// A reply of a kind that keeps a history (input/history) steps through it
+// with the up and down arrows; a file or buffer name completes on a tab.
+int mlreply(std::string_view prompt, std::string& buf, int size, ReplyKind kind = REPLY_PLAIN);
+int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind = REPLY_PLAIN);
+int getstring(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind = REPLY_PLAIN);
 CommandFn getname();
 // How a reply character (its bytes) is echoed: a newline as <NL>, other
 // control characters as ^ and a letter.

@@ -6,7 +6,6 @@
 
 #include "core.h"
 #include "input/idle.h"
-#include "input/keyseq.h"
 #include "screen/tcap.h"
 #include "text/utf8.h"
 
@@ -17,8 +16,6 @@ constexpr int ESC = 0x1B;
 // Bytes taken from the terminal that are no key yet: held[heldnext] on.
 std::string held;
 size_t heldnext = 0;
-std::string paste;  // the text of the last paste
-bool pastecut = false;  // the last paste's bytes stopped coming before its end mark
 void (*focushook)(bool gained) = nullptr;  // hears the focus reports
 bool quoting = false;  // bytes that are no character come as the first byte alone
 
@@ -66,14 +63,14 @@ std::string unifybreaks(std::string_view text) {
 }
 
 // Reads a paste's text up to the bytes that end it, a block at a time; the
-// bytes after them stay held as keys.
-void readpaste() {
+// bytes after them stay held as keys. Its line breaks as the terminal sent
+// them (a carriage return, a line feed or both) are each one newline.
+void readpaste(KeyEvent& ev) {
     std::string text;
-    pastecut = false;
     for (;;) {
         if (!holding()) {
             if (!waitinput(PASTE_WAIT_MS)) {
-                pastecut = true;
+                ev.unended = true;
                 break;
             }
             fill();
@@ -89,7 +86,7 @@ void readpaste() {
             break;
         }
     }
-    paste = unifybreaks(text);
+    ev.text = unifybreaks(text);
 }
 
 // The key of the character that a byte from 0x80 up starts in a UTF-8
@@ -124,31 +121,35 @@ int readcharkey(int lead) {
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
 // with nothing after it is the escape key. In a UTF-8 locale a byte from
 // 0x80 up starts a character. Every other byte is a key of its own.
-static int readone() {
+static KeyEvent readone() {
+    KeyEvent ev;
     int c = nextbyte();
-    if (!singlebyte(static_cast<unsigned char>(c)))
-        return readcharkey(c);
+    if (!singlebyte(static_cast<unsigned char>(c))) {
+        ev.code = readcharkey(c);
+        return ev;
+    }
+    ev.code = c;
     if (c != ESC || !byteready(ESCAPE_WAIT_MS))
-        return c;
+        return ev;
     int after = nextbyte();
     if (after != '[' && after != 'O') {
         unread(after);
-        return c;
+        return ev;
     }
-    int key = readseq(after, nextbyte, unread);
-    if (key == KEY_PASTE)
-        readpaste();
-    return key;
+    ev.code = readseq(after, nextbyte, unread, &ev.mouse);
+    if (ev.code == KEY_PASTE)
+        readpaste(ev);
+    return ev;
 }
 
 // A focus report is no key: the hook hears of it, and the next key is read.
-int readkey() {
+KeyEvent readkey() {
     for (;;) {
-        int key = readone();
-        if (key != KEY_FOCUS_IN && key != KEY_FOCUS_OUT)
-            return key;
+        KeyEvent ev = readone();
+        if (ev.code != KEY_FOCUS_IN && ev.code != KEY_FOCUS_OUT)
+            return ev;
         if (focushook != nullptr)
-            focushook(key == KEY_FOCUS_IN);
+            focushook(ev.code == KEY_FOCUS_IN);
     }
 }
 
@@ -201,15 +202,6 @@ int textkey(std::string_view text, size_t off, int* len) {
     *len = ch.len;
     return ch.len > 1 ? charkey(ch.code) : static_cast<unsigned char>(text[off]);
 }
-
-const std::string& pastetext() { return paste; }
-
-void setpastetext(std::string text) {
-    paste = std::move(text);
-    pastecut = false;
-}
-
-bool pasteunended() { return pastecut; }
 
 bool takeabort(int c) {
     if (c < 0 || c > 0xFF)

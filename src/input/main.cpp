@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@
 #include "input/input.h"
 #include "input/keyread.h"
 #include "input/keyseq.h"
+#include "input/mouse.h"
 #include "input/names.h"
 #include "input/signals.h"
 #include "macro/eval.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
 #include "screen/tcap.h"
 #include "search/search.h"
@@ -67,45 +70,35 @@ int ctoec(int c) {
     return c;
 }
 
-int kbdm[KBD_MAX + 1];
+KeyEvent kbdm[KBD_MAX + 1];
 int kbdptr = 0;
 int kbdend = 0;
 int kbdmode = KBD_STOP;
 int kbdrep = 0;
-static std::vector<std::string> kbdpastes;  // the text of each paste key of the macro, in order
-static size_t kbdpasteno = 0;               // playing: the paste key that comes next
 
-static int eaten_char = -1;  // the key pushed back, read before any other; -1 for none
+static std::optional<KeyEvent> eaten;  // the key pushed back, read before any other
 
-void pushkey(int c) {
-    if (eaten_char == -1)
-        eaten_char = c;
+void pushkey(KeyEvent ev) {
+    if (!eaten)
+        eaten = std::move(ev);
 }
 
-bool keypushed() { return eaten_char != -1; }
+bool keypushed() { return eaten.has_value(); }
 
-// The next key of the macro being played; a paste key brings its text.
-// The abort key typed meanwhile stops the playing and is the key.
-static int playkey() {
+// The next key of the macro being played. The abort key typed meanwhile
+// stops the playing and is the key.
+static KeyEvent playkey() {
     if (interrupted()) {
         kbdmode = KBD_STOP;
-        return ectoc(abortc);
+        return keyevent(ectoc(abortc));
     }
-    if (kbdptr == 0)
-        kbdpasteno = 0;
-    int c = kbdm[kbdptr++];
-    if (c == KEY_PASTE && kbdpasteno < kbdpastes.size())
-        setpastetext(kbdpastes[kbdpasteno++]);
-    return c;
+    return kbdm[kbdptr++];
 }
 
-// Stores a key read while a macro is being recorded: a paste is one key,
-// its text kept beside the macro.
-static void recordkey(int c) {
-    kbdm[kbdptr++] = c;
+// Stores a key read while a macro is being recorded.
+static void recordkey(const KeyEvent& ev) {
+    kbdm[kbdptr++] = ev;
     kbdend = kbdptr;
-    if (c == KEY_PASTE)
-        kbdpastes.push_back(pastetext());
     if (kbdptr == KBD_MAX) {
         kbdmode = KBD_STOP;
         term.beep();
@@ -117,11 +110,11 @@ static void recordkey(int c) {
 // terminal, recording it while a macro is being recorded. A key that was
 // pushed back comes first, and is not recorded again: a macro being
 // recorded already holds it once.
-int tgetc() {
-    if (eaten_char != -1) {
-        int c = eaten_char;
-        eaten_char = -1;
-        return c;
+KeyEvent tgetevent() {
+    if (eaten) {
+        KeyEvent ev = std::move(*eaten);
+        eaten.reset();
+        return ev;
     }
     if (kbdmode == KBD_PLAY) {
         if (kbdptr < kbdend)
@@ -133,11 +126,13 @@ int tgetc() {
         kbdmode = KBD_STOP;
         update(false);
     }
-    int c = readkey();
+    KeyEvent ev = readkey();
     if (kbdmode == KBD_RECORD)
-        recordkey(c);
-    return c;
+        recordkey(ev);
+    return ev;
 }
+
+int tgetc() { return tgetevent().code; }
 
 int ctlxlp(int, int) {
     if (kbdmode != KBD_STOP) {
@@ -146,7 +141,6 @@ int ctlxlp(int, int) {
     }
     mlwrite("[Start macro]");
     kbdptr = kbdend = 0;
-    kbdpastes.clear();
     kbdmode = KBD_RECORD;
     return STATUS_TRUE;
 }
@@ -176,34 +170,52 @@ int ctlxe(int, int n) {
     return STATUS_TRUE;
 }
 
-int get1key() { return ctoec(tgetc()); }
-
-int tgetquoted() {
+KeyEvent tgetquoted() {
     quotebytes(true);
-    int c = tgetc();
+    KeyEvent ev = tgetevent();
     quotebytes(false);
-    return c;
+    return ev;
+}
+
+KeyEvent get1event(bool quoted) {
+    KeyEvent ev = quoted ? tgetquoted() : tgetevent();
+    ev.code = ctoec(ev.code);
+    return ev;
+}
+
+int get1key() { return get1event().code; }
+
+// The rest of a sequence whose introducer came as a key of its own after
+// the meta prefix, read key by key; the key that ends it unfinished is
+// pushed back whole.
+static KeyEvent prefixedseq(int intro) {
+    KeyEvent ev, last;
+    ev.code = readseq(
+        intro, [&last] { return (last = get1event()).code; }, [&last](int) { pushkey(std::move(last)); }, &ev.mouse);
+    if (ev.code == KEY_PASTE)
+        ev.code = KEY_UNKNOWN;
+    return ev;
 }
 
 // The meta prefix and '[' or 'O' typed as keys of their own (the prefix
 // bound elsewhere than escape, or escape typed alone first) start a key
-// sequence too. A paste typed after a prefix is a paste still.
-int getcmd() {
-    int c = get1key();
-    if (c == metac) {
-        c = get1key();
-        if (c == '[' || c == 'O') {
-            int key = readseq(c, get1key, pushkey);
-            return key == KEY_PASTE ? KEY_UNKNOWN : key;
-        }
-        return c == KEY_PASTE ? c : KEY_META | upperc(c);
-    }
-    if (c == ctlxc) {
-        c = get1key();
-        return c == KEY_PASTE ? c : KEY_CTLX | upperc(c);
-    }
-    return c;
+// sequence too. A paste or a mouse event after a prefix is that event
+// still.
+KeyEvent getcmdevent() {
+    KeyEvent ev = get1event();
+    int flag = ev.code == metac ? KEY_META : ev.code == ctlxc ? KEY_CTLX : 0;
+    if (flag == 0)
+        return ev;
+    ev = get1event();
+    if (isevent(ev.code))
+        return ev;
+    if (flag == KEY_META && (ev.code == '[' || ev.code == 'O'))
+        return prefixedseq(ev.code);
+    ev.code = flag | upperc(ev.code);
+    return ev;
 }
+
+int getcmd() { return getcmdevent().code; }
 
 // The printable ASCII characters, the bytes 0xA0 to 0xFE, and in a UTF-8
 // locale the characters from U+00A0 up (U+0080 to U+009F are controls, as
@@ -281,14 +293,7 @@ static int selfinsert(int c, int n) {
 }
 
 // Runs the command of a key, or inserts it.
-static int runkey(int c, int f, int n) {
-    if (c == KEY_PASTE) {
-        lastflag = 0;
-        int status = insertpaste(pastetext());
-        if (pasteunended())
-            mlwrite("[Paste ended without its end mark]");
-        return status;
-    }
+static int runcommand(int c, int f, int n) {
     if (CommandFn fn = getbind(c)) {
         thisflag = 0;
         int status = fn(f, n);
@@ -317,12 +322,13 @@ static int runkey(int c, int f, int n) {
 }
 
 // The matches a search shows stay until a command that is no search.
-int execute(int c, int f, int n) {
-    int status = runkey(c, f, n);
+static int hidingmatches(int status) {
     if ((lastflag & CMD_SEARCH) == 0)
         hidematches();
     return status;
 }
+
+int execute(int c, int f, int n) { return hidingmatches(runcommand(c, f, n)); }
 
 // The exit status tells a program that started the editor and waits for
 // it whether the work was kept: 1 when changed text is left unsaved.
@@ -393,7 +399,9 @@ static void registerhooks() {
         .erase = mlerase,
         .beep = [] { term.beep(); },
         .yesno = mlyesno,
-        .reply = mlreply,
+        .buffername = [](std::string_view prompt, std::string& answer, int size) {
+            return mlreply(prompt, answer, size, REPLY_BUFFER);
+        },
         .interrupted = interrupted,
         .aborted = [] { return ctrlg(false, 0); },
         .page = [](bool down, int f, int n) { return down ? forwpage(f, n) : backpage(f, n); },
@@ -427,8 +435,10 @@ void edinit(const char* bname) {
     Buffer* bp = bfind(bname, true, 0);
     blistp = bfind("[List]", true, BUF_TEMP);
     Window* wp = new (std::nothrow) Window;
-    if (bp == nullptr || blistp == nullptr || wp == nullptr)
+    if (bp == nullptr || blistp == nullptr || wp == nullptr) {
+        vtgive();
         std::exit(1);
+    }
     curbp = bp;
     wheadp = curwp = wp;
     wp->buffer = bp;
@@ -440,20 +450,17 @@ void edinit(const char* bname) {
 
 static bool isdigitkey(int c) { return c >= '0' && c <= '9'; }
 
-// n with the digit key c appended, in 32-bit arithmetic that wraps.
-static int appenddigit(int n, int c) {
-    return static_cast<int>(static_cast<unsigned>(n) * 10u + static_cast<unsigned>(c - '0'));
-}
-
-// -n in the same arithmetic.
-static int wrapneg(int n) { return static_cast<int>(0u - static_cast<unsigned>(n)); }
+// n (0 or more) with the digit key c appended; the digits stop growing it
+// at the largest count.
+static int appenddigit(int n, int c) { return safecount(static_cast<long long>(n) * 10 + (c - '0')); }
 
 // Digits typed after the meta prefix: escape 1 2 gives 12, escape - gives 0.
 // What is shown is the count the command gets.
-static int metadigits(int& c) {
+static int metadigits(KeyEvent& ev) {
     int sign = 1;
     int n = 0;
-    c &= ~KEY_META;
+    int c = ev.code & ~KEY_META;
+    ev.code = c;
     while (isdigitkey(c) || c == '-') {
         if (c == '-') {
             if (sign == -1 || n != 0)
@@ -465,21 +472,22 @@ static int metadigits(int& c) {
         if (n == 0 && sign == -1)
             mlwrite("Arg:");
         else
-            mlwrite("Arg: %d", safecount(sign < 0 ? wrapneg(n) : n));
-        c = getcmd();
+            mlwrite("Arg: %d", sign * n);
+        ev = getcmdevent();
+        c = ev.code;
     }
-    return safecount(sign < 0 ? wrapneg(n) : n);
+    return sign * n;
 }
 
 // The universal argument: powers of four, digits, and a leading minus.
 // What is shown is the count the command would get.
-static int universal(int& c) {
+static int universal(KeyEvent& ev) {
     enum { UNSET, PLUS, MINUS } state = UNSET;
     int n = 4;
-    auto count = [&] { return safecount(state != MINUS ? n : n != 0 ? wrapneg(n) : -1); };
+    auto count = [&] { return state != MINUS ? n : n != 0 ? -n : -1; };
     mlwrite("Arg: 4");
-    c = getcmd();
-    while (isdigitkey(c) || c == reptc || c == '-') {
+    ev = getcmdevent();
+    for (int c = ev.code; isdigitkey(c) || c == reptc || c == '-'; c = ev.code) {
         if (c == reptc) {
             int product = static_cast<int>(static_cast<unsigned>(n) * 4u);
             n = (product > 0) == (n > 0) ? product : 1;
@@ -496,7 +504,7 @@ static int universal(int& c) {
             n = appenddigit(n, c);
         }
         mlwrite("Arg: %d", count());
-        c = getcmd();
+        ev = getcmdevent();
     }
     return count();
 }
@@ -582,11 +590,30 @@ static bool typedrun(int c) {
     return true;
 }
 
+// Runs what a key stands for: a paste goes in, a mouse event acts on the
+// windows, any other key runs its command.
+static int runkey(const KeyEvent& ev, int f, int n) {
+    if (ev.code == KEY_PASTE) {
+        lastflag = 0;
+        int status = insertpaste(ev.text);
+        if (ev.unended)
+            mlwrite("[Paste ended without its end mark]");
+        return hidingmatches(status);
+    }
+    if (ev.code == KEY_POINTER) {
+        thisflag = 0;
+        int status = mouseevent(ev.mouse);
+        lastflag = thisflag;
+        return hidingmatches(status);
+    }
+    return execute(ev.code, f, n);
+}
+
 void editstep() {
     update(false);
     long waited = idlenow();
     idlebetween(true);
-    int c = getcmd();
+    KeyEvent ev = getcmdevent();
     idlebetween(false);
     if (mpresf) {
         mlerase();
@@ -596,22 +623,24 @@ void editstep() {
         diskcheck();
     bool f = false;
     int n = 1;
-    int plain = c & ~KEY_META;
-    if ((c & KEY_META) && (isdigitkey(plain) || plain == '-')) {
+    int plain = ev.code & ~KEY_META;
+    if ((ev.code & KEY_META) && (isdigitkey(plain) || plain == '-')) {
         f = true;
-        n = metadigits(c);
+        n = metadigits(ev);
     }
-    if (c == reptc) {
+    if (ev.code == reptc) {
         f = true;
-        n = universal(c);
+        n = universal(ev);
     }
+    int c = ev.code;
     if (kbdmode != KBD_PLAY)  // keys a keyboard macro plays back stay in the step of its execute-macro
         markstep(c, n);
     if (f || !typedrun(c)) {
-        execute(c, f, n);
+        runkey(ev, f, n);
         curwp->dot_offset = static_cast<int>(charstart(ltext(curwp->dot_line), curwp->dot_offset));  // never inside a character
     }
     undosettle();
+    clipboardsync();  // a kill or a copy made a new kill text
     diskcheckafter();
 }
 

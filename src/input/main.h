@@ -2,19 +2,20 @@
 #pragma once
 
 #include "core.h"
+#include "input/keyread.h"
 
 extern int thisflag, lastflag;  // flags of the running and of the previous command
 extern int restflag;            // restricted mode
 extern int metac, ctlxc, reptc, abortc;  // prefix and abort key codes
 extern int quotec;                       // quote character of string prompts
 
-// Keyboard macro: the recorded keys and the recorder's state. A paste is
-// one key; its text is kept beside the macro.
+// Keyboard macro: the recorded keys and the recorder's state. Each key is
+// kept whole, with the text of a paste or the report of a mouse event.
 constexpr int KBD_STOP = 0;
 constexpr int KBD_PLAY = 1;
 constexpr int KBD_RECORD = 2;
 constexpr int KBD_MAX = 255;  // keys a macro holds at most
-extern int kbdm[KBD_MAX + 1];   // the recorded keys
+extern KeyEvent kbdm[KBD_MAX + 1];  // the recorded keys
 extern int kbdptr;              // where the next key is recorded or played from
 extern int kbdend;              // one past the last recorded key
 extern int kbdmode;             // KBD_STOP, KBD_PLAY or KBD_RECORD
@@ -25,16 +26,23 @@ int ctlxrp(int f, int n);
 int ctlxe(int f, int n);
 
 int execute(int c, int f, int n);
+// Reading keys, as key codes or as whole events (the ...event forms):
+// tgetc reads one key as the key reader or the keyboard macro gives it;
+// get1key turns a control byte into a KEY_CTRL code; getcmd reads a
+// command key, prefixes included.
+KeyEvent getcmdevent();
 int getcmd();
+KeyEvent get1event(bool quoted = false);  // quoted: as tgetquoted reads
 int get1key();
+KeyEvent tgetevent();
 int tgetc();
-// tgetc for the key after a quote: bytes typed that are no character (in
-// a UTF-8 locale) come one at a time, as the bytes they are.
-int tgetquoted();
-// Pushes one raw character back for the next tgetc; while one waits, a
-// second push is ignored.
-void pushkey(int c);
-bool keypushed();  // a pushed-back character waits
+// tgetevent for the key after a quote: bytes typed that are no character
+// (in a UTF-8 locale) come one at a time, as the bytes they are.
+KeyEvent tgetquoted();
+// Pushes one key back for the next read; while one waits, a second push
+// is ignored.
+void pushkey(KeyEvent ev);
+bool keypushed();  // a pushed-back key waits
 int ectoc(int c);
 int ctoec(int c);
 void edinit(const char* bname);

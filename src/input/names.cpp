@@ -10,6 +10,7 @@
 #include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
+#include "input/signals.h"
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -167,6 +168,7 @@ const CommandName names[] = {
     {"shrink-window", shrinkwind},
     {"split-current-window", splitwind},
     {"store-macro", storemac},
+    {"suspend-editor", suspendeditor},
     {"transpose-characters", twiddle},
     {"unbind-key", unbindkey},
     {"undo", undo},
@@ -310,14 +312,38 @@ KeyBinding keytab[NBINDS] = {
     {KEY_META | '}', forwpara},
     {KEY_META | '{', backpara},
     {KEY_META | 'Y', yankpop},
+    // Special keys with control, as xterm and its kin (escape [ 1 ; 5 C),
+    // vt220 (escape [ 1 ; 5 ~) and rxvt (escape O c, escape [ 7 ^) send them.
+    {KEY_CONTROL | KEY_FN | 'C', forwword},
+    {KEY_CONTROL | KEY_FN | 'D', backword},
+    {KEY_CONTROL | KEY_FN | 'H', gotobob},
+    {KEY_CONTROL | KEY_FN | '1', gotobob},
+    {KEY_CONTROL | KEY_FN | '7', gotobob},
+    {KEY_CONTROL | KEY_FN | 'F', gotoeob},
+    {KEY_CONTROL | KEY_FN | '4', gotoeob},
+    {KEY_CONTROL | KEY_FN | '8', gotoeob},
+    {KEY_CONTROL | KEY_FN | '3', delfword},
+    {KEY_META | 'S', suspendeditor},
     {0, nullptr},
 };
 
-CommandFn getbind(int c) {
+// The command bound to exactly the key c.
+static CommandFn boundto(int c) {
     for (const KeyBinding* kp = keytab; kp->function != nullptr; ++kp)
         if (kp->code == c)
             return kp->function;
     return nullptr;
+}
+
+// A special key with modifiers that has no binding of its own runs the
+// command of the key without shift (control-shift-right moves as
+// control-right does), else that of the plain key (shift-right moves as
+// right does).
+CommandFn getbind(int c) {
+    CommandFn fn = boundto(c);
+    if (fn == nullptr && (c & KEY_SHIFT) && (c & KEY_MODIFIERS) != KEY_SHIFT)
+        fn = boundto(c & ~KEY_SHIFT);
+    return fn == nullptr && (c & KEY_MODIFIERS) ? boundto(c & ~KEY_MODIFIERS) : fn;
 }
 
 CommandFn fncmatch(std::string_view name) {

@@ -150,6 +150,14 @@ void actonsignals() {
         vtrepaint(prompt);
 }
 
+int suspendeditor(int, int) {
+    if (restflag)
+        return resterr();
+    stopped = 1;
+    actonsignals();
+    return STATUS_TRUE;
+}
+
 // The wait wakes when the child ends (its pidfd becomes readable) or a
 // signal arrives; where the system has no pidfds it looks now and then.
 int waitchild(int pid) {

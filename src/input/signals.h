@@ -29,3 +29,8 @@ int waitchild(int pid);
 // only every few thousand steps. A step that does much work (a yank of a
 // long text) counts as the `steps` it weighs.
 bool interrupted(long steps = 1);
+
+// "suspend-editor": stops the editor as a stop signal does (the terminal
+// handed back, the screen repainted when it goes on); refused in
+// restricted mode.
+int suspendeditor(int f, int n);

@@ -9,7 +9,9 @@
 #include "input/input.h"
 #include "input/main.h"
 #include "macro/exec.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
+#include "screen/reports.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "search/shown.h"
@@ -201,6 +203,14 @@ static const EnvVar envars[] = {
      [](const std::string& v) { undosetsize(strtosize(v)); return STATUS_TRUE; }},
     {"recovery", [] { return truth(recoveryon); },
      [](const std::string& v) { recoveryset(stobool(v)); return STATUS_TRUE; }},
+    {"clipboard", [] { return truth(clipboardwanted()); },
+     [](const std::string& v) { setclipboard(stobool(v)); return STATUS_TRUE; }},
+    {"mouse", [] { return truth(mouseon); },
+     [](const std::string& v) {
+         mouseon = stobool(v);
+         applyreports();
+         return STATUS_TRUE;
+     }},
 };
 
 static const EnvVar* findenvar(std::string_view name) {

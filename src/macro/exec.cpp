@@ -64,9 +64,9 @@ const char* token(const char* src, std::string& tok) {
     return src;
 }
 
-int nextarg(std::string_view prompt, std::string& buf, int size, int eolchar) {
+int nextarg(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind) {
     if (!clexec)
-        return getstring(prompt, buf, size, eolchar);
+        return getstring(prompt, buf, size, eolchar, kind);
     std::string tok;
     if (execstr != nullptr)
         execstr = token(execstr, tok);
@@ -356,7 +356,7 @@ int namedcmd(int f, int n) {
 
 int execcmd(int, int) {
     std::string cline;
-    int status = mlreply(": ", cline, STRING_SIZE);
+    int status = mlreply(": ", cline, STRING_SIZE, REPLY_COMMAND_LINE);
     if (status != STATUS_TRUE)
         return status;
     execlevel = 0;
@@ -391,7 +391,7 @@ int storemac(int f, int n) {
 
 int execbuf(int, int n) {
     std::string bufn;
-    int status = mlreply("Execute buffer: ", bufn, BUFFER_NAME_MAX + 1);
+    int status = mlreply("Execute buffer: ", bufn, BUFFER_NAME_MAX + 1, REPLY_BUFFER);
     if (status != STATUS_TRUE)
         return status;
     Buffer* bp = bfind(bufn, false, 0);
@@ -417,7 +417,7 @@ int execfile(int, int n) {
     if (restflag)
         return resterr();
     std::string fname;
-    int status = mlreply("File to execute: ", fname, STRING_SIZE - 1);
+    int status = mlreply("File to execute: ", fname, STRING_SIZE - 1, REPLY_FILE);
     if (status != STATUS_TRUE)
         return status;
     return repeat(n, [&fname] { return dofile(fname); });

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "input/history.h"
+
 constexpr int NUM_MACROS = 40;  // numbered macros, "[Macro 01]" to "[Macro 40]"
 
 extern int clexec;            // prompts take their answers from the command line
@@ -30,5 +32,5 @@ template <int N>
 int cbufn(int f, int n) {
     return cbuf(f, n, N);
 }
-int nextarg(std::string_view prompt, std::string& buf, int size, int eolchar);
+int nextarg(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind = REPLY_PLAIN);
 int macarg(std::string& buf);

@@ -11,6 +11,7 @@
 #include "screen/tcap.h"
 #include "text/column.h"
 #include "text/line.h"
+#include "text/notice.h"
 
 std::vector<ScreenRow> vscreen;
 std::vector<ScreenRow> pscreen;
@@ -107,9 +108,47 @@ bool disputedcell(const Cell& c) {
     return false;
 }
 
+// The dot row a reframe found in the current window, for updpos to take
+// in the same update while the window's top and dot stay where they were.
+struct DotRow {
+    const Window* wp = nullptr;  // the window; null for none
+    const Line* top = nullptr;   // its top and dot then
+    int topoff = 0;
+    const Line* dot = nullptr;
+    int dotoff = 0;
+    int row = -1;                // the row found
+    RowSpan span{};              // and what it shows
+    long lines = -1;             // the lines from the top line to dot's; -1: not counted
+};
+static DotRow dotfound;
+
+static bool stillfound(const Window* wp) {
+    const DotRow& d = dotfound;
+    return d.wp == wp && d.top == wp->top_line && d.topoff == wp->top_offset && d.dot == wp->dot_line &&
+           d.dotoff == wp->dot_offset && d.row >= 0;
+}
+
+static void notedot(const Window* wp, int row, const RowSpan& span, long lines = -1) {
+    dotfound = {wp, wp->top_line, wp->top_offset, wp->dot_line, wp->dot_offset, row, span, lines};
+}
+
+// The row of dot in the window (-1 when it is not on one), remembered for
+// the current window.
+static int finddot(Window* wp, RowSpan* span) {
+    if (stillfound(wp)) {
+        *span = dotfound.span;
+        return dotfound.row;
+    }
+    int row = dotrow(wp, span);
+    if (wp == curwp)
+        notedot(wp, row, *span);
+    return row;
+}
+
 // Decides the window's top row so that its dot row is visible.
 static void reframe(Window* wp) {
-    if ((wp->flags & WIN_FORCE) == 0 && dotrow(wp) >= 0)
+    RowSpan span;
+    if ((wp->flags & WIN_FORCE) == 0 && finddot(wp, &span) >= 0)
         return;
     int r = wp->force_row;
     if (r > 0) {
@@ -130,7 +169,8 @@ static void reframe(Window* wp) {
 // first row, i lines below the top line's (0 without a gutter).
 static long rownumber(Window* wp, long lines) { return gutterwidth(wp) > 0 ? topnumber(wp) + lines : 0; }
 
-// Only the dot line changed, and it keeps its one row: draw just that row.
+// Only the dot line changed, and it keeps its one row (no soft wrap, where
+// an edit may change the rows a line takes): draw just that row.
 static void updone(Window* wp) {
     int i = dotrow(wp);
     layoutrow(wp, {wp->top_row + i, firstrow(wp, wp->dot_line), rownumber(wp, i)});
@@ -138,21 +178,58 @@ static void updone(Window* wp) {
 
 // Draws every text row of the window; the rows from the buffer's end on
 // are blank.
+// The current window's walk notes the row of dot for updpos.
 static void updall(Window* wp) {
     RowSpan r = toprow(wp);
+    int gutter = gutterwidth(wp);
+    long top = gutter > 0 ? topnumber(wp) : 0;
     long lines = 0;  // lines from the top line to r's
     bool more = true;
     for (int row = wp->top_row; row < wp->top_row + wp->rows; ++row) {
         if (!more || r.line == wp->buffer->header) {
+            if (more && wp == curwp && r.line == wp->dot_line)
+                notedot(wp, row - wp->top_row, r, lines);
             blankrow(wp, row);
             more = false;
             continue;
         }
-        layoutrow(wp, {row, r, r.start == 0 ? rownumber(wp, lines) : 0});
+        if (wp == curwp && r.line == wp->dot_line && rowholds(r, wp->dot_offset))
+            notedot(wp, row - wp->top_row, r, lines);
+        layoutrow(wp, {row, r, r.start == 0 && gutter > 0 ? top + lines : 0, 0, gutter});
         Line* was = r.line;
         nextrow(wp, &r);
         lines += r.line != was;
     }
+}
+
+static std::vector<const Line*> redrawn;  // lines whose rows the next update draws again
+
+void redrawline(const Line* lp) {
+    if (std::find(redrawn.begin(), redrawn.end(), lp) == redrawn.end())
+        redrawn.push_back(lp);
+}
+
+static std::vector<const Window*> drawnwhole;  // the windows this update drew whole
+
+// Draws again the rows of the lines asked for, in the windows not drawn
+// whole already.
+static void updlines() {
+    if (redrawn.empty())
+        return;
+    for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
+        if (std::find(drawnwhole.begin(), drawnwhole.end(), wp) != drawnwhole.end())
+            continue;
+        RowSpan r = toprow(wp);
+        long lines = 0;
+        for (int row = wp->top_row; row < wp->top_row + wp->rows && r.line != wp->buffer->header; ++row) {
+            if (std::find(redrawn.begin(), redrawn.end(), r.line) != redrawn.end())
+                layoutrow(wp, {row, r, r.start == 0 ? rownumber(wp, lines) : 0});
+            Line* was = r.line;
+            nextrow(wp, &r);
+            lines += r.line != was;
+        }
+    }
+    redrawn.clear();
 }
 
 // The sideways-scroll margin and step for a row of `width` text columns:
@@ -184,7 +261,7 @@ static bool dotbeyond(std::string_view text, size_t off, int width) {
 // its own column.
 static void updpos() {
     RowSpan r;
-    currow = curwp->top_row + std::max(dotrow(curwp, &r), 0);
+    currow = curwp->top_row + std::max(finddot(curwp, &r), 0);
     curcol = dotcolumn(curwp);
     dotshifted = false;
     lbound = 0;
@@ -199,6 +276,26 @@ static void updpos() {
         vscreen[currow].flags |= ROW_CHANGED;
         updext(width, gutterwidth(curwp) > 0);
     }
+}
+
+// A window that knows its top line's number tells the text the number of
+// its dot's line, so that the next scan from dot (a search) numbers the
+// line it finds, and the window's next top is numbered from there.
+static void numberdot() {
+    const Window* wp = curwp;
+    if (wp->top_number == 0)
+        return;
+    long n = wp->top_number;
+    if (stillfound(wp) && dotfound.lines >= 0) {
+        n += dotfound.lines;
+    } else {
+        for (const Line* lp = wp->top_line; lp != wp->dot_line; lp = lp->next) {
+            if (lp == wp->buffer->header || n - wp->top_number > wp->rows)
+                return;
+            ++n;
+        }
+    }
+    textnumbered(wp->dot_line, {LINE_FROM_TOP, n - 1});
 }
 
 // Undoes the sideways scroll of rows that no longer need it; the windows'
@@ -436,20 +533,26 @@ int update(bool force) {
         return STATUS_TRUE;
     }
     behind = false;
+    dotfound = {};
+    drawnwhole.clear();
     for (Window* wp = wheadp; wp != nullptr; wp = wp->next) {
         if (wp->flags == 0)
             continue;
         reframe(wp);
-        if ((wp->flags & ~WIN_MODE) == WIN_EDIT)
+        if ((wp->flags & ~WIN_MODE) == WIN_EDIT && !softwraps(wp)) {
             updone(wp);
-        else if (wp->flags & ~WIN_MOVE)
+        } else if (wp->flags & ~WIN_MOVE) {
             updall(wp);
+            drawnwhole.push_back(wp);
+        }
         if (wp->flags & WIN_MODE)
             modeline(wp);
         wp->flags = 0;
         wp->force_row = 0;
     }
+    updlines();
     updpos();
+    numberdot();
     upddex();
     if (sgarbf)
         updgar();
@@ -518,7 +621,11 @@ void modeline(Window* wp) {
     int lchar = wp == curwp ? '=' : revexist ? ' ' : '-';
     Buffer* bp = wp->buffer;
     std::string fill(1, static_cast<char>(lchar));
-    std::string text = fill + ((bp->flags & BUF_CHANGED) ? "*" : fill) + " VedraWrite " + VERSION + " (";
+    std::string text = fill;
+    text += (bp->flags & BUF_CHANGED) ? "*" : fill;
+    text += " VedraWrite ";
+    text += VERSION;
+    text += " (";
     bool firstmode = true;
     for (int i = 0; i < NUM_MODES; ++i) {
         if ((bp->modes & (1 << i)) == 0)
@@ -528,9 +635,18 @@ void modeline(Window* wp) {
         text += modename[i];
         firstmode = false;
     }
-    text += ") " + fill + fill + " " + bp->name + " " + fill + fill;
-    if (!bp->file_name.empty())
-        text += " File: " + bp->file_name + " ";
+    std::string twice(2, static_cast<char>(lchar));
+    text += ") ";
+    text += twice;
+    text += ' ';
+    text += bp->name;
+    text += ' ';
+    text += twice;
+    if (!bp->file_name.empty()) {
+        text += " File: ";
+        text += bp->file_name;
+        text += ' ';
+    }
     for (int col = modetext(row, 0, text); col < term.cols;)
         col = modetext(row, col, fill);
 }

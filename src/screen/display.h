@@ -10,6 +10,7 @@
 
 #include "text/hooks.h"
 
+struct Line;
 struct Window;
 
 // One cell of a screen image: what one column of the terminal shows, as
@@ -96,6 +97,9 @@ void setkeysqueued(bool (*playing)(), bool (*ahead)());
 int upscreen(int f, int n);
 void movecursor(int row, int col);
 void upmode();
+// Asks the next update to draw again the rows that show a line, in every
+// window: for a change of how they look, their text being the same.
+void redrawline(const Line* lp);
 void modeline(Window* wp);
 
 

@@ -180,19 +180,12 @@ void setlook(int face, const Look& look) {
     ++facegeneration;
 }
 
-void resetlooks() {
-    setlooks.fill({});
-    ++facegeneration;
-}
-
 int facenamed(std::string_view name) {
     for (int f = FACE_TEXT + 1; f < NUM_FACES; ++f)
         if (name == DEFAULTS[f].name)
             return f;
     return -1;
 }
-
-const char* facename(int face) { return DEFAULTS[face].name; }
 
 bool parselook(std::string_view text, Look* look, std::string* bad) {
     Look out;

@@ -68,14 +68,11 @@ Look facelook(int face, Depth depth);
 
 // Changes the look of a face for every depth. Bumps facegeneration.
 void setlook(int face, const Look& look);
-// Puts every face back to its default look.
-void resetlooks();
 extern unsigned facegeneration;  // changes whenever a look changes
 
 // The face a name stands for ("match", "comment", ...); -1 for none. The
 // text face is the terminal's own and has no name here.
 int facenamed(std::string_view name);
-const char* facename(int face);
 
 // Reads a look from its written form: blank-separated words, each an
 // attribute ("bold", "underline", "standout", "reverse"), "plain" (nothing

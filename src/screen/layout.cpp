@@ -102,12 +102,12 @@ ScreenRow& textrow(int row) {
 // The gutter: the number right-aligned and a blank after it, all in the
 // gutter face; blank for a continuation row.
 void drawgutter(ScreenRow& vp, int width, long number) {
-    std::string digits = number > 0 ? std::to_string(number) : "";
-    int pad = width - 1 - static_cast<int>(digits.size());
-    for (int col = 0; col < width; ++col) {
-        int d = col - pad;
-        Cell c = d >= 0 && d < static_cast<int>(digits.size()) ? cellof(digits[d]) : BLANK;
-        c.face = FACE_GUTTER;
+    Cell c = BLANK;
+    c.face = FACE_GUTTER;
+    for (int col = width - 1; col >= 0; --col) {
+        bool digit = col < width - 1 && number > 0;
+        c.bytes[0] = digit ? static_cast<char>('0' + number % 10) : ' ';
+        number = digit ? number / 10 : number;
         vp.text[col] = c;
         rowoffs[col] = -1;
     }
@@ -132,11 +132,14 @@ void facebytes(const RowText& row, int from, int to, int face) {
 }
 
 // A row scrolled sideways is drawn from the window's left place when that
-// is on its line and not right of the edge, and remembers as its left
-// place the last character that begins at or left of the edge.
+// is on its line, moved back to the edge when it is a little right of it
+// (dot moved back past the edge), and remembers as its left place the
+// last character that begins at or left of the edge.
+constexpr int LEFT_BACK_MAX = 4096;  // columns the left place is moved back, at most
+
 void layoutrow(Window* wp, const RowDraw& d) {
     ScreenRow& vp = textrow(d.row);
-    int gutter = gutterwidth(wp);
+    int gutter = d.gutter >= 0 ? d.gutter : gutterwidth(wp);
     if (gutter > 0)
         drawgutter(vp, gutter, d.number);
     std::string_view text = ltext(d.span.line);
@@ -145,8 +148,9 @@ void layoutrow(Window* wp, const RowDraw& d) {
     int col = d.span.col;
     if (d.left > 0) {
         vp.flags |= ROW_EXTENDED;
-        const LinePlace& p = wp->left_place;
-        if (p.line == d.span.line && p.col <= d.left && p.offset <= d.span.line->used) {
+        LinePlace p = wp->left_place;
+        if (p.line == d.span.line && p.offset <= d.span.line->used && p.col - d.left <= LEFT_BACK_MAX &&
+            placeback(text, p, p.offset, d.left)) {
             off = static_cast<size_t>(p.offset);
             col = p.col;
         }

@@ -30,10 +30,11 @@ void facebytes(const RowText& row, int from, int to, int face);
 // gutter shows (0: none, a continuation row or the buffer's end), and for
 // the dot row scrolled sideways the line column at its left edge.
 struct RowDraw {
-    int row;         // screen row
-    RowSpan span;    // what it shows
-    long number;     // the line number in the gutter; 0 for a blank gutter
-    int left = 0;    // sideways scroll: the line column shown first (0: none)
+    int row;          // screen row
+    RowSpan span;     // what it shows
+    long number;      // the line number in the gutter; 0 for a blank gutter
+    int left = 0;     // sideways scroll: the line column shown first (0: none)
+    int gutter = -1;  // the gutter's width, when the caller knows it; -1: found here
 };
 // Draws a window's text row into the virtual screen and runs the passes.
 // A row scrolled sideways starts from the window's left place when that

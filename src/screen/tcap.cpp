@@ -8,16 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <curses.h>
 #include <string_view>
 #include <termcap.h>
 #include <unistd.h>
 
 #include "core.h"
+#include "screen/clipboard.h"
 #include "screen/display.h"
+#include "screen/reports.h"
 #include "screen/screensize.h"
 #include "screen/tface.h"
+#include "text/rows.h"
 #include "text/column.h"
 
 TerminalDriver term = {
@@ -39,10 +41,13 @@ TerminalDriver term = {
     .wait = ttwait,
     .screen = tcapscreen,
     .size = ttsize,
+    .reports = tcapreports,
+    .clipboard = tcapclipboard,
 };
 
 void setcols(int n) {
     term.cols = n;
+    rowcols = n;
     term.margin = n / 10;
     term.scroll_size = n - 2 * (n / 10);
 }
@@ -77,12 +82,10 @@ static RowCaps caps;
 // Entering and leaving the editor's screen: empty strings where the
 // terminal lacks the capability.
 struct ScreenCaps {
-    std::string ti, te;        // enter and exit cursor-addressing mode
-    std::string paston, pastoff;  // bracketed paste on and off
-    std::string focuson, focusoff;  // focus reports on and off
+    std::string ti, te;  // enter and exit cursor-addressing mode
 };
 static ScreenCaps screencaps;
-static char leavebytes[256];  // te and pastoff as sent, for a crash
+static char leavebytes[256];  // the reports turned off and te as sent, for a crash
 static size_t leavelen = 0;
 static volatile std::sig_atomic_t screenon = 0;  // the editor's screen is entered
 
@@ -143,60 +146,19 @@ static void loadrowcaps() {
     term.rev = rows ? tcapsetrev : tcaprev;
 }
 
-// The standard bracketed-paste sequences, which the key reader knows.
-constexpr const char* PASTE_ON = "\x1b[?2004h";
-constexpr const char* PASTE_OFF = "\x1b[?2004l";
-constexpr const char* PASTE_START = "\x1b[200~";
-constexpr const char* PASTE_END = "\x1b[201~";
-// The standard focus reporting sequences; the reports are the key reader's.
-constexpr const char* FOCUS_ON = "\x1b[?1004h";
-constexpr const char* FOCUS_OFF = "\x1b[?1004l";
-
-static bool offamily(std::string_view name, std::initializer_list<std::string_view> families) {
-    for (std::string_view family : families)
-        if (name.substr(0, family.size()) == family)
-            return true;
-    return false;
-}
-
-// Terminals that take bracketed paste without saying so in their entry.
-static bool pastefamily(std::string_view name) { return offamily(name, {"xterm", "tmux", "screen"}); }
-
-// The entry's fe and fd turn focus reports on and off when it has them;
-// otherwise the terminals known to report focus get the standard
-// sequences.
-static void loadfocuscaps(std::string_view name) {
-    std::string fe = optcap("fe"), fd = optcap("fd");
-    bool own = !fe.empty() && !fd.empty();
-    bool known = offamily(name, {"xterm", "tmux"});
-    screencaps.focuson = own ? fe : known ? FOCUS_ON : "";
-    screencaps.focusoff = own ? fd : known ? FOCUS_OFF : "";
-}
-
-// The entry's BE and BD turn bracketed paste on and off when it has them
-// (and its PS and PE, if given, are the markers the key reader knows);
-// otherwise the terminals known to take it get the standard sequences.
+// The reports the terminal makes, and what leaving its screen sends.
 static void loadscreencaps(const char* name) {
     screencaps.ti = optcap("ti");
     screencaps.te = optcap("te");
-    std::string be = optcap("BE"), bd = optcap("BD"), ps = optcap("PS"), pe = optcap("PE");
-    bool markers = (ps.empty() || ps == PASTE_START) && (pe.empty() || pe == PASTE_END);
-    if (!be.empty() && !bd.empty()) {
-        screencaps.paston = markers ? be : "";
-        screencaps.pastoff = markers ? bd : "";
-    } else {
-        bool known = pastefamily(name);
-        screencaps.paston = known ? PASTE_ON : "";
-        screencaps.pastoff = known ? PASTE_OFF : "";
-    }
+    loadreports(name);
+    loadclipboard(name);
     leavelen = 0;
     auto keep = [](int c) {
         if (leavelen < sizeof leavebytes)
             leavebytes[leavelen++] = static_cast<char>(c);
         return c;
     };
-    loadfocuscaps(name);
-    for (const std::string* s : {&screencaps.focusoff, &screencaps.pastoff, &screencaps.te})
+    for (const std::string* s : {&reportsoff(), static_cast<const std::string*>(&screencaps.te)})
         tputs(s->c_str(), 1, +keep);
 }
 
@@ -208,6 +170,7 @@ static void loadscreencaps(const char* name) {
 void tcapopen() {
     static bool described = false;  // the description was read
     if (described) {
+        forgetlook();
         ttopen();
         return;
     }
@@ -253,14 +216,16 @@ void tcapopen() {
     ttopen();
 }
 
+// A crash at any moment leaves whatever part of the screen was entered:
+// the flag is up before the first byte that enters it goes out, and down
+// only after the last byte that leaves it.
 void tcapscreen(bool on) {
     if (on) {
+        screenon = 1;
         putpad(screencaps.ti.c_str());
-        putpad(screencaps.paston.c_str());
-        putpad(screencaps.focuson.c_str());
+        tcapreports(wantedreports());
     } else {
-        putpad(screencaps.focusoff.c_str());
-        putpad(screencaps.pastoff.c_str());
+        tcapreports(0);
         putpad(screencaps.te.c_str());
     }
     ttflush();
@@ -270,6 +235,12 @@ void tcapscreen(bool on) {
 void tcapcrashleave() {
     if (screenon && leavelen > 0)
         (void)!write(1, leavebytes, leavelen);
+}
+
+void tcapclipboard(const std::string& base64) {
+    for (char c : "\x1b]52;c;" + base64 + "\a")
+        ttputc(static_cast<unsigned char>(c));
+    ttflush();
 }
 
 void tcapkopen() { sres = "NORMAL"; }
@@ -295,7 +266,7 @@ void tcaprev(int on) {
     const Look& mode = termlook(FACE_MODE);
     Look want = on ? mode : PLAIN_LOOK;
     bool standout = (mode.attrs & ~ATTR_STANDOUT) == 0 && mode.fg == COLOUR_DEFAULT && mode.bg == COLOUR_DEFAULT;
-    if (standout && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
+    if (standout && !lookstale() && (!lookknown() || lookshown() == PLAIN_LOOK || lookshown() == mode)) {
         const char* s = on ? SO : SE;
         if (s != nullptr)
             putpad(s);

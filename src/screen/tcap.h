@@ -32,6 +32,8 @@ struct TerminalDriver {
     bool (*wait)(int ms);
     void (*screen)(bool on);             // enter or leave the editor's screen (below)
     bool (*size)(int* lines, int* cols); // the terminal's size now; false when it tells none
+    void (*reports)(int set);            // turn the reports in set (REPORT_*) on, the others off
+    void (*clipboard)(const std::string& base64);  // put text (in base64) on the terminal's clipboard
     // Optional row operations, null when the terminal cannot do them.
     // Rows top to bottom move up by n rows (down for a negative n), the rows
     // they leave blank; done only when it takes at most `budget` bytes.
@@ -72,12 +74,15 @@ std::string optcap(const char* id);
 long padcost(const std::string& s);
 std::string expand(const std::string& cap, int p1, int p2 = 0);
 // The editor's screen: cursor-addressing mode (the alternate screen of an
-// xterm) and bracketed paste, where the terminal has them; on from start
-// to exit, off while a shell command or a suspended editor has the terminal.
+// xterm) and the reports the editor wants (screen/reports), where the
+// terminal has them; on from start to exit, off while a shell command or a
+// suspended editor has the terminal.
 void tcapscreen(bool on);
 // For a crash: leaves the editor's screen with one write(2) of bytes made
 // ready beforehand, so it is safe in a signal handler.
 void tcapcrashleave();
+// Sends escape ] 52 ; c ; base64 and a bell, at once.
+void tcapclipboard(const std::string& base64);
 bool tcapscroll(int top, int bottom, int n, long budget);
 void tcapstep(int fromrow, int fromcol, int row, int col);
 

@@ -17,7 +17,6 @@ struct FaceCaps {
     std::string ue, se;          // underline off, standout off
     std::string af, ab, op;      // foreground, background, both colours back to the default
     int colours = 0;             // colours the description names
-    bool bce = false;            // an erase fills with the background colour
     bool meclears = false;       // "me" ends the colours too (it is an SGR reset)
     bool sgrdirect = false;      // direct colour is sent as SGR 38;2 / 48;2 (COLORTERM)
     Depth depth = DEPTH_MONO;    // the colours the terminal shows
@@ -27,6 +26,7 @@ FaceCaps fc;
 
 Look shown;          // the look the terminal shows
 bool known = false;  // shown is known
+bool stale = false;  // the terminal had other programs' output since
 
 Look table[NUM_FACES];              // each face's look on this terminal
 unsigned tablegen = ~0u;            // the facegeneration the table was made for
@@ -150,7 +150,6 @@ void loadfacecaps() {
     fc.ab = optcap("AB");
     fc.op = optcap("op");
     fc.colours = tgetnum("Co");
-    fc.bce = tgetflag("ut") > 0;
     fc.meclears = sgrreset(fc.me);
     for (int a : ATTRS)
         if (!attron(a).empty())
@@ -208,11 +207,16 @@ const Look& lookshown() { return shown; }
 void setlookshown(const Look& look) {
     shown = look;
     known = true;
+    stale = false;
 }
 
-void forgetlook() { known = false; }
+void forgetlook() {
+    known = false;
+    stale = true;
+}
 
-bool lookerases(const Look& look) { return (look.attrs & ~ATTR_BOLD) == 0 && (look.bg == COLOUR_DEFAULT || fc.bce); }
+bool lookstale() { return stale; }
+
 
 void tcapface(int face) { sendlook(termlook(face)); }
 

@@ -27,12 +27,10 @@ std::string lookchange(const Look& from, const Look& to);
 bool lookknown();
 const Look& lookshown();
 void setlookshown(const Look& look);
+// The terminal may show any look now (a shell command or a stop had it):
+// the next change starts from a reset, the mode line's too.
 void forgetlook();
-
-// Whether erasing to the end of a row while a look is shown leaves blanks
-// of that look: the plain look always; a look with only a background
-// where the terminal erases in the background colour.
-bool lookerases(const Look& look);
+bool lookstale();
 
 // Sends what makes the terminal show a look, or a face's look (nothing
 // when it does).

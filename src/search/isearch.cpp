@@ -31,9 +31,12 @@ static void ringbell() {
 static std::string pasted;    // a paste's characters still to be taken as typed
 static size_t pastedpos = 0;  // the next of them
 
+static KeyEvent ending;  // the mouse event that ends the search, to run after it
+
 // The next key typed, or the key of the next character of a paste, which
 // is typed into the pattern: its text, tabs and line breaks, other control
-// characters left out.
+// characters left out. A mouse event is kept to run when it has ended the
+// search.
 static int typedkey(bool quoted) {
     for (;;) {
         while (pastedpos < pasted.size()) {
@@ -43,10 +46,12 @@ static int typedkey(bool quoted) {
             if (!iscontrol(c) || c == '\t' || c == '\n')
                 return ctoec(c);
         }
-        int c = quoted ? ctoec(tgetquoted()) : get1key();
-        if (c != KEY_PASTE)
-            return c;
-        pasted = pastetext();
+        KeyEvent ev = get1event(quoted);
+        if (ev.code == KEY_POINTER)
+            ending = ev;
+        if (ev.code != KEY_PASTE)
+            return ev.code;
+        pasted = std::move(ev.text);
         pastedpos = 0;
     }
 }
@@ -166,7 +171,11 @@ int isearch(int, int n) {
             if (c == metac)
                 return STATUS_TRUE;
             if (c & KEY_FN) {  // a special key ends the search and runs
-                pushkey(c);
+                pushkey(keyevent(c));
+                return STATUS_TRUE;
+            }
+            if (c == KEY_POINTER) {  // as does the mouse
+                pushkey(ending);
                 return STATUS_TRUE;
             }
             if (e == ctrlchar('G'))
@@ -197,7 +206,7 @@ int isearch(int, int n) {
             } else if (e == ctrlchar('Q') || e == ctrlchar('V')) {
                 e = ectoc(get_char(true));
             } else if (e < ' ' && e != '\t' && e != '\n') {
-                pushkey(e);
+                pushkey(keyevent(e));
                 return STATUS_TRUE;
             }
             std::string ch = keytext(e);

@@ -101,25 +101,44 @@ static void setdot(Line* lp, int off) {
 
 static TextPos dotpos() { return {curwp->dot_line, curwp->dot_offset}; }
 
-// A match from `start` to `end` (in scan order) was found: dot goes to its
-// far end in scan order when the selector and the direction differ, else to
-// where it began.
-static int found(int direct, int beg_or_end, TextPos start, TextPos end) {
-    TextPos to = (beg_or_end ^ direct) ? end : start;
+// A match in scan order, from `at` to `past`, in text order.
+static Match inorder(int direct, TextPos at, TextPos past) {
+    return direct == SCAN_FORWARD ? Match{at, past} : Match{past, at};
+}
+
+// A match was found, `lines` lines from dot where it begins in scan order:
+// the line numbers learn how far that is, and dot goes to the match's far
+// end in scan order when the selector and the direction differ, else to
+// where it begins in scan order.
+static int found(int direct, int beg_or_end, const Match& m, long lines) {
+    TextPos at = direct == SCAN_FORWARD ? m.start : m.end;
+    TextPos far = direct == SCAN_FORWARD ? m.end : m.start;
+    textlinesapart(curwp->dot_line, at.line, lines);
+    TextPos to = (beg_or_end ^ direct) ? far : at;
     setdot(to.line, to.off);
     return STATUS_TRUE;
 }
 
-int scanner(const std::string& patrn, int direct, int beg_or_end) {
+bool findplain(const std::string& patrn, int direct, TextPos from, Match* m, long* lines) {
     if (patrn.empty())
-        return STATUS_FALSE;
+        return false;
     ScanLead lead;
     lead.text = patrn;
-    LeadScan scan(lead, direct, searchcase(), dotpos());
+    LeadScan scan(lead, direct, searchcase(), from);
     if (!scan.advance())
+        return false;
+    *m = inorder(direct, scan.at(), scan.past());
+    if (lines != nullptr)
+        *lines = scan.lines();
+    return true;
+}
+
+int scanner(const std::string& patrn, int direct, int beg_or_end) {
+    Match m;
+    long lines = 0;
+    if (!findplain(patrn, direct, dotpos(), &m, &lines))
         return STATUS_FALSE;
-    textlinesapart(curwp->dot_line, scan.at().line, scan.lines());
-    return found(direct, beg_or_end, scan.at(), scan.past());
+    return found(direct, beg_or_end, m, lines);
 }
 
 // Magic patterns.
@@ -389,20 +408,29 @@ static ScanLead magiclead(const PatternElement* pe, int direct, LeadStore& store
     return lead;
 }
 
-int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
+int findmagic(const std::vector<PatternElement>& mcpatrn, int direct, TextPos from, Match* m, long* lines) {
     LeadStore store;
-    LeadScan scan(magiclead(mcpatrn.data(), direct, store), direct, searchcase(), dotpos());
+    LeadScan scan(magiclead(mcpatrn.data(), direct, store), direct, searchcase(), from);
     while (scan.advance()) {
         if (interrupted())
             return ctrlg(false, 0);
         TextPos end = scan.at();
         mclen = 0;
         if (amatch(mcpatrn.data(), direct, &end.line, &end.off)) {
-            textlinesapart(curwp->dot_line, scan.at().line, scan.lines());
-            return found(direct, beg_or_end, scan.at(), end);
+            *m = inorder(direct, scan.at(), end);
+            if (lines != nullptr)
+                *lines = scan.lines();
+            return STATUS_TRUE;
         }
     }
     return STATUS_FALSE;
+}
+
+int mcscanner(const std::vector<PatternElement>& mcpatrn, int direct, int beg_or_end) {
+    Match m;
+    long lines = 0;
+    int s = findmagic(mcpatrn, direct, dotpos(), &m, &lines);
+    return s == STATUS_TRUE ? found(direct, beg_or_end, m, lines) : s;
 }
 
 // Reading patterns and the search commands.
@@ -418,7 +446,7 @@ int readpattern(const char* prompt, std::string& target, bool srch) {
     }
     tpat += "<META>: ";
     std::string reply;
-    int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac);
+    int status = mlreplyt(tpat, reply, PATTERN_MAX + 1, metac, srch ? REPLY_PATTERN : REPLY_REPLACEMENT);
     if (status == STATUS_TRUE) {
         target = reply.substr(0, charcut(reply, PATTERN_MAX));
         if (srch) {

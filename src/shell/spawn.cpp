@@ -161,7 +161,7 @@ static int readcommand(const char* prompt, bool changes, std::string& line) {
         return resterr();
     if (changes && (curbp->modes & MODE_VIEW))
         return rdonly();
-    return mlreply(prompt, line, SHELL_REPLY_MAX);
+    return mlreply(prompt, line, SHELL_REPLY_MAX, REPLY_SHELL);
 }
 
 int spawn(int, int) {

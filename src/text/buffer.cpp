@@ -294,7 +294,7 @@ static int makelist() {
 
 int usebuffer(int, int) {
     std::string name;
-    int s = texthooks.reply("Use buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = texthooks.buffername("Use buffer: ", name, BUFFER_NAME_MAX + 1);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, true, 0);
@@ -316,7 +316,7 @@ int nextbuffer(int, int) {
 
 int killbuffer(int, int) {
     std::string name;
-    int s = texthooks.reply("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
+    int s = texthooks.buffername("Kill buffer: ", name, BUFFER_NAME_MAX + 1);
     if (s != STATUS_TRUE)
         return s;
     Buffer* bp = bfind(name, false, 0);
@@ -331,7 +331,7 @@ int killbuffer(int, int) {
 int namebuffer(int, int) {
     std::string name;
     for (;;) {
-        if (texthooks.reply("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
+        if (texthooks.buffername("Change buffer name to: ", name, BUFFER_NAME_MAX + 1) != STATUS_TRUE || name.empty())
             return STATUS_FALSE;
         const Buffer* other = bfind(name, false, 0);
         if (other == nullptr || other == curbp)

@@ -28,7 +28,7 @@ struct TextHooks {
     void (*erase)();                                                  // clears the message line
     void (*beep)();                                                   // rings the terminal's bell
     int (*yesno)(std::string_view question);                          // a yes/no question: a status
-    int (*reply)(std::string_view prompt, std::string& answer, int size);  // a text asked for: a status
+    int (*buffername)(std::string_view prompt, std::string& answer, int size);  // a buffer name asked for: a status
     bool (*interrupted)(long steps);  // the abort key typed or an ending signal come, in a long loop
     int (*aborted)();                 // says the command was aborted; STATUS_ABORT
     int (*page)(bool down, int f, int n);  // pages the current window as the paging commands do

@@ -432,9 +432,11 @@ void lbackbytes(long bytes) {
 KillChunk* kbufh = nullptr;
 KillChunk* kbufp = nullptr;
 int kused = KILL_BLOCK;
+unsigned long kchanges = 0;
 
 void kdelete() {
     killkeep();
+    ++kchanges;
     while (kbufh != nullptr) {
         KillChunk* next = kbufh->next;
         delete kbufh;
@@ -458,5 +460,6 @@ int kinsert(int c) {
         kused = 0;
     }
     kbufp->data[kused++] = static_cast<char>(c);
+    ++kchanges;
     return STATUS_TRUE;
 }

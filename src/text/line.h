@@ -234,6 +234,7 @@ struct KillChunk {
 extern KillChunk* kbufh;  // first block; null when empty
 extern KillChunk* kbufp;  // last block, where characters are appended
 extern int kused;         // characters used in the last block
+extern unsigned long kchanges;  // changes made to the kill text, counted: a new count is a new text
 
 // Visits every byte of the kill text, in order.
 template <typename F>

@@ -4,6 +4,7 @@
 
 #include "text/column.h"
 #include "text/notice.h"
+#include "text/utf8.h"
 
 int rowcols = 80;
 
@@ -16,25 +17,46 @@ static int digits(long n) {
     return d;
 }
 
+// The redisplay asks for every row it lays out: the last count's digits
+// are kept.
 int gutterwidth(const Window* wp) {
     if ((wp->buffer->modes & MODE_NUMBER) == 0)
         return 0;
-    int g = digits(std::max(linecount(wp->buffer), 1L)) + 1;
-    return std::max(std::min(g, rowcols - 1), 0);
+    static long counted = -1;
+    static int width = 0;
+    long lines = std::max(linecount(wp->buffer), 1L);
+    if (lines != counted) {
+        counted = lines;
+        width = digits(lines) + 1;
+    }
+    return std::max(std::min(width, rowcols - 1), 0);
 }
 
 int textwidth(const Window* wp) { return std::max(rowcols - gutterwidth(wp), 1); }
 
 static bool isspace(char c) { return c == ' ' || c == '\t'; }
 
+// Whether text is printable ASCII alone: a column a byte.
+static bool plaintext(std::string_view text) {
+    unsigned odd = 0;  // looked at without a branch a byte, so that the loop runs in blocks
+    for (char c : text)
+        odd |= static_cast<unsigned>(static_cast<unsigned char>(c) - 0x20u >= 0x5Fu);
+    return odd == 0;
+}
+
 // Without soft wrap a row is its whole line; its end column is not looked
-// for (nothing steps on within the line).
+// for (nothing steps on within the line). A short line of printable ASCII
+// fits without a look at its characters one by one.
 RowSpan rowat(const Window* wp, Line* lp, int start, int col) {
     RowSpan r{lp, start, lp->used, col, col, true};
     if (!softwraps(wp) || lp == wp->buffer->header)
         return r;
     std::string_view text = ltext(lp);
     int width = textwidth(wp);
+    if (lp->used - start < width && plaintext(text.substr(static_cast<size_t>(start)))) {
+        r.endcol = col + lp->used - start;
+        return r;
+    }
     int c = col;                 // the column the next character starts at
     bool spaced = false;         // a space or tab that fits was met
     int afterspace = 0, spacecol = 0;  // the offset and column after the last of them
@@ -161,34 +183,37 @@ void settop(Window* wp, const RowSpan& r, long lines, bool known) {
 // Walks out from `from` both ways and in from both ends of the buffer at
 // once until one meets `target`; returns its number, `from` being line
 // `number`.
+// A line whose number is known, walked out from.
+struct Walker {
+    const Line* line;  // where the walk is
+    long number;       // its number
+    int step;          // 1 down, -1 up
+};
+
+// Walks out both ways from lines whose numbers are known (the old top,
+// and the line the text's last change or scan numbered) and in from both
+// ends of the buffer, all at once, until one meets `target`; returns its
+// number.
 static long numberfrom(Buffer* bp, const Line* from, long number, const Line* target) {
     const Line* header = bp->header;
-    const Line* up = from;
-    const Line* down = from;
-    const Line* head = header->next;
-    const Line* tail = header;
-    long nup = number, ndown = number, nhead = 1, ntail = linecount(bp) + 1;
+    Walker walkers[6] = {{from, number, 1}, {from, number, -1}, {header->next, 1, 1}, {header, linecount(bp) + 1, -1}};
+    int n = 4;
+    const TextPlace& k = bp->numbered;
+    if (bp == curbp && k.line != nullptr) {
+        long kn = k.number.ref == LINE_FROM_TOP ? k.number.number + 1 : linecount(bp) + 1 - k.number.number;
+        walkers[n++] = {k.line, kn, 1};
+        walkers[n++] = {k.line, kn, -1};
+    }
     for (;;) {
-        if (down == target)
-            return ndown;
-        if (up == target)
-            return nup;
-        if (head == target)
-            return nhead;
-        if (tail == target)
-            return ntail;
-        if (down != header) {
-            down = down->next;
-            ++ndown;
+        for (int i = 0; i < n; ++i) {
+            Walker& w = walkers[i];
+            if (w.line == target)
+                return w.number;
+            if (w.step > 0 ? w.line != header : w.line->prev != header) {
+                w.line = w.step > 0 ? w.line->next : w.line->prev;
+                w.number += w.step;
+            }
         }
-        if (up->prev != header) {
-            up = up->prev;
-            --nup;
-        }
-        head = head->next;
-        ++nhead;
-        tail = tail->prev;
-        --ntail;
     }
 }
 
@@ -228,14 +253,34 @@ int dotrow(const Window* wp, RowSpan* span) {
     return -1;
 }
 
+bool placeback(std::string_view text, LinePlace& p, int offset, int col) {
+    while (p.offset > offset || p.col > col) {
+        if (p.offset == 0)
+            return false;
+        size_t prev = prevchar(text, static_cast<size_t>(p.offset));
+        if (text[prev] == '\t')
+            return false;
+        p.col -= charwidth(text, prev);
+        p.offset = static_cast<int>(prev);
+    }
+    return true;
+}
+
+// A place a little after dot is stepped back to it, as when dot moves back
+// a character at the end of a long line.
 int dotcolumn(Window* wp) {
+    constexpr int BACK_MAX = 4096;  // bytes a place is stepped back, at most
     Line* lp = wp->dot_line;
     int dot = wp->dot_offset;
-    LinePlace from{lp, 0, 0};
-    for (const LinePlace* p : {&wp->dot_place, &wp->left_place})
-        if (p->line == lp && p->offset <= dot && p->offset > from.offset)
-            from = *p;
     std::string_view text = ltext(lp);
+    LinePlace from{lp, 0, 0};
+    for (const LinePlace* p : {&wp->dot_place, &wp->left_place}) {
+        LinePlace q = *p;
+        if (q.line != lp || q.offset > lp->used || q.offset - dot > BACK_MAX || !placeback(text, q, dot, q.col))
+            continue;
+        if (q.offset > from.offset)
+            from = q;
+    }
     int col = from.col;
     for (size_t i = static_cast<size_t>(from.offset); i < static_cast<size_t>(dot); i = nextchar(text, i))
         col = nextcol(text, i, col);
@@ -370,7 +415,10 @@ void keepplace(const TextChange& c, LinePlace& p) {
 
 }  // namespace
 
+unsigned long textstamp = 0;
+
 void rowsfollow(const TextChange& c) {
+    ++textstamp;
     Buffer* bp = c.buffer;
     long added = linesadded(c);
     bool numbered = false;  // a window on the buffer knows its top number

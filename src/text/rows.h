@@ -73,9 +73,15 @@ long movetop(Window* wp, long n);
 // The window row (from 0) that holds dot, or -1 when dot is not on any of
 // its rows; *span, when given, gets that row.
 int dotrow(const Window* wp, RowSpan* span = nullptr);
+// Moves a place back over characters until it is at or before `offset`
+// and at or left of column `col`; false, the place unusable, at a tab
+// (whose width depends on what is before it) or at the line's start
+// without getting there.
+bool placeback(std::string_view text, LinePlace& p, int offset, int col);
 // The line column of dot: walked from the nearest place the window
 // remembers before it (its dot place, its left place, or the line's
-// start), which it then remembers as its dot place.
+// start; one just after it is moved back to it), which it then remembers
+// as its dot place.
 int dotcolumn(Window* wp);
 
 // Frames the window after a change from place a to place b (a not after
@@ -89,6 +95,8 @@ long topnumber(Window* wp);
 // The lines in a buffer (the header not counted), counted once and then
 // kept by rowsfollow.
 long linecount(Buffer* bp);
+
+extern unsigned long textstamp;  // changes with every change to any buffer's text
 
 struct TextChange;
 // The observer of text changes that keeps the buffers' line counts, the

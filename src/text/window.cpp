@@ -25,8 +25,7 @@ static Window* windowabove(const Window* wp) {
     return nullptr;
 }
 
-// Makes a window current; every mode line shows which one it is.
-static void setcurrent(Window* wp) {
+void setcurrent(Window* wp) {
     curwp = wp;
     curbp = wp->buffer;
     texthooks.modelines();
@@ -114,30 +113,37 @@ int onlywind(int, int) {
     return STATUS_TRUE;
 }
 
+Window* dropwindow(Window* gone) {
+    Window* taker = nullptr;
+    for (Window* wp = wheadp; wp != nullptr && taker == nullptr; wp = wp->next) {
+        bool below = gone->top_row == 0 && wp->top_row == gone->rows + 1;
+        bool above = gone->top_row != 0 && wp->top_row + wp->rows == gone->top_row - 1;
+        if (below || above)
+            taker = wp;
+    }
+    if (taker == nullptr)
+        return nullptr;
+    if (gone->top_row == 0)
+        taker->top_row = 0;
+    taker->rows += gone->rows + 1;
+    if (gone == wheadp)
+        wheadp = gone->next;
+    else
+        windowabove(gone)->next = gone->next;
+    freewindow(gone);
+    taker->flags |= WIN_HARD;
+    return taker;
+}
+
 int delwind(int, int) {
     if (wheadp->next == nullptr) {
         textmessage("Can not delete this window");
         return STATUS_FALSE;
     }
-    Window* taker = nullptr;
-    for (Window* wp = wheadp; wp != nullptr && taker == nullptr; wp = wp->next) {
-        bool below = curwp->top_row == 0 && wp->top_row == curwp->rows + 1;
-        bool above = curwp->top_row != 0 && wp->top_row + wp->rows == curwp->top_row - 1;
-        if (below || above)
-            taker = wp;
-    }
+    Window* taker = dropwindow(curwp);
     if (taker == nullptr)
         return STATUS_FALSE;
-    if (curwp->top_row == 0)
-        taker->top_row = 0;
-    taker->rows += curwp->rows + 1;
-    if (curwp == wheadp)
-        wheadp = curwp->next;
-    else
-        windowabove(curwp)->next = curwp->next;
-    freewindow(curwp);
     setcurrent(taker);
-    taker->flags |= WIN_HARD;
     return STATUS_TRUE;
 }
 

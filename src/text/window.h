@@ -8,6 +8,12 @@ extern Window* swindow;  // the window remembered by save-window
 
 constexpr int SPLIT_ROWS_MIN = 3;    // text rows a window needs to be split
 Window* wpopup();
+// Makes a window current; every mode line shows which one it is.
+void setcurrent(Window* wp);
+// Takes a window out of the list, its rows going to the window next to it
+// (the one below the top window, else the one above); returns that
+// window, or null when there is none (the window stays then).
+Window* dropwindow(Window* wp);
 
 // Lays the window list out for a screen of n rows, as change-screen-size
 // does: the windows that would keep no text row go (the top window becomes

@@ -79,17 +79,10 @@ TEST(CommandLine, StandardInputLeftUnsavedGivesStatusOne) {
     EXPECT_EQ(s.wait_exit(), 1);
 }
 
-// The first word of a process's command line and its state letter (R, S,
-// T for stopped, ...).
+// The first word of a process's command line.
 std::string programof(int pid) {
     std::string line = readfile("/proc/" + std::to_string(pid) + "/cmdline");
     return line.substr(0, line.find('\0'));
-}
-
-char stateof(int pid) {
-    std::string text = readfile("/proc/" + std::to_string(pid) + "/stat");
-    size_t paren = text.rfind(')');
-    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
 
 // A pipe whose writer never closes (the editor itself holds it) keeps the

@@ -17,19 +17,10 @@ std::string fortylines() {
     return text;
 }
 
-SessionOptions onfile(const char* termname, const std::string& text) {
-    SessionOptions o;
-    o.term = termname;
-    o.cwd = tempdir();
-    writefile(o.cwd + "/f", text);
-    o.args = {"f"};
-    return o;
-}
-
 class SpecialKeys : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SpecialKeys, MoveDotAndChangeNoText) {
-    Session s(onfile(GetParam(), fortylines()));
+    Session s(filesession(GetParam(), fortylines()));
     ASSERT_TRUE(s.wait_row(23, "[Read 40 lines]")) << s.screen();
     ASSERT_TRUE(s.wait_drawn()) << s.screen();
     std::string before = s.screen();
@@ -38,10 +29,10 @@ TEST_P(SpecialKeys, MoveDotAndChangeNoText) {
         int row, col;   // where the cursor goes
         int topline;    // the line on the top row
     } steps[] = {
-        {"\x1b[C", 0, 1, 1},   {"\x1bOC", 0, 2, 1},  {"\x1b[1;5C", 0, 3, 1},  // right; control-right is right
-        {"\x1b[D", 0, 2, 1},   {"\x1bOD", 0, 1, 1},                           // left
-        {"\x1b[B", 1, 1, 1},   {"\x1bOB", 2, 1, 1},                           // down
-        {"\x1b[A", 1, 1, 1},   {"\x1bOA", 0, 1, 1},                           // up
+        {"\x1b[C", 0, 1, 1},   {"\x1bOC", 0, 2, 1},  {"\x1b[1;5C", 0, 5, 1},  // right; control-right a word
+        {"\x1b[D", 0, 4, 1},   {"\x1bOD", 0, 3, 1},                           // left
+        {"\x1b[B", 1, 3, 1},   {"\x1bOB", 2, 3, 1},                           // down
+        {"\x1b[A", 1, 3, 1},   {"\x1bOA", 0, 3, 1},                           // up
         {"\x1b[F", 0, 10, 1},  {"\x1b[H", 0, 0, 1},                           // End and Home, xterm
         {"\x1bOF", 0, 10, 1},  {"\x1bOH", 0, 0, 1},                           // the same in application mode
         {"\x1b[4~", 0, 10, 1}, {"\x1b[1~", 0, 0, 1},                          // vt220 and the Linux console
@@ -70,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Terminfo, SpecialKeys, ::testing::Values("xterm", "xter
 // A start-up file that binds FNA, as written before the arrows had a
 // binding, still decides what the up arrow does.
 TEST(Keys, StartupFileBindsAnArrow) {
-    SessionOptions o = onfile("xterm", "abc\ndef\n");
+    SessionOptions o = filesession("xterm", "abc\ndef\n");
     o.home = tempdir();
     writefile(o.home + "/vedra.rc", "bind-to-key end-of-line FNA\n");
     Session s(o);
@@ -88,7 +79,7 @@ TEST(Keys, StartupFileBindsAnArrow) {
 class EightBits : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EightBits, TypedBytesAreKept) {
-    SessionOptions o = onfile("xterm", "");
+    SessionOptions o = filesession("xterm", "");
     o.env = {{"LC_ALL", GetParam()}};
     Session s(o);
     ASSERT_TRUE(s.wait_contains(22, "File: f")) << s.screen();
@@ -99,6 +90,31 @@ TEST_P(EightBits, TypedBytesAreKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, EightBits, ::testing::Values("C", "C.UTF-8"),
+                         [](const auto& info) { return std::string(info.param[1] == '.' ? "C_UTF_8" : "C"); });
+
+// Digits typed for a numeric argument stop growing it at the largest
+// count, which the message shows; a minus sign makes it the most negative
+// one a command takes.
+class CountLimit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CountLimit, DigitsStopAtTheLargestCount) {
+    SessionOptions o = filesession("xterm", "abc\n");
+    o.env = {{"LC_ALL", GetParam()}};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+    s.send("\x1b" "9999999999999");
+    EXPECT_TRUE(s.wait_row(23, "Arg: 2147483647")) << s.screen();
+    s.send("\x07\x15" "99999999999");
+    EXPECT_TRUE(s.wait_row(23, "Arg: 2147483647")) << s.screen();
+    s.send("\x07\x05");
+    ASSERT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 3); })) << s.screen();
+    s.send("\x1b-9999999999999");
+    EXPECT_TRUE(s.wait_row(23, "Arg: -2147483647")) << s.screen();
+    s.send("\x06");  // forward-character by that much: back, as far as the buffer goes
+    EXPECT_TRUE(s.wait_for([&] { return s.cursor() == std::make_pair(0, 0); })) << s.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CountLimit, ::testing::Values("C", "C.UTF-8"),
                          [](const auto& info) { return std::string(info.param[1] == '.' ? "C_UTF_8" : "C"); });
 
 }  // namespace

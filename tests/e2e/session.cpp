@@ -14,6 +14,33 @@
 #include <unistd.h>
 #include <vterm.h>
 
+SessionOptions filesession(const std::string& term, const std::string& text, bool utf8) {
+    SessionOptions o;
+    o.term = term;
+    o.utf8 = utf8;
+    o.cwd = tempdir();
+    writefile(o.cwd + "/f", text);
+    o.args = {"f"};
+    return o;
+}
+
+SessionOptions underjobcontrol(SessionOptions o) {
+    o.program = "/bin/sh";
+    o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
+    return o;
+}
+
+int childof(int pid) {
+    std::string children = readfile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    return children.empty() ? -1 : std::atoi(children.c_str());
+}
+
+char stateof(int pid) {
+    std::string text = readfile("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
 std::string termtestname(std::string term) {
     for (char& c : term)
         if (c == '-')
@@ -239,6 +266,21 @@ bool Session::reverse(int r, int c) const {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
     return cell.attrs.reverse;
+}
+
+static int colourof(const VTermColor& c, bool fg) {
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+        return -1;
+    if (VTERM_COLOR_IS_INDEXED(&c))
+        return c.indexed.idx;
+    return 0x1000000 | c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue;
+}
+
+Session::Look Session::look(int r, int c) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+    return {cell.attrs.bold != 0, cell.attrs.underline != 0, cell.attrs.reverse != 0, colourof(cell.fg, true),
+            colourof(cell.bg, false)};
 }
 
 std::pair<int, int> Session::cursor() const {

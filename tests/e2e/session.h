@@ -68,6 +68,13 @@ public:
     // with their character.
     std::string row(int r) const;
     bool reverse(int r, int c) const;
+    // How a cell looks: its attributes, and its colours as a palette index,
+    // 0x1000000 | 0xRRGGBB for a direct colour, or -1 for the default.
+    struct Look {
+        bool bold, underline, reverse;
+        int fg, bg;
+    };
+    Look look(int r, int c) const;
     std::pair<int, int> cursor() const;  // row, column
     std::string screen() const;          // every row, for failure messages
     long bytes() const { return static_cast<long>(output_.size()); }  // bytes written so far
@@ -92,6 +99,19 @@ private:
     VTermScreen* screen_ = nullptr;
     std::string cwd_, home_, state_;
 };
+
+// Options for a session of the editor on the file "f", holding `text`, in
+// a fresh directory, on a terminal of type `term`, in C.UTF-8 with `utf8`.
+SessionOptions filesession(const std::string& term, const std::string& text, bool utf8 = false);
+// The same session's editor run by a job-control shell, which waits for a
+// line once the editor stops and then brings it back (fg).
+SessionOptions underjobcontrol(SessionOptions o);
+
+// Processes of a session, from /proc: the first child of a process (the
+// editor a session's job-control shell runs), -1 for none; a process's
+// state letter (R, S, T for stopped, ...), '?' when it is gone.
+int childof(int pid);
+char stateof(int pid);
 
 // A terminal type as part of a test's name, where '-' may not stand.
 std::string termtestname(std::string term);

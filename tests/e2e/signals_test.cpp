@@ -5,8 +5,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "e2e/session.h"
@@ -150,30 +148,13 @@ TEST(LongCommand, EndlessLoopStopsOnTheAbortKey) {
     EXPECT_TRUE(s.wait_row(0, "typed")) << s.screen();
 }
 
-// The process the job-control shell of a session runs the editor in.
-int childof(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    int child = -1;
-    in >> child;
-    return child;
-}
-
-// The state letter of a process (R, S, T for stopped, ...).
-char stateof(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t paren = text.rfind(')');
-    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
-}
-
 // Stopped by SIGTSTP (from kill), the editor first gives the terminal back;
 // continued (fg), it takes the terminal again and repaints.
 TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
     std::string dir = tempdir();
     writefile(dir + "/f", "text\n");
     SessionOptions o = onfile(dir);
-    o.program = "/bin/sh";
-    o.args = {"-c", "set -m; " VEDRA_BINARY " f; read go; fg"};
+    o = underjobcontrol(o);
     Session s(o);
     ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
     s.send("more ");
@@ -188,6 +169,37 @@ TEST(Suspend, StopGivesTheTerminalBackAndContinueRepaints) {
     EXPECT_NE(s.row(22).find("VedraWrite"), std::string::npos) << s.screen();
     s.send("!\x1b" "1\x18\x03");
     EXPECT_EQ(s.wait_exit(), 1);  // the text is left unsaved
+}
+
+// suspend-editor (escape S) stops the editor as the stop signal does, in
+// the C locale and in UTF-8; restricted mode refuses it.
+TEST(Suspend, SuspendEditorStopsLikeTheSignal) {
+    for (bool utf8 : {false, true}) {
+        std::string dir = tempdir();
+        writefile(dir + "/f", "text\n");
+        SessionOptions o = onfile(dir);
+        o.utf8 = utf8;
+        o = underjobcontrol(o);
+        Session s(o);
+        ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+        int editor = 0;
+        ASSERT_TRUE(s.wait_for([&] { return (editor = childof(s.pid())) > 0; }));
+        std::string typed = utf8 ? "\xc3\xa9" : "x";
+        s.send(typed + "\x1bs");
+        EXPECT_TRUE(s.wait_for([&] { return s.cooked() && stateof(editor) == 'T'; })) << s.screen();
+        s.send("\n");
+        EXPECT_TRUE(s.wait_for([&] { return !s.cooked() && s.row(0) == typed + "text"; })) << s.screen();
+        s.send("\x1b" "1\x18\x03");
+        EXPECT_EQ(s.wait_exit(), 1);  // the changed text is left unsaved
+    }
+    std::string dir = tempdir();
+    SessionOptions o = onfile(dir);
+    o.args = {"-r"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    s.send("\x1bs");
+    EXPECT_TRUE(s.wait_row(23, "[That command is RESTRICTED]")) << s.screen();
+    EXPECT_FALSE(s.cooked());
 }
 
 }  // namespace

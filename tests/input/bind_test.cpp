@@ -10,6 +10,7 @@
 #include "edit/word.h"
 #include "file/file.h"
 #include "input/bind.h"
+#include "input/signals.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "macro/exec.h"
@@ -118,24 +119,24 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    ASSERT_EQ(bindings(), 124);
+    ASSERT_EQ(bindings(), 134);
     ASSERT_EQ(keytab[29].code, 0x546);
     ASSERT_EQ(keytab[103].code, KEY_WRAP_HOOK);
     keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
     EXPECT_EQ(message(), ": unbind-key ^X^F");
-    EXPECT_EQ(keytab[29].code, KEY_META | 'Y');  // yank-pop, bound last
-    EXPECT_EQ(keytab[29].function, yankpop);
-    EXPECT_EQ(keytab[123].code, 0);
-    EXPECT_EQ(keytab[123].function, nullptr);
-    EXPECT_EQ(bindings(), 123);
+    EXPECT_EQ(keytab[29].code, KEY_META | 'S');  // suspend-editor, bound last
+    EXPECT_EQ(keytab[29].function, suspendeditor);
+    EXPECT_EQ(keytab[133].code, 0);
+    EXPECT_EQ(keytab[133].function, nullptr);
+    EXPECT_EQ(bindings(), 133);
     EXPECT_EQ(getbind(0x546), nullptr);
     EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
-    EXPECT_EQ(bindings(), 123);
+    EXPECT_EQ(bindings(), 133);
     // The last binding itself leaves no hole.
-    EXPECT_EQ(unbindchar(keytab[122].code), STATUS_TRUE);
-    EXPECT_EQ(bindings(), 122);
+    EXPECT_EQ(unbindchar(keytab[132].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 132);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
@@ -221,9 +222,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 156 names, seven of them with a second key, the 13 special keys, and
-    // the empty last line.
-    EXPECT_EQ(lines.size(), 177u);
+    // 157 names, seven of them with a second key, the 13 special keys, the
+    // 9 special keys with control, and the empty last line.
+    EXPECT_EQ(lines.size(), 187u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 3], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines[lines.size() - 2], "yank-pop" + std::string(17, ' ') + "M-Y");
@@ -250,7 +251,7 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 177u);
+    EXPECT_EQ(bufferlines(text()).size(), 187u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {

@@ -10,7 +10,9 @@
 #include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
+#include "macro/exec.h"
 #include "edit/basic.h"
+#include "edit/word.h"
 #include "screen/display.h"
 #include "search/search.h"
 #include "text/line.h"
@@ -31,15 +33,14 @@ TEST_F(KeyReaderTest, SequencesAreReadWholeIntoOneKey) {
         {"\x1b[1~", KEY_FN | '1'},       {"\x1b[4~", KEY_FN | '4'},        // vt220, the Linux console
         {"\x1b[7~", KEY_FN | '7'},       {"\x1b[8~", KEY_FN | '8'},        // rxvt
         {"\x1b[5~", KEY_FN | '5'},       {"\x1b[6~", KEY_FN | '6'},        {"\x1b[3~", KEY_FN | '3'},
-        {"\x1b[a", KEY_FN | 'A'},        {"\x1bOb", KEY_FN | 'B'},         // final letters fold to upper case
-        {"\x1b[1;5C", KEY_FN | 'C'},     {"\x1b[3;2~", KEY_FN | '3'},      // modifiers are dropped
+        {"\x1b[e", KEY_FN | 'E'},        {"\x1bOx", KEY_FN | 'X'},         // final letters fold to upper case
         {"\x1bOP", KEY_FN | 'P'},        {"\x1b[11~", KEY_FN | 'P'},       {"\x1b[[A", KEY_FN | 'P'},  // F1
         {"\x1b[14~", KEY_FN | 'S'},      {"\x1b[[D", KEY_FN | 'S'},        // F4
-        {"\x1b[15~", KEY_FN | 'e'},      {"\x1b[[E", KEY_FN | 'e'},        {"\x1b[15;2~", KEY_FN | 'e'},  // F5
+        {"\x1b[15~", KEY_FN | 'e'},      {"\x1b[[E", KEY_FN | 'e'},        // F5
         {"\x1b[17~", KEY_FN | 'f'},      {"\x1b[21~", KEY_FN | 'j'},       {"\x1b[24~", KEY_FN | 'l'},  // F6, F10, F12
         {"\x1b[25~", KEY_FN | 'm'},      {"\x1b[34~", KEY_FN | 't'},       // F13, F20
         {"\x1b[16~", KEY_UNKNOWN},       {"\x1b[99~", KEY_UNKNOWN},        {"\x1b[0~", KEY_UNKNOWN},
-        {"\x1b[123456~", KEY_UNKNOWN},   {"\x1b[?1;2c", KEY_UNKNOWN},      {"\x1b[2$~", KEY_UNKNOWN},
+        {"\x1b[123456~", KEY_UNKNOWN},   {"\x1b[?1;2c", KEY_UNKNOWN},      {"\x1b[1;2$y", KEY_UNKNOWN},
         {"\x1b[[Z", KEY_UNKNOWN},        {"\x1b[~", KEY_FN | '~'},
         {"\x1b" "f", KEY_META | 'F'},    {"\x1b" "o", KEY_META | 'O'},     {"\x1b\x1b", KEY_META | KEY_CTRL | '['},
         {"\xe9", 0xE9},                  {"\x9b", 0x9B},                   {"\xff", 0xFF},  // all 8 bits
@@ -116,8 +117,83 @@ TEST_F(Utf8KeyReaderTest, MalformedBytesAreRefusedAndCharactersRecordedWhole) {
     EXPECT_EQ(text(), "ab");
     keys("\x18(\xc3\xa9\xe6\x97\xa5\x18)");
     ASSERT_EQ(kbdend, 4);
-    EXPECT_EQ(kbdm[0], charkey(0xE9));
-    EXPECT_EQ(kbdm[1], charkey(0x65E5));
+    EXPECT_EQ(kbdm[0].code, charkey(0xE9));
+    EXPECT_EQ(kbdm[1].code, charkey(0x65E5));
+}
+
+// The modifier forms of xterm and its kin, vt220's with a tilde, and
+// rxvt's are keys of their own, each printed with its modifiers before FN.
+TEST_F(KeyReaderTest, ModifiedSpecialKeysAreKeysOfTheirOwn) {
+    struct Case {
+        const char* bytes;
+        int key;
+        const char* printed;
+    } cases[] = {
+        {"\x1b[1;2C", KEY_SHIFT | KEY_FN | 'C', "S-FNC"},         {"\x1b[1;3D", KEY_ALT | KEY_FN | 'D', "A-FND"},
+        {"\x1b[1;5A", KEY_CONTROL | KEY_FN | 'A', "C-FNA"},
+        {"\x1b[1;6B", KEY_CONTROL | KEY_SHIFT | KEY_FN | 'B', "C-S-FNB"},
+        {"\x1b[1;7H", KEY_CONTROL | KEY_ALT | KEY_FN | 'H', "C-A-FNH"},
+        {"\x1b[1;8F", KEY_CONTROL | KEY_ALT | KEY_SHIFT | KEY_FN | 'F', "C-A-S-FNF"},
+        {"\x1b[1;9C", KEY_ALT | KEY_FN | 'C', "A-FNC"},            // meta counts as alt
+        {"\x1b[1;13C", KEY_CONTROL | KEY_ALT | KEY_FN | 'C', "C-A-FNC"},
+        {"\x1b[1;1C", KEY_FN | 'C', "FNC"},                        // 1: no modifier
+        {"\x1b[1;5P", KEY_CONTROL | KEY_FN | 'P', "C-FNP"},        // F1 with control
+        {"\x1bO2Q", KEY_SHIFT | KEY_FN | 'Q', "S-FNQ"},            // F2 with shift, the SS3 form
+        {"\x1b[3;5~", KEY_CONTROL | KEY_FN | '3', "C-FN3"},        // control-Delete
+        {"\x1b[5;2~", KEY_SHIFT | KEY_FN | '5', "S-FN5"},
+        {"\x1b[15;5~", KEY_CONTROL | KEY_FN | 'e', "C-FNe"},       // control-F5
+        {"\x1b[a", KEY_SHIFT | KEY_FN | 'A', "S-FNA"},             // rxvt: shifted arrows
+        {"\x1b[d", KEY_SHIFT | KEY_FN | 'D', "S-FND"},
+        {"\x1bOc", KEY_CONTROL | KEY_FN | 'C', "C-FNC"},           // arrows with control
+        {"\x1b[7^", KEY_CONTROL | KEY_FN | '7', "C-FN7"},          // control-Home
+        {"\x1b[8$", KEY_SHIFT | KEY_FN | '8', "S-FN8"},            // shift-End
+        {"\x1b[3@", KEY_CONTROL | KEY_SHIFT | KEY_FN | '3', "C-S-FN3"},
+        {"\x1b[200;5~", KEY_UNKNOWN, "FN?"},                       // a paste has no modifiers
+        {"\x1b[99;5~", KEY_UNKNOWN, "FN?"},
+    };
+    for (const Case& c : cases) {
+        type(c.bytes);
+        EXPECT_EQ(getcmd(), c.key) << c.bytes + 1;
+        EXPECT_EQ(cmdstr(c.key), c.printed) << c.bytes + 1;
+        EXPECT_TRUE(scripted.keys.empty() && !keyswaiting()) << c.bytes + 1 << " left bytes behind";
+    }
+    EXPECT_FALSE(scripted.ran_dry);
+}
+
+// A modified key without a binding of its own runs that of the key
+// without shift, else the plain key's; the
+// default bindings give control-right and the rest their word and buffer
+// motions. A start-up file names modified keys as they are printed.
+TEST_F(KeyReaderTest, ModifiedKeysFallBackToThePlainKey) {
+    settext("one two three\nfour five\nsix");
+    keys("\x1b[1;2C\x1b[1;2C");  // shift-right moves as right does
+    EXPECT_EQ(dotoffset(), 2);
+    keys("\x1b[1;5C");  // control-right: next-word
+    EXPECT_EQ(dotoffset(), 4);
+    keys("\x1b[1;6C");  // control-shift-right as control-right
+    EXPECT_EQ(dotoffset(), 8);
+    keys("\x1b[1;7D");  // control-alt-left as left
+    EXPECT_EQ(dotoffset(), 7);
+    keys("\x1b[1;6D");
+    keys("\x1b[1;5D\x1b[1;5D");
+    EXPECT_EQ(dotoffset(), 0);
+    keys("\x1b[1;5F");
+    EXPECT_EQ(dotline(), 4);
+    keys("\x1b[7^");
+    EXPECT_EQ(dotline(), 1);
+    keys("\x1b[3;5~");  // control-Delete: delete-next-word
+    EXPECT_EQ(text(), "two three\nfour five\nsix");
+    keys("\x18?\x1b[1;2D");
+    EXPECT_EQ(message(), ": describe-key S-FND backward-character");
+    docmd("bind-to-key end-of-line S-FNC");
+    docmd("bind-to-key beginning-of-line A-C-FNC");
+    EXPECT_EQ(getbind(KEY_SHIFT | KEY_FN | 'C'), gotoeol);
+    EXPECT_EQ(getbind(KEY_CONTROL | KEY_ALT | KEY_FN | 'C'), gotobol);
+    EXPECT_EQ(getbind(KEY_CONTROL | KEY_FN | 'C'), forwword);
+    keys("\x1b[1;2C");
+    EXPECT_EQ(dotoffset(), 9);
+    docmd("bind-to-key end-of-line C-x");  // no FN: the character C as ever
+    EXPECT_EQ(getbind('C'), gotoeol);
 }
 
 // A byte that cannot stand in a sequence ends it unknown and is a key of
@@ -146,8 +222,9 @@ TEST_F(KeyReaderTest, MetaPrefixThenBracketStartsASequence) {
 
 TEST_F(KeyReaderTest, PasteIsOneKeyWithItsText) {
     type("\x1b[200~a\r\nb\rc\nd\te\x1b[201~x");
-    EXPECT_EQ(getcmd(), KEY_PASTE);
-    EXPECT_EQ(pastetext(), "a\nb\nc\nd\te");
+    KeyEvent ev = getcmdevent();
+    EXPECT_EQ(ev.code, KEY_PASTE);
+    EXPECT_EQ(ev.text, "a\nb\nc\nd\te");
     EXPECT_EQ(getcmd(), 'x');
 }
 
@@ -206,9 +283,9 @@ TEST_F(KeyReaderTest, KeyboardMacroRecordsKeysAndPastes) {
     settext("abcdef\nghijkl");
     keys("\x18(\x1b[C\x1b[200~X\r\nY\x1b[201~\x1b[B\x18)");
     ASSERT_EQ(kbdend, 5);
-    EXPECT_EQ(kbdm[0], KEY_FN | 'C');
-    EXPECT_EQ(kbdm[1], KEY_PASTE);
-    EXPECT_EQ(kbdm[2], KEY_FN | 'B');
+    EXPECT_EQ(kbdm[0].code, KEY_FN | 'C');
+    EXPECT_EQ(kbdm[1].code, KEY_PASTE);
+    EXPECT_EQ(kbdm[2].code, KEY_FN | 'B');
     EXPECT_EQ(text(), "aX\nYbcdef\nghijkl");
     keys("\x1b[200~other\x1b[201~\x1b<\x18" "e");  // another paste meanwhile; the macro keeps its own
     EXPECT_EQ(text(), "aX\nYX\nYbcdef\ngotherhijkl");

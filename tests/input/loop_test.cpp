@@ -55,7 +55,7 @@ TEST_F(LoopTest, KeyCodesWithPrefixes) {
         {"\x18\x06", KEY_CTLX | KEY_CTRL | 'F'},
         {"\x18" "e", KEY_CTLX | 'E'},
         {"\x18\x1b", KEY_CTLX | KEY_CTRL | '['},
-        {"\x1b[a", KEY_FN | 'A'},
+        {"\x1b[a", KEY_SHIFT | KEY_FN | 'A'},
     };
     for (const Case& c : cases) {
         std::string k(c.keys, c.keys[0] == 0 ? 1 : std::char_traits<char>::length(c.keys));
@@ -94,16 +94,18 @@ TEST_F(LoopTest, NumericArguments) {
         {std::string(15, '\x15') + "\x14", {1, 1073741824}},
         {std::string(16, '\x15') + "\x14", {1, 1}},
         {std::string(17, '\x15') + "\x14", {1, 4}},
-        {"\x1b" "4294967297\x14", {1, 1}},  // digits wrap at 32 bits
-        {"\x15" "4294967298\x14", {1, 2}},
-        // No count is the most negative int, which cannot be negated.
+        // Digits stop growing the count at the largest one; no count is the
+        // most negative int, which cannot be negated.
+        {"\x1b" "4294967297\x14", {1, 2147483647}},
+        {"\x15" "4294967298\x14", {1, 2147483647}},
+        {"\x1b" "9999999999999\x14", {1, 2147483647}},
         {"\x1b-2147483648\x14", {1, -2147483647}},
         {"\x15-2147483648\x14", {1, -2147483647}},
-        {"\x1b" "2147483648\x14", {1, -2147483647}},
-        {"\x15" "2147483648\x14", {1, -2147483647}},
+        {"\x1b" "2147483648\x14", {1, 2147483647}},
+        {"\x15" "2147483648\x14", {1, 2147483647}},
         {"\x1b-2147483647\x14", {1, -2147483647}},
         {"\x1b" "2147483647\x14", {1, 2147483647}},
-        {"\x15-4294967297\x14", {1, -1}},
+        {"\x15-4294967297\x14", {1, -2147483647}},
     };
     for (const Case& c : cases) {
         calls.clear();
@@ -127,10 +129,15 @@ TEST_F(LoopTest, ArgumentEcho) {
     snapshot();
     type("\x14\x15-2147483648");
     snapshot();
+    type("\x14\x1b" "9999999999999");
+    snapshot();
+    type("\x14\x15" "99999999999");
+    snapshot();
     type("\x14");
     run();
-    EXPECT_EQ(scripted.snapshots, (std::vector<std::string>{"Arg: 1", "Arg: 12", "Arg:", "Arg: -1",
-                                                            "Arg: -2147483647", "Arg: -2147483647"}));
+    EXPECT_EQ(scripted.snapshots,
+              (std::vector<std::string>{"Arg: 1", "Arg: 12", "Arg:", "Arg: -1", "Arg: -2147483647", "Arg: -2147483647",
+                                        "Arg: 2147483647", "Arg: 2147483647"}));
 }
 
 TEST_F(LoopTest, MinusAfterDigitsIsTheCommandKey) {

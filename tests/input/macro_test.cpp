@@ -13,10 +13,10 @@ TEST_F(KeyboardMacroTest, RecordsRawCharactersAndReplays) {
     keys("ab\x18(\x02x\x18)");
     EXPECT_EQ(message(), "[End macro]");
     ASSERT_EQ(kbdend, 4);
-    EXPECT_EQ(kbdm[0], 0x02);
-    EXPECT_EQ(kbdm[1], 'x');
-    EXPECT_EQ(kbdm[2], 0x18);
-    EXPECT_EQ(kbdm[3], ')');
+    EXPECT_EQ(kbdm[0].code, 0x02);
+    EXPECT_EQ(kbdm[1].code, 'x');
+    EXPECT_EQ(kbdm[2].code, 0x18);
+    EXPECT_EQ(kbdm[3].code, ')');
     EXPECT_EQ(text(), "axb");
     type("\x1b" "3\x18" "e");
     snapshot();
@@ -91,20 +91,20 @@ TEST_F(KeyboardMacroTest, PushedBackCharacterComesFirstAndOnce) {
     kbdmode = KBD_PLAY;
     kbdptr = 0;
     kbdrep = 1;
-    pushkey('x');
-    pushkey('y');  // ignored: a character already waits
+    pushkey(keyevent('x'));
+    pushkey(keyevent('y'));  // ignored: a character already waits
     EXPECT_TRUE(keypushed());
     EXPECT_EQ(tgetc(), 'x');
     EXPECT_FALSE(keypushed());
     EXPECT_EQ(tgetc(), 'a');
     kbdmode = KBD_RECORD;
     kbdptr = kbdend = 0;
-    pushkey('z');
+    pushkey(keyevent('z'));
     type("q");
     EXPECT_EQ(tgetc(), 'z');
     EXPECT_EQ(tgetc(), 'q');
     EXPECT_EQ(kbdend, 1);
-    EXPECT_EQ(kbdm[0], 'q');
+    EXPECT_EQ(kbdm[0].code, 'q');
     kbdmode = KBD_STOP;
 }
 

@@ -23,6 +23,7 @@
 #include "input/input.h"
 #include "input/main.h"
 #include "input/names.h"
+#include "input/signals.h"
 #include "macro/eval.h"
 #include "macro/exec.h"
 #include "screen/display.h"
@@ -164,6 +165,7 @@ std::vector<Named> expectednames() {
         {"shrink-window", shrinkwind},
         {"split-current-window", splitwind},
         {"store-macro", storemac},
+        {"suspend-editor", suspendeditor},
         {"transpose-characters", twiddle},
         {"unbind-key", unbindkey},
         {"undo", undo},
@@ -183,7 +185,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 156u);
+    ASSERT_EQ(expected.size(), 157u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -292,12 +294,26 @@ const Slot undokeys[] = {{"^_", 0x015F, undo}, {"^XU", 0x0455, undo}, {"M-^_", 0
 const Slot laterkeys[] = {
     {"M-Q", 0x0251, fillpara}, {"M-}", 0x027D, forwpara}, {"M-{", 0x027B, backpara}, {"M-Y", 0x0259, yankpop}};
 
+// The special keys with control follow those.
+const Slot controlkeys[] = {
+    {"C-FNC", KEY_CONTROL | 0x0843, forwword}, {"C-FND", KEY_CONTROL | 0x0844, backword},
+    {"C-FNH", KEY_CONTROL | 0x0848, gotobob},  {"C-FN1", KEY_CONTROL | 0x0831, gotobob},
+    {"C-FN7", KEY_CONTROL | 0x0837, gotobob},  {"C-FNF", KEY_CONTROL | 0x0846, gotoeob},
+    {"C-FN4", KEY_CONTROL | 0x0834, gotoeob},  {"C-FN8", KEY_CONTROL | 0x0838, gotoeob},
+    {"C-FN3", KEY_CONTROL | 0x0833, delfword},
+};
+
+// Then suspend-editor.
+const Slot suspendkeys[] = {{"M-S", 0x0253, suspendeditor}};
+
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);
     std::vector<Slot> slots(std::begin(defaultkeys), std::end(defaultkeys));
     slots.insert(slots.end(), std::begin(specialkeys), std::end(specialkeys));
     slots.insert(slots.end(), std::begin(undokeys), std::end(undokeys));
     slots.insert(slots.end(), std::begin(laterkeys), std::end(laterkeys));
+    slots.insert(slots.end(), std::begin(controlkeys), std::end(controlkeys));
+    slots.insert(slots.end(), std::begin(suspendkeys), std::end(suspendkeys));
     size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = slots[i];

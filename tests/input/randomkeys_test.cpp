@@ -68,13 +68,14 @@ void RandomKeysTest::typerandom(const std::vector<std::string>& extra) {
     std::mt19937 rng(GetParam());
     const std::string common = "abc \n\t(){}#-0123456789";
     // Counts at the integer limits, typed after the meta prefix or control-U
-    // (the most negative int and what wraps to it or past it), each given to
-    // a control key that ends the count: a digit more would make it another.
+    // (the most negative int, and digits past the limit, where they stop
+    // growing the count), each given to a control key that ends the count: a
+    // digit more would make it another.
     // Not control-H: with a negative count it deletes forward, and at the end
     // of the text each of its 2^31 steps still adds a newline to the kill
     // buffer, which would take the test hours and gigabytes.
-    const std::string limits[] = {"\x1b-2147483648", "\x15-2147483648", "\x1b" "2147483648",
-                                  "\x15" "2147483648", "\x1b-2147483647", "\x15" "4294967295"};
+    const std::string limits[] = {"\x1b-2147483648", "\x15-2147483648", "\x1b-9999999999",
+                                  "\x15-2147483649", "\x1b-2147483647", "\x15-4294967295"};
     auto endscount = [&rng] {
         char c;
         do

@@ -80,10 +80,13 @@ TEST_F(FaceTest, DefaultsAtEachDepthAndWithoutColourNoSyntaxClass) {
     Look match8 = facelook(FACE_MATCH, DEPTH_8);
     EXPECT_EQ(match8.fg, 0);
     EXPECT_EQ(match8.bg, 3);
+    const char* const names[] = {"mode-line", "match", "match-at-dot", "gutter", "comment", "string", "number",
+                                 "keyword", "type", "function", "preprocessor", "constant", "operator", "error"};
+    for (int f = FACE_MODE; f < NUM_FACES; ++f)
+        EXPECT_EQ(facenamed(names[f - FACE_MODE]), f) << names[f - FACE_MODE];
     for (int f = FACE_SYNTAX_FIRST; f < NUM_FACES; ++f) {
-        EXPECT_EQ(facelook(f, DEPTH_MONO), PLAIN_LOOK) << facename(f);
-        EXPECT_NE(facelook(f, DEPTH_256), PLAIN_LOOK) << facename(f);
-        EXPECT_EQ(facenamed(facename(f)), f);
+        EXPECT_EQ(facelook(f, DEPTH_MONO), PLAIN_LOOK) << f;
+        EXPECT_NE(facelook(f, DEPTH_256), PLAIN_LOOK) << f;
     }
     setlook(FACE_COMMENT, {ATTR_BOLD, 2, COLOUR_DEFAULT});
     EXPECT_EQ(facelook(FACE_COMMENT, DEPTH_256).fg, 2);
@@ -91,8 +94,7 @@ TEST_F(FaceTest, DefaultsAtEachDepthAndWithoutColourNoSyntaxClass) {
     setlook(FACE_MATCH, {ATTR_UNDERLINE, rgbcolour(0xff, 0, 0), COLOUR_DEFAULT});
     EXPECT_EQ(facelook(FACE_MATCH, DEPTH_MONO), (Look{ATTR_UNDERLINE, COLOUR_DEFAULT, COLOUR_DEFAULT}));
     EXPECT_EQ(facelook(FACE_MATCH, DEPTH_8).fg, 1);
-    resetlooks();
-    EXPECT_EQ(facelook(FACE_MATCH, DEPTH_8).bg, 3);
+    EXPECT_EQ(facelook(FACE_MATCH_DOT, DEPTH_8).bg, 6);  // the others keep their defaults
     EXPECT_EQ(facenamed("text"), -1);  // the terminal's own
     EXPECT_EQ(facenamed("nonsense"), -1);
 }
@@ -145,9 +147,8 @@ TEST_F(FaceTest, ChangesAreTheShortestTheDescriptionAllows) {
     unsetenv("COLORTERM");
 }
 
-// A face's look on the terminal, and which looks an erase to the end of a
-// row keeps.
-TEST_F(FaceTest, TerminalLooksAndErases) {
+// A face's look on the terminal: within what its description can show.
+TEST_F(FaceTest, TerminalLooks) {
     describe("xterm-256color");
     EXPECT_FALSE(lookknown());  // after loading: the next change starts from a reset
     EXPECT_EQ(lookchange(PLAIN_LOOK, termlook(FACE_GUTTER)), "\x1b[38;5;244m");
@@ -155,14 +156,10 @@ TEST_F(FaceTest, TerminalLooksAndErases) {
     EXPECT_EQ(termlook(FACE_GUTTER), PLAIN_LOOK);
     EXPECT_EQ(termlook(FACE_MATCH).attrs, ATTR_STANDOUT);
     setlook(FACE_ERROR, {ATTR_REVERSE, COLOUR_DEFAULT, COLOUR_DEFAULT});
+    EXPECT_EQ(termlook(FACE_ERROR), PLAIN_LOOK);  // no colour: no syntax class, whatever was set
+    setlook(FACE_GUTTER, {ATTR_REVERSE, COLOUR_DEFAULT, COLOUR_DEFAULT});
     describe("xterm");  // where reverse and standout are one, they are one attribute
-    EXPECT_EQ(termlook(FACE_ERROR).attrs, ATTR_STANDOUT);
-    describe("xterm-256color");
-    EXPECT_TRUE(lookerases(PLAIN_LOOK));
-    EXPECT_TRUE(lookerases(Look{0, COLOUR_DEFAULT, 4}));  // xterm erases in the background colour
-    EXPECT_FALSE(lookerases(Look{ATTR_REVERSE, COLOUR_DEFAULT, COLOUR_DEFAULT}));
-    describe("screen-256color");
-    EXPECT_FALSE(lookerases(Look{0, COLOUR_DEFAULT, 4}));
+    EXPECT_EQ(termlook(FACE_GUTTER).attrs, ATTR_STANDOUT);
 }
 
 }  // namespace

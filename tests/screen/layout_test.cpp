@@ -82,6 +82,46 @@ TEST_F(LayoutTest, SoftWrapShowsLongLinesOnRowsAndBothModesTogether) {
         EXPECT_NE(row(r).back(), '$');
 }
 
+// Typing on a wrapped line draws again every row it changes: the line
+// may take more rows, and those below move down.
+TEST_F(LayoutTest, TypingOnAWrappedLineDrawsItsRowsAndThoseBelow) {
+    std::string first;
+    for (int i = 0; i < 15; ++i)
+        first += "word" + std::to_string(i) + " ";
+    settext(first + "\nsecond");
+    curbp->modes |= MODE_SOFTWRAP | MODE_NUMBER;
+    keys("\x05");
+    EXPECT_EQ(row(1), "  word12 word13 word14");
+    EXPECT_EQ(row(2), "2 second");
+    keys(std::string(9, 'x') + " " + std::string(60, 'y'));
+    EXPECT_EQ(row(0), "1 word0 word1 word2 word3 word4 word5 word6 word7 word8 word9 word10 word11");
+    EXPECT_EQ(row(1), "  word12 word13 word14 xxxxxxxxx");
+    EXPECT_EQ(row(2), "  " + std::string(60, 'y'));
+    EXPECT_EQ(row(3), "2 second");
+    EXPECT_EQ(scripted.row, 2);
+    EXPECT_EQ(scripted.col, 62);
+    keys(std::string(61, '\x08'));  // back over the y's and the blank: a row fewer again
+    EXPECT_EQ(row(1), "  word12 word13 word14 xxxxxxxxx");
+    EXPECT_EQ(row(2), "2 second");
+}
+
+// Rows break at the screen's width, whatever it is, and follow a change
+// of it.
+TEST_F(LayoutTest, SoftWrapFollowsTheScreenWidth) {
+    settext(std::string(100, 'x'));
+    curbp->modes |= MODE_SOFTWRAP | MODE_NUMBER;
+    keys("\x1b" "40\x1b\x14");  // change-screen-width to 40
+    EXPECT_EQ(rowcols, 40);
+    EXPECT_EQ(row(0), "1 " + std::string(38, 'x'));
+    EXPECT_EQ(row(1), "  " + std::string(38, 'x'));
+    EXPECT_EQ(row(2), "  " + std::string(24, 'x'));
+    keys("\x1b\x14");  // back to the terminal's width
+    EXPECT_EQ(row(0), "1 " + std::string(78, 'x'));
+    resize_scripted(24, 60);
+    keys("\x0c");
+    EXPECT_EQ(row(0), "1 " + std::string(58, 'x'));
+}
+
 // A line longer than the whole window is shown from the row of dot, and
 // paging moves by rows.
 TEST_F(LayoutTest, LineLongerThanTheWindowShowsFromTheRowOfDot) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core.h"
+#include "search/scan.h"
 #include "search/search.h"
 #include "text/line.h"
 
@@ -20,6 +21,56 @@ protected:
         curwp->dot_offset = off;
     }
 };
+
+// The value form of a search: a match's start and end, in text order,
+// whatever the direction; dot stays where it is.
+TEST_F(SearchTest, MatchesAsValuesMoveNothing) {
+    struct Case {
+        const char* text;
+        const char* pattern;  // in text order
+        bool magic;
+        int direct;
+        int fromline, fromoff;
+        bool found;
+        int startline, startoff, endline, endoff;
+    } cases[] = {
+        {"one two one", "one", false, SCAN_FORWARD, 1, 1, true, 1, 8, 1, 11},
+        {"one two one", "one", false, SCAN_REVERSE, 1, 8, true, 1, 0, 1, 3},
+        {"ab\ncd", "b\nc", false, SCAN_FORWARD, 1, 0, true, 1, 1, 2, 1},
+        {"ab\ncd", "b\nc", false, SCAN_REVERSE, 2, 2, true, 1, 1, 2, 1},
+        {"xaaab", "a*b", true, SCAN_FORWARD, 1, 0, true, 1, 1, 1, 5},
+        {"xAAb", "a.b", true, SCAN_FORWARD, 1, 0, true, 1, 1, 1, 4},    // folding case
+        {"abc", "z", false, SCAN_FORWARD, 1, 0, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        settext(c.text);
+        curbp->modes = c.magic ? MODE_MAGIC : 0;
+        pat = c.pattern;
+        setdot(c.fromline, c.fromoff);
+        Line* first = curbp->header->next;
+        auto line = [&](int n) {
+            Line* lp = first;
+            while (--n > 0)
+                lp = lp->next;
+            return lp;
+        };
+        Match m{};
+        bool found;
+        if (c.magic) {
+            ASSERT_EQ(mcstr(), STATUS_TRUE);
+            found = findmagic(c.direct == SCAN_FORWARD ? mcpat : tapcm, c.direct, {curwp->dot_line, curwp->dot_offset}, &m) ==
+                    STATUS_TRUE;
+        } else {
+            found = findplain(c.direct == SCAN_FORWARD ? pat : rvstrcpy(pat), c.direct, {curwp->dot_line, curwp->dot_offset}, &m);
+        }
+        EXPECT_EQ(found, c.found) << c.text << " / " << c.pattern;
+        EXPECT_EQ(dot(), std::make_pair(c.fromline, c.fromoff)) << c.text << " / " << c.pattern;
+        if (!found || !c.found)
+            continue;
+        EXPECT_EQ(m.start, (TextPos{line(c.startline), c.startoff})) << c.text << " / " << c.pattern;
+        EXPECT_EQ(m.end, (TextPos{line(c.endline), c.endoff})) << c.text << " / " << c.pattern;
+    }
+}
 
 TEST_F(SearchTest, ForwardLeavesDotPastMatchReverseOnItsStart) {
     settext("one two one two");

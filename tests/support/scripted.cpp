@@ -39,6 +39,7 @@ void takesnapshots() {
         msg.erase(msg.find_last_not_of(' ') + 1);
         scripted.snapshots.push_back(msg);
         scripted.snapcols.push_back(scripted.col);
+        scripted.screens.push_back(scripted.cells);
     }
 }
 
@@ -147,6 +148,10 @@ static void sscreen(bool on) {
     ++scripted.screen_changes;
 }
 
+static void sreports(int set) { scripted.reports = set; }
+
+static void sclipboard(const std::string& base64) { scripted.clipboard.push_back(base64); }
+
 static bool ssize(int* lines, int* cols) {
     *lines = scripted.lines;
     *cols = scripted.cols;
@@ -212,5 +217,7 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.wait = swait;
     term.screen = sscreen;
     term.size = ssize;
+    term.reports = sreports;
+    term.clipboard = sclipboard;
     idlesetclock(sclock);
 }

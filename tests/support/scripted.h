@@ -21,6 +21,7 @@ struct ScriptedTerminal {
     std::deque<int> keys;  // characters still to be typed; SNAPSHOT entries record the message line
     std::vector<std::string> snapshots;  // the message line at each SNAPSHOT
     std::vector<int> snapcols;           // the cursor column at each SNAPSHOT
+    std::vector<std::vector<std::string>> screens;  // every row at each SNAPSHOT
     bool ran_dry = false;  // a read found no key left
     long written = 0;      // characters written with putchar
     int moves = 0, eeols = 0, clears = 0, beeps = 0, flushes = 0, facechanges = 0;
@@ -31,6 +32,8 @@ struct ScriptedTerminal {
     std::vector<Scroll> scrolls;  // the scrolls done, in order
     bool screen_on = false;       // the editor's screen is entered (term.screen)
     int screen_changes = 0;       // times it was entered or left
+    int reports = 0;              // the reports asked for (REPORT_*)
+    std::vector<std::string> clipboard;  // what was put on the clipboard (base64), in order
     long now = 0;                 // the editor's idle clock, in milliseconds: it runs only while the editor
                                   // waits for a key that is not there, or a test says time passed
 

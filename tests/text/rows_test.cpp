@@ -139,23 +139,27 @@ TEST_F(RowsTest, GutterIsAsWideAsTheLastLineNumber) {
     curbp->modes |= MODE_NUMBER;
     struct Case {
         long lines;
-        int width;
-    } cases[] = {{0, 2}, {1, 2}, {9, 2}, {10, 3}, {99, 3}, {100, 4}, {12345678, 9}};
+        int width;  // digits and a blank
+    } cases[] = {{0, 2}, {1, 2}, {9, 2}, {10, 3}, {99, 3}, {100, 4}, {999, 4}, {1000, 5}, {54321, 6},
+                 {100000, 7}, {9999999, 8}, {12345678, 9}};
     for (const Case& c : cases) {
-        std::string text;
-        for (long i = 1; i < c.lines; ++i)
-            text += '\n';
-        if (c.lines > 100000)
-            continue;  // the widest case below, without a file of its size
-        settext(text);
+        curbp->line_count = c.lines;  // the count the line primitives keep, for a buffer of that size
         EXPECT_EQ(gutterwidth(curwp), c.width) << c.lines;
     }
+    // a real buffer growing past 99 lines widens its gutter
+    settext(std::string(98, '\n'));
+    EXPECT_EQ(linecount(curbp), 99);
+    EXPECT_EQ(gutterwidth(curwp), 3);
+    keys("\x1b>\r");
+    EXPECT_EQ(linecount(curbp), 100);
+    EXPECT_EQ(gutterwidth(curwp), 4);
     rowcols = 5;
-    settext(std::string(100000, '\n'));
+    curbp->line_count = 123456;
     EXPECT_EQ(gutterwidth(curwp), 4);  // a row keeps a column for text
     EXPECT_EQ(textwidth(curwp), 1);
     curbp->modes &= ~MODE_NUMBER;
     EXPECT_EQ(gutterwidth(curwp), 0);
+    EXPECT_EQ(textwidth(curwp), 5);
 }
 
 // The top line's number, kept by the line primitives and the window
