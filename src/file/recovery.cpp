@@ -48,7 +48,7 @@ struct Journal {
     // A copy being made, in the pauses:
     bool copying = false;
     int copyfd = -1;                 // the temporary file it goes to
-    std::string copytmp;
+    std::string copytmp;             // its name
     Line* cursor = nullptr;          // the next line to copy
     long copied = 0;                 // the lines before it
     long lines = 0;                  // the buffer's lines
