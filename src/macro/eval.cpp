@@ -5,6 +5,7 @@
 
 #include "edit/basic.h"
 #include "edit/random.h"
+#include "file/recovery.h"
 #include "input/input.h"
 #include "input/main.h"
 #include "macro/exec.h"
@@ -203,6 +204,8 @@ static const EnvVar envars[] = {
      [](const std::string& v) { return setsyntaxon(stobool(v)); }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtosize(v)); return STATUS_TRUE; }},
+    {"recovery", [] { return truth(recoveryon); },
+     [](const std::string& v) { recoveryset(stobool(v)); return STATUS_TRUE; }},
     {"clipboard", [] { return truth(clipboardwanted()); },
      [](const std::string& v) { setclipboard(stobool(v)); return STATUS_TRUE; }},
     {"mouse", [] { return truth(mouseon); },
