@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,7 +43,16 @@ public:
 
 }  // namespace
 
+// The editors run here, and the one in this process, keep their files
+// for the user (recovery data, positions) in the scratch directory.
+static void privatehome() {
+    setenv("HOME", scratchdir().c_str(), 1);
+    setenv("XDG_STATE_HOME", (scratchdir() + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratchdir() + "/config").c_str(), 1);
+}
+
 int main(int argc, char** argv) {
+    privatehome();
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -8,15 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <fstream>
-#include <poll.h>
-#include <pty.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "support.h"
 
@@ -56,83 +51,6 @@ const std::string& longlinefile() {
 long filesize(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
-}
-
-// The editor binary, built beside the benchmark's own directory.
-std::string editorpath() {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string self(exe, n > 0 ? static_cast<size_t>(n) : 0);
-    std::string dir = self.substr(0, self.rfind('/'));
-    return dir.substr(0, dir.rfind('/')) + "/vedra";
-}
-
-// The editor on a file, in a pseudo-terminal, in the C locale or C.UTF-8.
-class Editor {
-public:
-    explicit Editor(const std::string& file, bool utf8 = false) {
-        winsize ws{};
-        ws.ws_row = 24;
-        ws.ws_col = 80;
-        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-        if (pid_ == 0) {
-            setenv("TERM", "xterm", 1);
-            unsetenv("LC_ALL");
-            unsetenv("LC_CTYPE");
-            setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
-            std::string prog = editorpath();
-            execl(prog.c_str(), prog.c_str(), file.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    // Reads the screen output until it holds `text`; false on time-out.
-    bool waitfor(const std::string& text) {
-        auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (out_.find(text) == std::string::npos) {
-            pollfd pfd{master_, POLLIN, 0};
-            if (Clock::now() > deadline)
-                return false;
-            if (poll(&pfd, 1, 100) <= 0)
-                continue;
-            char buf[65536];
-            ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0)
-                return false;
-            out_.append(buf, static_cast<size_t>(n));
-        }
-        out_.clear();
-        return true;
-    }
-    void send(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
-    // The editor's peak resident memory so far, in bytes (the high-water
-    // mark of its own address space, which starts at its exec).
-    long peak() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        std::string key;
-        long kb = 0;
-        while (status >> key && key != "VmHWM:")
-            status.ignore(256, '\n');
-        status >> kb;
-        return kb * 1024;
-    }
-    void quit() {
-        send("\x18\x03");
-        waitpid(pid_, nullptr, 0);
-        close(master_);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int master_ = -1;
-    std::string out_;
-};
-
-// The file a benchmark works on; false, and the benchmark skipped, when it
-// could not be made (the run has failed already).
-bool havefile(benchmark::State& state, const std::string& file) {
-    if (file.empty())
-        state.SkipWithError("no benchmark file");
-    return !file.empty();
 }
 
 void BM_WcLines(benchmark::State& state) {

@@ -57,22 +57,6 @@ void typekeys(const std::string& keys) {
         scripted.keys.push_back(static_cast<unsigned char>(c));
 }
 
-// Sets the search pattern as the search prompt would, for the modes given.
-void setpattern(const std::string& p, int modes) {
-    curbp->modes = modes;
-    pat = p;
-    tap = rvstrcpy(p);
-    mcpat.assign(1, PatternElement{});
-    tapcm.assign(1, PatternElement{});
-    if (modes & MODE_MAGIC)
-        mcstr();
-}
-
-void gotop() {
-    curwp->dot_line = curbp->header->next;
-    curwp->dot_offset = 0;
-}
-
 // Whether dot is on the needle's line at the offset given.
 bool onneedle(size_t off) {
     return curwp->dot_line == curbp->header->prev && static_cast<size_t>(curwp->dot_offset) == off;

@@ -1,10 +1,13 @@
 #include "support.h"
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <poll.h>
+#include <pty.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 
 #include "input/main.h"
 #include "screen/display.h"
+#include "search/search.h"
 #include "support/files.h"
 #include "support/scripted.h"
 #include "text/buffer.h"
@@ -171,4 +175,93 @@ void runcommand(std::initializer_list<const char*> argv) {
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void setpattern(const std::string& p, int modes) {
+    curbp->modes = modes;
+    pat = p;
+    tap = rvstrcpy(p);
+    mcpat.assign(1, PatternElement{});
+    tapcm.assign(1, PatternElement{});
+    if (modes & MODE_MAGIC)
+        mcstr();
+}
+
+void gotop() {
+    curwp->dot_line = curbp->header->next;
+    curwp->dot_offset = 0;
+}
+
+bool havefile(benchmark::State& state, const std::string& file) {
+    if (file.empty())
+        state.SkipWithError("no benchmark file");
+    return !file.empty();
+}
+
+// The editor binary, built beside the benchmark's own directory.
+static std::string editorpath() {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string self(exe, n > 0 ? static_cast<size_t>(n) : 0);
+    std::string dir = self.substr(0, self.rfind('/'));
+    return dir.substr(0, dir.rfind('/')) + "/vedra";
+}
+
+Editor::Editor(const std::vector<std::string>& args, bool utf8) {
+    static const std::string config = tempdir();
+    winsize ws{};
+    ws.ws_row = 24;
+    ws.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+        setenv("TERM", "xterm", 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_CTYPE");
+        setenv("LANG", utf8 ? "C.UTF-8" : "C", 1);
+        std::string prog = editorpath();
+        std::vector<char*> argv{prog.data()};
+        std::vector<std::string> copies(args);
+        for (std::string& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(prog.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+bool Editor::waitfor(const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out_.find(text) == std::string::npos) {
+        pollfd pfd{master_, POLLIN, 0};
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (poll(&pfd, 1, 100) <= 0)
+            continue;
+        char buf[65536];
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        out_.append(buf, static_cast<size_t>(n));
+    }
+    out_.clear();
+    return true;
+}
+
+void Editor::send(const std::string& keys) { (void)!write(master_, keys.data(), keys.size()); }
+
+long Editor::peak() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key && key != "VmHWM:")
+        status.ignore(256, '\n');
+    status >> kb;
+    return kb * 1024;
+}
+
+void Editor::quit() {
+    send("\x18\x03");
+    waitpid(pid_, nullptr, 0);
+    close(master_);
 }

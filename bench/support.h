@@ -51,6 +51,38 @@ void runcommand(std::initializer_list<const char*> argv);
 // Seconds since a point in time.
 double seconds(std::chrono::steady_clock::time_point since);
 
+// Sets the search pattern as the search prompt would, for the modes given.
+void setpattern(const std::string& p, int modes);
+// Puts dot at the start of the current buffer.
+void gotop();
+
+// The file a benchmark works on; false, and the benchmark skipped, when it
+// could not be made (the run has failed already).
+bool havefile(benchmark::State& state, const std::string& file);
+
+// The editor built beside the benchmarks, on a 24x80 xterm in a
+// pseudo-terminal, in the C locale or C.UTF-8, with the given arguments;
+// its own configuration directory is an empty one.
+class Editor {
+public:
+    explicit Editor(const std::string& file, bool utf8 = false) : Editor(std::vector<std::string>{file}, utf8) {}
+    explicit Editor(const std::vector<std::string>& args, bool utf8 = false);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+    // Reads the screen output until it holds `text`; false on time-out.
+    bool waitfor(const std::string& text);
+    void send(const std::string& keys);
+    // The editor's peak resident memory so far, in bytes (the high-water
+    // mark of its own address space, which starts at its exec).
+    long peak() const;
+    void quit();
+
+private:
+    int pid_ = -1;
+    int master_ = -1;
+    std::string out_;
+};
+
 // Declares that the median time of `slow` must be within `factor` times the
 // median of `fast` (names are the function and its arguments, as in
 // "BM_Name/1000"); checked after all benchmarks ran.

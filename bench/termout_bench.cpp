@@ -2,7 +2,8 @@
 // open a 300-line file, page down 10 times, search for a word near the
 // end, type a line and delete it. The same run with an xterm description
 // lacking the scroll region, scroll and insert/delete line capabilities is
-// the floor's counterpart: it writes what the editor always wrote.
+// the floor's counterpart: it writes what the editor always wrote. Both
+// run without syntax colour.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,7 +79,7 @@ long scriptedrun(const std::string& dir, const std::string& terminfo) {
     SessionOptions o;
     o.cwd = dir;
     o.terminfo = terminfo;
-    o.args = {"file.c"};
+    o.args = {"@plain.rc", "file.c"};
     Session s(o);
     auto shows = [&](int row, int line, std::pair<int, int> cursor) {
         return s.wait_for([&] { return s.row(row) == fileline(line) && s.cursor() == cursor; });
@@ -115,6 +116,9 @@ long scriptedrun(const std::string& dir, const std::string& terminfo) {
 void BM_TerminalBytes(benchmark::State& state) {
     std::string dir = tempdir();
     writefile(dir + "/file.c", filetext());
+    // Syntax colour, whose bytes both runs would send alike, is off: the
+    // runs weigh what moving rows saves.
+    writefile(dir + "/plain.rc", "set $syntax FALSE\n");
     std::string plain = plainxterm();
     if (plain.empty()) {
         state.SkipWithError("no xterm description to strip");

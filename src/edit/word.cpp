@@ -47,10 +47,10 @@ int forwword(int f, int n) {
 }
 
 // Steps back one character, then n times over the separators and the word
-// before them, counting all but the first step in `size`: dot ends just
+// before them, counting every byte stepped over in `size`: dot ends just
 // before the n-th previous word. False when a step fails.
 static bool backwords(int n, long& size) {
-    if (backchar(false, 1) != STATUS_TRUE)
+    if (stepcounted(backchar, size) != STATUS_TRUE)
         return false;
     while (n-- > 0)
         if (!skipwhile(false, backchar, size) || !skipwhile(true, backchar, size))
@@ -132,9 +132,10 @@ int delbword(int, int n) {
         return STATUS_FALSE;
     kbegin();
     long size = 0;
-    if (!backwords(n, size) || forwchar(false, 1) != STATUS_TRUE)
+    long over = 0;  // the character stepped back over again, before the word
+    if (!backwords(n, size) || stepcounted(forwchar, over) != STATUS_TRUE)
         return STATUS_FALSE;
-    return ldelete(size, true);
+    return ldelete(size - over, true);
 }
 
 int wrapword(int, int) {

@@ -9,6 +9,7 @@
 
 #include "file/file.h"
 #include "file/fileio.h"
+#include "file/recovery.h"
 #include "text/column.h"
 #include "text/line.h"
 
@@ -174,6 +175,8 @@ void emergencysave() {
         if ((bp->flags & BUF_CHANGED) == 0 || (bp->flags & BUF_TEMP))
             continue;
         bool ok = savebuffer(bp);
+        if (ok)
+            recoverydropsafe(bp);
         note(ok ? "vedra: saved buffer " : "vedra: could not save buffer ");
         notevisible(bp->name.data(), bp->name.size());
         if (ok) {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "file/fileio.h"
+#include "file/identity.h"
+#include "file/positions.h"
+#include "file/recovery.h"
 #include "file/leftover.h"
 #include "input/input.h"
 #include "input/main.h"
@@ -85,9 +88,7 @@ static void modeshown(const Buffer* bp) {
 }
 
 int getfile(const std::string& fname) {
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next) {
-        if ((bp->flags & BUF_TEMP) || bp->file_name != fname)
-            continue;
+    if (Buffer* bp = filebuffer(fname)) {
         swbuffer(bp);
         RowSpan top = rowholding(curwp, curwp->dot_line, curwp->dot_offset);
         steprows(curwp, &top, -(curwp->rows / 2));
@@ -115,7 +116,32 @@ int getfile(const std::string& fname) {
     // The window takes the buffer's own dot, so that it stays valid when
     // the user keeps the buffer's changed text.
     showbuffer(bp);
-    return readin(fname);
+    return visitfile(fname);
+}
+
+// Says so when an emergency save of the file, newer than the file, lies
+// beside it.
+static void saynewersave(const std::string& fname) {
+    std::string save = fname + ".save";
+    struct stat file, saved;
+    if (stat(save.c_str(), &saved) != 0)
+        return;
+    bool older = stat(fname.c_str(), &file) == 0 &&
+                 (saved.st_mtim.tv_sec < file.st_mtim.tv_sec ||
+                  (saved.st_mtim.tv_sec == file.st_mtim.tv_sec && saved.st_mtim.tv_nsec <= file.st_mtim.tv_nsec));
+    if (!older)
+        mlwrite("[%s from an emergency save is newer than %s]", save, fname);
+}
+
+int visitfile(const std::string& fname) {
+    int s = readin(fname);
+    if (s == STATUS_ABORT)
+        return s;
+    if (!recoveryoffer()) {
+        positionrestore();
+        saynewersave(fname);
+    }
+    return s;
 }
 
 // Reads the open file's lines into a buffer that holds none, and closes
@@ -150,6 +176,7 @@ int readin(std::string fname) {
     term.kopen();
     if (result == FF_ERROR || result == READ_ABORTED)
         curbp->flags |= BUF_PARTIAL;
+    curbp->disk = result == FF_NOT_FOUND ? FileStamp{.known = true, .size = -1} : fflaststamp();
     topwindows(curbp);
     if (result == READ_ABORTED)
         return STATUS_ABORT;
@@ -289,7 +316,7 @@ static int askfile(const char* prompt, std::string& fname, bool changes = false)
 int fileread(int, int) {
     std::string fname;
     int s = askfile("Read file: ", fname);
-    return s == STATUS_TRUE ? readin(fname) : s;
+    return s == STATUS_TRUE ? visitfile(fname) : s;
 }
 
 int insfile(int, int) {
@@ -314,12 +341,17 @@ int viewfile(int, int) {
     return s;
 }
 
-// Whether two names stand for one file: the same name, or the same file
-// reached another way (a relative name, a link).
-static bool samefile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return a == b || (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-                      sa.st_ino == sb.st_ino);
+// Before a save over the buffer's own file, under whatever name: when
+// another program wrote, replaced or cut it since the buffer read or wrote
+// it, the user says whether to overwrite that. A file deleted meanwhile is
+// written again without a question.
+static int confirmdiskchange(const std::string& fname) {
+    if (!samefile(fname, curbp->file_name) || diskstate(curbp) != DiskState::CHANGED)
+        return STATUS_TRUE;
+    int s = mlyesno("File changed on disk since it was read; overwrite it");
+    if (s == STATUS_FALSE)
+        mlwrite("[Not written]");
+    return s;
 }
 
 // Writes the current buffer to a file that then becomes its file. Over
@@ -331,11 +363,16 @@ static int saveto(const std::string& fname) {
         if (s != STATUS_TRUE)
             return s;
     }
-    int s = writeout(fname);
+    int s = confirmdiskchange(fname);
+    if (s != STATUS_TRUE)
+        return s;
+    s = writeout(fname);
     if (s == STATUS_TRUE) {
         undosaved();
         curbp->file_name = fname;
         curbp->flags &= ~(BUF_CHANGED | BUF_PARTIAL | BUF_HELP);
+        curbp->disk = fflaststamp();
+        recoverysaved(curbp);
         modeshown(curbp);
     }
     return s;

@@ -13,6 +13,11 @@ std::string makename(std::string_view fname);
 void argfile(const std::string& fname);
 int getfile(const std::string& fname);
 int readin(std::string fname);
+// Reads a file into the current buffer for the user (from the command
+// line, find-file, read-file, view-file): readin, then what the editor
+// kept of the file, its recovery data or the last position of dot, and
+// the news of a newer emergency save beside it.
+int visitfile(const std::string& fname);
 // Standard input, when it is no terminal, read whole before the terminal
 // is taken over (a program writing into the pipe may take its time, and
 // the interrupt key still ends the editor then) and held in memory; keys

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "file/digest.h"
 #include "file/leftover.h"
 #include "screen/display.h"
 #include "text/line.h"
@@ -36,6 +37,8 @@ static std::string fftemp;          // writing: the temporary file, empty when i
 static std::string ffbackup;        // writing in place: a whole copy of the old file, or empty
 static bool ffcut = false;          // writing in place: cut the file to the text written
 static struct sigaction ffxfsz;     // writing: the file-size signal's action before
+static Digest ffdigest;             // of the bytes read or written so far
+static FileStamp ffstamp;           // the last file read whole or written
 
 const char* ffreason() { return fferr == NOT_REGULAR ? "Not a regular file" : std::strerror(fferr); }
 
@@ -69,8 +72,23 @@ int ffdopen(int fd) {
     ffmode = Mode::READING;
     ffblock.resize(IO_BLOCK);
     ffpos = fflen = 0;
+    ffdigest = Digest{};
+    ffstamp = FileStamp{};
+    struct stat st;
+    if (fstat(fd, &st) == 0)
+        ffsetstamp(ffstamp, st);
     return FF_OK;
 }
+
+void ffsetstamp(FileStamp& stamp, const struct stat& st) {
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtime_sec = st.st_mtim.tv_sec;
+    stamp.mtime_nsec = st.st_mtim.tv_nsec;
+}
+
+const FileStamp& fflaststamp() { return ffstamp; }
 
 // Fills the block from the file: its byte count, 0 at the end, -1 on error.
 static ssize_t readblock() {
@@ -79,6 +97,11 @@ static ssize_t readblock() {
         if (n >= 0 || errno != EINTR) {
             ffpos = 0;
             fflen = n > 0 ? static_cast<size_t>(n) : 0;
+            ffdigest.add(ffblock.data(), fflen);
+            if (n == 0) {
+                ffstamp.digest = ffdigest.value();
+                ffstamp.known = true;
+            }
             return n;
         }
     }
@@ -115,7 +138,7 @@ static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
         long room = std::min(record - static_cast<long>(sizeof(Line)), LINE_MAX_BYTES);
         Line* grown = lp == nullptr ? lallocfit(room) : lresizefit(lp, room);
         if (grown == nullptr) {
-            nomemory(lp);
+            nomemory(nullptr);
             return false;
         }
         lp = grown;
@@ -128,7 +151,7 @@ static bool collect(Line*& lp, long& filled, const char* p, size_t n) {
 // Cuts a collected line to its text and hands it out with status s.
 static int endline(Line* lp, long filled, Line*& line, int s) {
     line = lresizefit(lp, filled);
-    return line != nullptr ? s : nomemory(lp);
+    return line != nullptr ? s : nomemory(nullptr);
 }
 
 // A line within the block is copied from it into a record of its size;
@@ -200,16 +223,19 @@ static mode_t newfilemode() {
     return 0666 & ~mask;
 }
 
-// While a file is written, a write past the file-size limit fails with
-// EFBIG instead of ending the editor; the old action comes back after.
-static void holdxfsz() {
+void ignorefilesize(struct sigaction& old) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &ffxfsz);
+    sigaction(SIGXFSZ, &ignore, &old);
 }
 
-static void releasexfsz() { sigaction(SIGXFSZ, &ffxfsz, nullptr); }
+void restorefilesize(const struct sigaction& old) { sigaction(SIGXFSZ, &old, nullptr); }
+
+// While a file is written, a write past the file-size limit fails with
+// EFBIG instead of ending the editor; the old action comes back after.
+static void holdxfsz() { ignorefilesize(ffxfsz); }
+static void releasexfsz() { restorefilesize(ffxfsz); }
 
 static void startwriting(int fd) {
     ffd = fd;
@@ -217,6 +243,8 @@ static void startwriting(int fd) {
     ffblock.resize(IO_BLOCK);
     fflen = 0;
     ffailed = false;
+    ffdigest = Digest{};
+    ffstamp.known = false;
 }
 
 // Gives a new file the old one's owner and group, or the group alone, as
@@ -455,6 +483,7 @@ static bool flushblock() {
 
 // Appends bytes to the write block, writing it out when it fills.
 static bool writebytes(const char* p, size_t n) {
+    ffdigest.add(p, n);
     while (n > 0) {
         if (fflen == ffblock.size() && !flushblock())
             return false;
@@ -518,6 +547,12 @@ static int finishwrite() {
     if (ok && !ffbackup.empty())
         unlink(ffbackup.c_str());
     releasexfsz();
+    struct stat st;
+    if (ok && stat(fftarget.c_str(), &st) == 0) {
+        ffsetstamp(ffstamp, st);
+        ffstamp.digest = ffdigest.value();
+        ffstamp.known = true;
+    }
     return ok ? FF_OK : FF_ERROR;
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <csignal>
+#include <sys/stat.h>
 
 constexpr int FF_OK = 0;          // success
 constexpr int FF_NOT_FOUND = 1;   // there is no such file to read
@@ -25,6 +27,19 @@ int ffdopen(int fd);
 // many, newlines included); a file written in place is first given room
 // for them.
 int ffwopen(const std::string& fname, long size);
+// A write past the file-size limit fails with EFBIG instead of ending the
+// editor, until the signal's old action is put back.
+void ignorefilesize(struct sigaction& old);
+void restorefilesize(const struct sigaction& old);
+
+struct FileStamp;
+// The stamp of the file last read to its end or written: its identity as
+// it was opened or as the write left it, and the digest of its bytes. Not
+// known after a read that stopped short or a write that failed.
+const FileStamp& fflaststamp();
+// Sets a stamp's identity from what the system says of a file.
+void ffsetstamp(FileStamp& stamp, const struct stat& st);
+
 struct Line;
 // Reads the next line into a new line without room to grow, not yet
 // linked (FF_OK or FF_FUNNY_LINE); a failure says why.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "input/history.h"
 #include "screen/display.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -133,6 +134,25 @@ Completion completebuffer(std::string_view typed) {
             names.push_back(bp->name);
     return collect(std::move(names));
 }
+
+namespace {
+
+std::vector<std::string> (*namesof[REPLY_KINDS])() = {};  // what setnames gave for each kind
+
+}  // namespace
+
+void setnames(int kind, std::vector<std::string> (*names)()) { namesof[kind] = names; }
+
+Completion completenames(int kind, std::string_view typed) {
+    std::vector<std::string> names;
+    if (namesof[kind] != nullptr)
+        for (std::string& name : namesof[kind]())
+            if (startswith(name, typed))
+                names.push_back(std::move(name));
+    return collect(std::move(names));
+}
+
+bool completes(int kind) { return kind == REPLY_FILE || kind == REPLY_BUFFER || namesof[kind] != nullptr; }
 
 bool showcompletions(const std::vector<std::string>& names) {
     Buffer* list = listbuffer(true);

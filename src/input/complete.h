@@ -21,6 +21,12 @@ struct Completion {
 Completion completefile(std::string_view typed);
 // The names of the buffers that begin with the reply, internal ones aside.
 Completion completebuffer(std::string_view typed);
+// For replies of another kind, the names a module gives for it (syntax
+// names), those that begin with the reply; none when no module gives any.
+void setnames(int kind, std::vector<std::string> (*names)());
+Completion completenames(int kind, std::string_view typed);
+// Whether replies of a kind complete on a tab.
+bool completes(int kind);
 
 // A file name with a leading "~/" made the home directory's.
 std::string expandhome(std::string_view name);

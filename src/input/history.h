@@ -16,6 +16,7 @@ enum ReplyKind {
     REPLY_COMMAND_LINE,  // command lines of execute-command-line
     REPLY_COMMAND_NAME,  // command names
     REPLY_SHELL,         // shell commands
+    REPLY_SYNTAX,        // names of syntax definitions
     REPLY_KINDS
 };
 

@@ -77,8 +77,8 @@ void idlesethook(void (*beforewait)()) { hook = beforewait; }
 
 void idlebetween(bool on) { between = on; }
 
-void idlerun() {
-    for (IdleTask* task; (task = duetask()) != nullptr && !term.ready(0);)
+void idlerun(long steps) {
+    for (IdleTask* task; steps != 0 && (task = duetask()) != nullptr && !term.ready(0); --steps)
         runstep(*task);
 }
 
@@ -97,7 +97,7 @@ bool waitinput(long ms) {
                 return term.ready(0);
             wait = wait == IDLE_OFF ? left : std::min(wait, left);
         }
-        if (term.ready(static_cast<int>(wait)))
+        if (term.wait(static_cast<int>(wait)))
             return true;
     }
 }

@@ -30,5 +30,6 @@ void idlebetween(bool on);
 // Waits at most `ms` milliseconds (IDLE_OFF: without end) for input,
 // running the due tasks meanwhile; returns whether input waits.
 bool waitinput(long ms);
-// Runs the tasks due by now, a step at a time, while no key waits.
-void idlerun();
+// Runs the tasks due by now, a step at a time, while no key waits; at most
+// `steps` steps, unless that is IDLE_OFF.
+void idlerun(long steps = IDLE_OFF);

@@ -73,12 +73,14 @@ static void replacereply(std::string& buf, int size, std::string_view text) {
     addreplytext(buf, size, text);
 }
 
-// A tab in a prompt for a file or buffer name completes the reply: to the
+// A tab in a prompt for a file, buffer or syntax name completes the reply: to the
 // one name it may become, or as far as the names it may become agree;
 // when they agree no further, a second tab in a row lists them, and each
 // tab after it shows the next windowful of a long list.
 static void completereply(ReplyKind kind, std::string& buf, int size, bool again) {
-    Completion c = kind == REPLY_FILE ? completefile(buf) : completebuffer(buf);
+    Completion c = kind == REPLY_FILE     ? completefile(buf)
+                   : kind == REPLY_BUFFER ? completebuffer(buf)
+                                          : completenames(kind, buf);
     if (c.names.empty()) {
         term.beep();
     } else if (c.common.size() > buf.size()) {
@@ -173,7 +175,7 @@ int getstring(std::string_view prompt, std::string& buf, int size, int eolchar, 
                 quoted = true;
                 continue;
             }
-            if (c == '\t' && (kind == REPLY_FILE || kind == REPLY_BUFFER)) {
+            if (c == '\t' && completes(kind)) {
                 completereply(kind, buf, size, again);
                 tabbed = true;
                 term.flush();

@@ -12,7 +12,8 @@ constexpr int STRING_SIZE = 128;
 
 int mlyesno(std::string_view question);
 // A reply of a kind that keeps a history (input/history) steps through it
-// with the up and down arrows; a file or buffer name completes on a tab.
+// with the up and down arrows; a file or buffer name, and a name of a kind
+// a module lists (input/complete), completes on a tab.
 int mlreply(std::string_view prompt, std::string& buf, int size, ReplyKind kind = REPLY_PLAIN);
 int mlreplyt(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind = REPLY_PLAIN);
 int getstring(std::string_view prompt, std::string& buf, int size, int eolchar, ReplyKind kind = REPLY_PLAIN);

@@ -16,6 +16,7 @@ constexpr int ESC = 0x1B;
 // Bytes taken from the terminal that are no key yet: held[heldnext] on.
 std::string held;
 size_t heldnext = 0;
+void (*focushook)(bool gained) = nullptr;  // hears the focus reports
 bool quoting = false;  // bytes that are no character come as the first byte alone
 
 bool holding() { return heldnext < held.size(); }
@@ -120,7 +121,7 @@ int readcharkey(int lead) {
 // An escape starts a sequence when '[' or 'O' follows at once; an escape
 // with nothing after it is the escape key. In a UTF-8 locale a byte from
 // 0x80 up starts a character. Every other byte is a key of its own.
-KeyEvent readkey() {
+static KeyEvent readone() {
     KeyEvent ev;
     int c = nextbyte();
     if (!singlebyte(static_cast<unsigned char>(c))) {
@@ -140,6 +141,19 @@ KeyEvent readkey() {
         readpaste(ev);
     return ev;
 }
+
+// A focus report is no key: the hook hears of it, and the next key is read.
+KeyEvent readkey() {
+    for (;;) {
+        KeyEvent ev = readone();
+        if (ev.code != KEY_FOCUS_IN && ev.code != KEY_FOCUS_OUT)
+            return ev;
+        if (focushook != nullptr)
+            focushook(ev.code == KEY_FOCUS_IN);
+    }
+}
+
+void setfocushook(void (*hook)(bool gained)) { focushook = hook; }
 
 bool keyswaiting() { return holding(); }
 

@@ -31,7 +31,11 @@ inline KeyEvent keyevent(int code) {
 // counts as the escape key alone.
 constexpr int ESCAPE_WAIT_MS = 50;
 
+// The next key. Focus reports are taken here, never handed out: no
+// command runs for them and no keyboard macro records them.
 KeyEvent readkey();
+// What a focus report does: gained, the terminal got the focus back.
+void setfocushook(void (*hook)(bool gained));
 // While on, bytes that are no character are read as keys of a byte each
 // (their byte values), as a quote wants them.
 void quotebytes(bool on);

@@ -153,6 +153,8 @@ bool seqdone(std::string_view seq) {
 }
 
 int seqkey(std::string_view seq, MouseReport* mouse) {
+    if (seq == "[I" || seq == "[O")
+        return seq[1] == 'I' ? KEY_FOCUS_IN : KEY_FOCUS_OUT;
     if (seq.size() == 3 && seq[0] == '[' && seq[1] == '[') {
         int i = seq[2] - 'A';
         return i >= 0 && i < static_cast<int>(std::size(consolekeys)) ? consolekeys[i] : KEY_UNKNOWN;

@@ -46,5 +46,11 @@ int seqkey(std::string_view seq, MouseReport* mouse);
 // read whole and is a KEY_POINTER that reports nothing.
 int readseq(int intro, const std::function<int()>& next, const std::function<void(int)>& unread, MouseReport* mouse);
 
+// The focus reports of a terminal that reports focus, escape [ I when the
+// terminal gets the focus and escape [ O when it loses it. Bit 29 is no
+// character's, flag's, modifier's or event's.
+constexpr int KEY_FOCUS_IN = 0x20000000 | 'I';
+constexpr int KEY_FOCUS_OUT = 0x20000000 | 'O';
+
 // The bytes a terminal sends when a bracketed paste ends.
 constexpr std::string_view PASTE_END = "\x1b[201~";

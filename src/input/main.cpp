@@ -19,7 +19,11 @@
 #include "edit/random.h"
 #include "edit/word.h"
 #include "file/crashsave.h"
+#include "file/diskcheck.h"
 #include "file/file.h"
+#include "file/identity.h"
+#include "file/positions.h"
+#include "file/recovery.h"
 #include "input/bind.h"
 #include "input/idle.h"
 #include "input/input.h"
@@ -34,6 +38,7 @@
 #include "screen/tcap.h"
 #include "search/search.h"
 #include "search/shown.h"
+#include "syntax/highlight.h"
 #include "text/buffer.h"
 #include "text/column.h"
 #include "text/hooks.h"
@@ -333,6 +338,8 @@ int quit(int f, int n) {
     int s = STATUS_TRUE;
     if (f || !anycb() || (s = mlyesno("Modified buffers exist. Leave anyway")) == STATUS_TRUE) {
         int status = anycb() ? 1 : 0;
+        positionkeepall();
+        recoveryend();
         vttidy();
         std::exit(status);
     }
@@ -372,6 +379,7 @@ void lostterminal() {
     if (ending)
         return;
     ending = true;
+    positionkeepall();
     emergencysave();
     vtgive();
     std::string_view report = emergencyreport();
@@ -398,10 +406,11 @@ static void registerhooks() {
         .interrupted = interrupted,
         .aborted = [] { return ctrlg(false, 0); },
         .page = [](bool down, int f, int n) { return down ? forwpage(f, n) : backpage(f, n); },
-        .readin = [](const std::string& fname) { return readin(fname); },
+        .readin = [](const std::string& fname) { return visitfile(fname); },
         .repaint = [] { sgarbf = true; },
         .modelines = upmode,
         .screenrows = [] { return term.rows; },
+        .leave = positionkeep,
     });
 }
 
@@ -411,12 +420,18 @@ static void registerobservers() {
     textobserve(rowsfollow);
     textobserve(positionsfollow);
     textobserve(undonotice);
+    textobserve(recoverynotice);
 }
 
 void edinit(const char* bname) {
     registerhooks();
     registerobservers();
+    setfocushook([](bool gained) {
+        if (gained)
+            diskcheckdue();
+    });
     matchesinit();
+    syntaxinit();
     setlostterminal(lostterminal);
     setkeysqueued(macroplaying, keysahead);
     Buffer* bp = bfind(bname, true, 0);
@@ -598,6 +613,7 @@ static int runkey(const KeyEvent& ev, int f, int n) {
 
 void editstep() {
     update(false);
+    long waited = idlenow();
     idlebetween(true);
     KeyEvent ev = getcmdevent();
     idlebetween(false);
@@ -605,6 +621,8 @@ void editstep() {
         mlerase();
         update(false);
     }
+    if (idlenow() - waited >= DISK_PAUSE_MS)  // what the check says shows until the next key
+        diskcheck();
     bool f = false;
     int n = 1;
     int plain = ev.code & ~KEY_META;
@@ -625,6 +643,7 @@ void editstep() {
     }
     undosettle();
     clipboardsync();  // a kill or a copy made a new kill text
+    diskcheckafter();
 }
 
 // The line number of "-g": the decimal value of the text, 0 for text that
@@ -662,28 +681,12 @@ static void gotoposition(int line, int col) {
     }
 }
 
-// A buffer name that no buffer but `self` has, made from `bname` by
-// adding "<2>", "<3>", ... when needed.
-static std::string unusedname(const std::string& bname, const Buffer* self) {
-    std::string name = bname;
-    for (int i = 2;; ++i) {
-        const Buffer* bp = bfind(name, false, 0);
-        if (bp == nullptr || bp == self)
-            return name;
-        std::string tag = "<";
-        tag += std::to_string(i);
-        tag += '>';
-        name = bname.substr(0, charcut(bname, BUFFER_NAME_MAX - tag.size())) + tag;
-    }
-}
-
 // The buffer for a file argument after the first, read when first shown.
 // A file named twice keeps its one buffer; two files whose names end alike
 // get different buffer names.
 static Buffer* laterfile(const char* arg) {
-    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-        if (bp->file_name == arg)
-            return bp;
+    if (Buffer* bp = filebuffer(arg))
+        return bp;
     Buffer* bp = bfind(unusedname(makename(arg), nullptr), true, 0);
     if (bp != nullptr) {
         bp->file_name = arg;
@@ -719,7 +722,7 @@ static Buffer* filearg(const char* arg, bool first) {
     } else {
         bp->name = unusedname(makename(arg), bp);
         bp->file_name = arg;
-        if (readin(arg) == STATUS_ABORT) {
+        if (visitfile(arg) == STATUS_ABORT) {
             bp->name = "main";
             bp->file_name.clear();
         }
@@ -727,6 +730,14 @@ static Buffer* filearg(const char* arg, bool first) {
     bp->dot_line = bp->header;
     bp->dot_offset = 0;
     return bp;
+}
+
+// "-s" searches the first file from its top, wherever dot was left in it
+// last time.
+static int searchfromtop() {
+    curwp->dot_line = curbp->header->next;
+    curwp->dot_offset = 0;
+    return forwhunt(false, 0);
 }
 
 // Options, start-up files and positions come before "--"; every argument
@@ -799,7 +810,7 @@ void startargs(int argc, char** argv) {
         mlwrite("[Can not search and goto at the same time!]");
     } else if (gotoflag) {
         gotoposition(gline, gcol);
-    } else if (searchflag && forwhunt(false, 0) != STATUS_TRUE) {
+    } else if (searchflag && searchfromtop() != STATUS_TRUE) {
         update(false);
     }
     lastflag = 0;

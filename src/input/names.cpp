@@ -18,6 +18,7 @@
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"
+#include "syntax/highlight.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
@@ -58,6 +59,7 @@ const CommandName names[] = {
     {"delete-window", delwind},
     {"describe-bindings", desbind},
     {"describe-key", deskey},
+    {"describe-syntax", describesyntax},
     {"end-macro", ctlxrp},
     {"end-of-file", gotoeob},
     {"end-of-line", gotoeol},
@@ -164,6 +166,7 @@ const CommandName names[] = {
     {"set-face", setface},
     {"set-fill-column", setfillcol},
     {"set-mark", setmark},
+    {"set-syntax", setsyntax},
     {"shell-command", spawn},
     {"shrink-window", shrinkwind},
     {"split-current-window", splitwind},
@@ -324,6 +327,8 @@ KeyBinding keytab[NBINDS] = {
     {KEY_CONTROL | KEY_FN | '8', gotoeob},
     {KEY_CONTROL | KEY_FN | '3', delfword},
     {KEY_META | 'S', suspendeditor},
+    {KEY_CTLX | 'Y', setsyntax},
+    {KEY_CTLX | KEY_CTRL | 'Y', describesyntax},
     {0, nullptr},
 };
 

@@ -10,6 +10,7 @@
 
 #include "core.h"
 #include "file/crashsave.h"
+#include "file/diskcheck.h"
 #include "input/idle.h"
 #include "input/keyread.h"
 #include "input/main.h"
@@ -93,6 +94,7 @@ void suspend() {
     handle(SIGTSTP, onstop);
     continued = 0;
     vtretake();
+    diskcheckdue();
 }
 
 // Before the key reader waits for a key: the signals that came acted on,
@@ -141,6 +143,7 @@ void actonsignals() {
         continued = 0;
         vtgive();
         vtretake();
+        diskcheckdue();
     }
     resized = 0;
     if ((followsize() || again) && !garbage)

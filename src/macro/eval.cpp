@@ -5,6 +5,7 @@
 
 #include "edit/basic.h"
 #include "edit/random.h"
+#include "file/recovery.h"
 #include "input/input.h"
 #include "input/main.h"
 #include "macro/exec.h"
@@ -14,6 +15,7 @@
 #include "screen/screensize.h"
 #include "screen/tcap.h"
 #include "search/shown.h"
+#include "syntax/highlight.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/linepool.h"
@@ -198,8 +200,12 @@ static const EnvVar envars[] = {
              hidematches();
          return STATUS_TRUE;
      }},
+    {"syntax", [] { return truth(syntaxon); },
+     [](const std::string& v) { return setsyntaxon(stobool(v)); }},
     {"undosize", [] { return inttostr(undosize); },
      [](const std::string& v) { undosetsize(strtosize(v)); return STATUS_TRUE; }},
+    {"recovery", [] { return truth(recoveryon); },
+     [](const std::string& v) { recoveryset(stobool(v)); return STATUS_TRUE; }},
     {"clipboard", [] { return truth(clipboardwanted()); },
      [](const std::string& v) { setclipboard(stobool(v)); return STATUS_TRUE; }},
     {"mouse", [] { return truth(mouseon); },

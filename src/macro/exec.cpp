@@ -14,6 +14,7 @@
 #include "screen/display.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/utf8.h"
 
 constexpr int EXEC_DEPTH_MAX = 250;  // buffers, macros and files run inside one another
 
@@ -219,7 +220,10 @@ static long findlabel(const std::vector<std::string>& lines) {
 }
 
 // Puts every window on the buffer, and its saved dot, at line `index`.
+static Buffer* failedbuffer = nullptr;  // the buffer whose line failed last
+
 static void markfailure(Buffer* bp, long index) {
+    failedbuffer = bp;
     Line* lp = bp->header->next;
     while (index-- > 0 && lp->next != bp->header)
         lp = lp->next;
@@ -283,8 +287,28 @@ int dobuf(Buffer* bp) {
     return status;
 }
 
+static bool keptfailure = false;  // a file run within the running one kept its buffer
+
+// A file whose line failed stays in its buffer, for the user to see where:
+// "[name]", which no buffer read from a file has, replacing one kept
+// before under that name when no window shows it.
+static void keepfailed(Buffer* bp, const std::string& fname) {
+    std::string file = makename(fname);
+    std::string base = "[";
+    base.append(file, 0, charcut(file, BUFFER_NAME_MAX - 2));
+    base += ']';
+    Buffer* old = bfind(base, false, 0);
+    if (old != nullptr && (old->flags & BUF_FAILED) && old->window_count == 0 && !(old->flags & BUF_RUNNING))
+        zotbuf(old);
+    bp->name = unusedname(base, nullptr);
+    bp->flags |= BUF_FAILED;
+    badd(bp);
+    keptfailure = true;
+}
+
 // The file is read into a buffer of its own, outside the buffer list, so
-// that no buffer of the user's is touched; it goes when the run ends.
+// that no buffer of the user's is touched; it goes when the run ends,
+// unless one of its lines failed (and no file it ran kept its own).
 int dofile(const std::string& fname) {
     Buffer* bp = bmake(makename(fname), 0);
     if (bp == nullptr)
@@ -294,9 +318,18 @@ int dofile(const std::string& fname) {
     curbp = bp;
     int status = readin(fname);
     curbp = cb;
+    bool outer = keptfailure;
+    keptfailure = false;
+    failedbuffer = nullptr;
     if (status == STATUS_TRUE)
         status = dobuf(bp);
-    bfree(bp);
+    bool inner = keptfailure;
+    if (status != STATUS_TRUE && failedbuffer == bp && !inner)
+        keepfailed(bp, fname);
+    else
+        bfree(bp);
+    failedbuffer = nullptr;
+    keptfailure = outer || keptfailure;
     return status;
 }
 

@@ -14,15 +14,18 @@ constexpr const char* PASTE_END = "\x1b[201~";
 // Presses and releases, drags, in the SGR form; off in the reverse order.
 constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr const char* FOCUS_ON = "\x1b[?1004h";
+constexpr const char* FOCUS_OFF = "\x1b[?1004l";
 
 struct Report {
     int flag;         // REPORT_*
     std::string on;   // what turns it on; empty where the terminal lacks it
     std::string off;  // what turns it off
 };
-Report table[] = {{REPORT_PASTE, "", ""}, {REPORT_MOUSE, "", ""}};
+Report table[] = {{REPORT_PASTE, "", ""}, {REPORT_MOUSE, "", ""}, {REPORT_FOCUS, "", ""}};
 Report& paste = table[0];
 Report& mouse = table[1];
+Report& focus = table[2];
 int shown = 0;          // the reports turned on
 std::string alloff;     // every report's off string
 
@@ -37,7 +40,7 @@ bool knownfamily(std::string_view name) {
     return false;
 }
 
-int wantedreports() { return REPORT_PASTE | (mouseon ? REPORT_MOUSE : 0); }
+int wantedreports() { return REPORT_PASTE | REPORT_FOCUS | (mouseon ? REPORT_MOUSE : 0); }
 
 void applyreports() {
     term.reports(wantedreports());
@@ -54,6 +57,11 @@ void loadreports(const char* name) {
     bool pointer = known || startswith(name, "rxvt") || (!optcap("Km").empty() && !startswith(name, "linux"));
     mouse.on = pointer ? MOUSE_ON : "";
     mouse.off = pointer ? MOUSE_OFF : "";
+    std::string fe = optcap("fe"), fd = optcap("fd");
+    bool ownfocus = !fe.empty() && !fd.empty();
+    bool focuses = startswith(name, "xterm") || startswith(name, "tmux");
+    focus.on = ownfocus ? fe : focuses ? FOCUS_ON : "";
+    focus.off = ownfocus ? fd : focuses ? FOCUS_OFF : "";
     alloff.clear();
     for (const Report& r : table)
         alloff += r.off;

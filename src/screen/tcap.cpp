@@ -38,6 +38,7 @@ TerminalDriver term = {
     .face = tcapface,
     .rez = tcapcres,
     .ready = ttready,
+    .wait = ttwait,
     .screen = tcapscreen,
     .size = ttsize,
     .reports = tcapreports,

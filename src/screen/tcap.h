@@ -26,7 +26,10 @@ struct TerminalDriver {
     void (*rev)(int on);    // start or end reverse video (the mode line's look)
     void (*face)(int face); // show the look of a face (FACE_*) from the next character on
     int (*rez)(const char* resolution);
-    bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once, negative: at all)
+    bool (*ready)(int ms);               // input can be read within ms milliseconds (0: at once)
+    // Waits up to ms milliseconds (negative: without end) for input, or for
+    // the input layer's news (setwakeup); whether input can be read.
+    bool (*wait)(int ms);
     void (*screen)(bool on);             // enter or leave the editor's screen (below)
     bool (*size)(int* lines, int* cols); // the terminal's size now; false when it tells none
     void (*reports)(int set);            // turn the reports in set (REPORT_*) on, the others off
@@ -89,6 +92,7 @@ void ttclose();
 void ttcrashmodes();  // restores the saved modes; safe in a signal handler
 int ttgetblock(unsigned char* buf, int max);
 bool ttready(int ms);
+bool ttwait(int ms);
 bool ttsize(int* lines, int* cols);
 void ttputc(int c);
 void ttflush();

@@ -90,11 +90,15 @@ int ttgetblock(unsigned char* buf, int max) {
     }
 }
 
-// A wait for input (without end when ms is negative) also ends when the
-// input layer has news, which it then acts on.
 bool ttready(int ms) {
+    pollfd fd{0, POLLIN, 0};
+    return poll(&fd, 1, ms) > 0;
+}
+
+// The input layer acts on its news when the wait ends for it.
+bool ttwait(int ms) {
     pollfd fds[2] = {{0, POLLIN, 0}, {wakefd, POLLIN, 0}};
-    return poll(fds, wakefd >= 0 && ms != 0 ? 2 : 1, ms) > 0 && fds[0].revents != 0;
+    return poll(fds, wakefd >= 0 ? 2 : 1, ms) > 0 && fds[0].revents != 0;
 }
 
 bool ttsize(int* lines, int* cols) {

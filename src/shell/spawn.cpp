@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "file/diskcheck.h"
 #include "file/file.h"
 #include "input/input.h"
 #include "input/main.h"
@@ -116,6 +117,7 @@ static int shellout(const std::string& command, unsigned pause = 0, bool endkey 
     }
     term.screen(true);
     followsize();
+    diskcheckdue();
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include "text/hooks.h"
 #include "text/column.h"
 #include "text/rows.h"
+#include "text/utf8.h"
 #include "text/window.h"
 
 constexpr int LIST_WIDTH = 127;     // longest line of the buffer listing
@@ -83,6 +84,23 @@ Buffer* bfind(std::string_view name, bool create, int flags) {
     if (bp != nullptr)
         blink(bp);
     return bp;
+}
+
+void badd(Buffer* bp) { blink(bp); }
+
+// A buffer name that no buffer but `self` has, made from `bname` by
+// adding "<2>", "<3>", ... when needed.
+std::string unusedname(const std::string& bname, const Buffer* self) {
+    std::string name = bname;
+    for (int i = 2;; ++i) {
+        const Buffer* bp = bfind(name, false, 0);
+        if (bp == nullptr || bp == self)
+            return name;
+        std::string tag = "<";
+        tag += std::to_string(i);
+        tag += '>';
+        name = bname.substr(0, charcut(bname, BUFFER_NAME_MAX - tag.size())) + tag;
+    }
 }
 
 int bclear(Buffer* bp) {
@@ -170,6 +188,7 @@ int zotbuf(Buffer* bp) {
         textmessage("Buffer is being executed");
         return STATUS_FALSE;
     }
+    texthooks.leave(bp);
     int s = bclear(bp);
     if (s != STATUS_TRUE)
         return s;

@@ -2,11 +2,16 @@
 // commands.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include "text/line.h"
 
 Buffer* bfind(std::string_view name, bool create, int flags);
 Buffer* bmake(std::string_view name, int flags);  // a new empty buffer, not in the list
+void badd(Buffer* bp);                            // puts a buffer made by bmake into the list
+// A buffer name that no buffer but `self` has, made from `bname` by adding
+// "<2>", "<3>", ... when needed.
+std::string unusedname(const std::string& bname, const Buffer* self);
 void bfree(Buffer* bp);                           // releases a buffer out of the list and its lines
 // Empties a buffer without a question or a record in its history: every
 // position in it goes to its header, its history is forgotten.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct Buffer;
+
 // One argument of a message: an integer or a text. The formatter reads only
 // the arguments actually passed.
 struct MsgArg {
@@ -34,6 +36,7 @@ struct TextHooks {
     void (*repaint)();     // the next update repaints the whole screen
     void (*modelines)();   // the next update redraws every mode line
     int (*screenrows)();   // the rows the windows share, mode lines included
+    void (*leave)(const Buffer* bp);  // the buffer is about to be deleted: where dot is in its file is kept
 };
 
 // Registers the hooks; every one must be given.

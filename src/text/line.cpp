@@ -33,18 +33,25 @@ static bool gotrecord(const void* block, size_t bytes) {
     return block != nullptr;
 }
 
+// Whether a record lies where its links can reach it.
+static bool linkable(const void* block) { return reinterpret_cast<uintptr_t>(block) < LINK_ADDRESSES - LINE_MAX_BYTES; }
+
 // A line record with a text area of `cap` bytes, from the line pool; with
 // room to grow, the size goes before the record. A line's length must fit
-// its int fields.
+// its fields.
 static Line* lineblock(long cap, long used, bool roomy) {
     size_t bytes = prefixbytes(roomy) + sizeof(Line) + static_cast<size_t>(cap);
     void* block = cap <= LINE_MAX_BYTES ? poolalloc(bytes) : nullptr;
+    if (block != nullptr && !linkable(block)) {
+        poolfree(block, bytes);
+        block = nullptr;
+    }
     if (!gotrecord(block, bytes))
         return nullptr;
     Line* lp = new (static_cast<char*>(block) + prefixbytes(roomy)) Line;
     lp->used = static_cast<int>(used);
+    lp->roomy = roomy;
     if (roomy) {
-        lp->prev.settag(true);
         int size = static_cast<int>(cap);
         std::memcpy(block, &size, sizeof size);
     }
@@ -58,7 +65,14 @@ Line* lallocfit(long used) { return lineblock(used, used, false); }
 
 Line* lresizefit(Line* lp, long used) {
     size_t bytes = sizeof(Line) + static_cast<size_t>(used);
-    void* block = used <= LINE_MAX_BYTES ? poolresize(lp, sizeof(Line) + lp->used, bytes) : nullptr;
+    size_t had = sizeof(Line) + lp->used;
+    void* block = used <= LINE_MAX_BYTES ? poolresize(lp, had, bytes) : nullptr;
+    if (block == nullptr) {
+        poolfree(lp, had);
+    } else if (!linkable(block)) {
+        poolfree(block, bytes);
+        block = nullptr;
+    }
     if (!gotrecord(block, bytes))
         return nullptr;
     Line* np = static_cast<Line*>(block);
@@ -66,45 +80,17 @@ Line* lresizefit(Line* lp, long used) {
     return np;
 }
 
-// The spare bytes of a line without a size field count themselves in the
-// first of them: a byte below SPARE_LONG, else SPARE_LONG and an int.
-constexpr int SPARE_LONG = 0xFF;
-
 int lsize(const Line* lp) {
-    int size;
-    if (lp->prev.tagged()) {
-        std::memcpy(&size, reinterpret_cast<const char*>(lp) - sizeof size, sizeof size);
-        return size;
-    }
-    if (!lp->next.tagged())
+    if (!lp->roomy)
         return lp->used;
-    const char* spare = lp->text + lp->used;
-    size = static_cast<unsigned char>(spare[0]);
-    if (size == SPARE_LONG)
-        std::memcpy(&size, spare + 1, sizeof size);
-    return lp->used + size;
-}
-
-// After a change of its length where it stands, keeps a line's text area
-// of `size` bytes known: a line without a size field counts its spare bytes.
-static void keepsize(Line* lp, int size) {
-    if (lp->prev.tagged())
-        return;
-    int spare = size - lp->used;
-    char* at = lp->text + lp->used;
-    lp->next.settag(spare > 0);
-    if (spare >= SPARE_LONG) {
-        at[0] = static_cast<char>(SPARE_LONG);
-        std::memcpy(at + 1, &spare, sizeof spare);
-    } else if (spare > 0) {
-        at[0] = static_cast<char>(spare);
-    }
+    int size;
+    std::memcpy(&size, reinterpret_cast<const char*>(lp) - sizeof size, sizeof size);
+    return size;
 }
 
 void lrelease(Line* lp) {
-    bool roomy = lp->prev.tagged();
-    size_t bytes = prefixbytes(roomy) + sizeof(Line) + static_cast<size_t>(lsize(lp));
-    poolfree(reinterpret_cast<char*>(lp) - prefixbytes(roomy), bytes);
+    size_t bytes = prefixbytes(lp->roomy) + sizeof(Line) + static_cast<size_t>(lsize(lp));
+    poolfree(reinterpret_cast<char*>(lp) - prefixbytes(lp->roomy), bytes);
 }
 
 // Publishes a change of the current buffer.
@@ -195,7 +181,6 @@ static char* lmakeroom(long n, TextChange& c, Line*& old) {
     } else {
         std::memmove(lp->text + doto + n, lp->text + doto, lp->used - doto);
         lp->used += static_cast<int>(n);
-        keepsize(lp, size);
     }
     c.shape = TextShape::BYTES;
     c.after = target;
@@ -253,21 +238,38 @@ int linsertblock(std::string_view bytes, const std::vector<size_t>& steps) {
     return linsertfill(static_cast<long>(bytes.size()), [bytes](char* gap) { bytes.copy(gap, bytes.size()); }, steps);
 }
 
+// A line about to lose bytes where it stands, made roomy first (a copy,
+// moved into its place) when it has no size of its own to keep; null when
+// there is no memory.
+static Line* lroomy(Line* lp) {
+    if (lp->roomy)
+        return lp;
+    Line* np = lalloc(lp->used);
+    if (np == nullptr)
+        return nullptr;
+    std::memcpy(np->text, lp->text, lp->used);
+    TextChange c{.shape = TextShape::MOVED, .at = textplace(lp, 0), .after = np};
+    lreplace(lp, np);
+    publish(c);
+    lrelease(lp);
+    return np;
+}
+
 int lnewline() {
     if (curbp->modes & MODE_VIEW)
         return rdonly();
     lchange(WIN_HARD);
-    Line* lp = curwp->dot_line;
     int doto = curwp->dot_offset;
+    Line* lp = doto > 0 ? lroomy(curwp->dot_line) : curwp->dot_line;
+    if (lp == nullptr)
+        return STATUS_FALSE;
     TextChange c{.shape = TextShape::SPLIT, .at = textplace(lp, doto), .inserted = "\n"};
     Line* np = lalloc(doto);
     if (np == nullptr)
         return STATUS_FALSE;
-    int size = lsize(lp);
     std::memcpy(np->text, lp->text, doto);
     std::memmove(lp->text, lp->text + doto, lp->used - doto);
     lp->used -= doto;
-    keepsize(lp, size);
     llinkbefore(np, lp);
     c.after = np;
     publish(c);
@@ -305,14 +307,14 @@ int ldelete(long n, bool kflag) {
             for (long i = 0; i < chunk; ++i)
                 if (kinsert(lgetc(lp, doto + i)) != STATUS_TRUE)
                     return STATUS_FALSE;
+        if ((lp = lroomy(lp)) == nullptr)
+            return STATUS_FALSE;
         publish({.shape = TextShape::BYTES,
                  .at = textplace(lp, doto),
                  .removed = std::string_view(lp->text + doto, chunk),
                  .after = lp});
-        int size = lsize(lp);
         std::memmove(lp->text + doto, lp->text + doto + chunk, lp->used - doto - chunk);
         lp->used -= static_cast<int>(chunk);
-        keepsize(lp, size);
         n -= chunk;
     }
     return STATUS_TRUE;
@@ -342,7 +344,6 @@ int ldelnewline() {
     if (mp->used <= size - lp->used) {
         std::memcpy(lp->text + lp->used, mp->text, mp->used);
         lp->used += mp->used;
-        keepsize(lp, size);
         lunlink(mp);
         c.after = lp;
         publish(c);

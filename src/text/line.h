@@ -21,28 +21,27 @@ struct HistoryFree {
 };
 
 // A link from one line to another in 6 bytes: it reads and assigns as a
-// Line*. The system gives a process addresses below 2^47 (the lower half
-// of a 48-bit address space; larger spaces only to a process that asks),
-// which leaves the top bit free for a tag of the line that holds the link;
-// assigning a link keeps its tag. Links exist only in line records, where
-// at least 2 more bytes of the record follow each: a link is read in one
-// 8-byte load.
+// Line*. A process on 64-bit Linux gets addresses below 2^48 (the whole
+// user half of a 48-bit address space, bit 47 included, as on 64-bit ARM;
+// larger spaces only to a process that asks for them), so 48 bits hold
+// any line's address; a record at an address past them is never made.
+// Links exist only in line records, where at least 2 more bytes of the
+// record follow each: a link is read in one 8-byte load.
 static_assert(sizeof(void*) == 8);
+constexpr uint64_t LINK_ADDRESSES = uint64_t{1} << 48;  // the addresses a link holds lie below this
 
 class __attribute__((packed)) LineLink {
 public:
     LineLink(const LineLink&) = delete;
-    operator Line*() const { return reinterpret_cast<Line*>(withfollowing() & ADDRESS); }
+    operator Line*() const { return reinterpret_cast<Line*>(withfollowing() & (LINK_ADDRESSES - 1)); }
     Line* operator->() const { return *this; }
     LineLink& operator=(Line* lp) {
         uint64_t address = reinterpret_cast<uint64_t>(lp);
         low_ = static_cast<uint32_t>(address);
-        high_ = static_cast<uint16_t>((high_ & HIGH_TAG) | (address >> 32));
+        high_ = static_cast<uint16_t>(address >> 32);
         return *this;
     }
     LineLink& operator=(const LineLink& other) { return *this = static_cast<Line*>(other); }
-    bool tagged() const { return (high_ & HIGH_TAG) != 0; }
-    void settag(bool on) { high_ = static_cast<uint16_t>(on ? high_ | HIGH_TAG : high_ & HIGH_ADDRESS); }
 
 private:
     friend struct Line;
@@ -54,25 +53,22 @@ private:
         return bits;
     }
 
-    static constexpr uint64_t ADDRESS = (uint64_t{1} << 47) - 1;
-    static constexpr uint16_t HIGH_TAG = 0x8000;  // bit 47 of the link
-    static constexpr uint16_t HIGH_ADDRESS = HIGH_TAG - 1;
     uint32_t low_ = 0;   // address bits 0 to 31
-    uint16_t high_ = 0;  // address bits 32 to 46, and the tag
+    uint16_t high_ = 0;  // address bits 32 to 47
 };
 
 // One line of text: a 16-byte record and its text area, in one allocation
 // at any byte address. A line read from a file has a text area of exactly
 // its length, so the record needs no size field: a file's lines are most of
-// the editor's memory. When such a line loses text where it stands, the
-// bytes it no longer uses count themselves (tagged in its next link). A
-// line made with room to grow (tagged in its prev link) has its size in the
-// 4 bytes before the record.
+// the editor's memory. A line made with room to grow (roomy) has its size
+// in the 4 bytes before the record; a line without room becomes roomy the
+// first time it is edited.
 struct __attribute__((packed)) Line {
-    LineLink next;  // the following line; tagged: spare bytes follow the text
-    LineLink prev;  // the preceding line; tagged: the size is before the record
-    int used;       // bytes of text in use, 0 <= used <= lsize(line)
-    char text[];    // the characters; no terminator, any byte value
+    LineLink next;         // the following line
+    LineLink prev;         // the preceding line
+    int used : 31;         // bytes of text in use, 0 <= used <= lsize(line)
+    bool roomy : 1;        // the size is before the record
+    char text[];           // the characters; no terminator, any byte value
 };
 static_assert(sizeof(Line) == 16 && alignof(Line) == 1);
 
@@ -83,6 +79,18 @@ inline int lgetc(const Line* lp, int n) { return static_cast<unsigned char>(lp->
 inline std::string_view ltext(const Line* lp) { return {lp->text, static_cast<size_t>(lp->used)}; }
 
 int lsize(const Line* lp);  // bytes of text area the line has
+
+// A buffer's file as it was read or last written, to tell when another
+// program has changed it since.
+struct FileStamp {
+    bool known = false;       // false: no file was read whole or written
+    uint64_t device = 0;      // its device and inode: the same file
+    uint64_t inode = 0;
+    long long size = 0;       // bytes; -1: there was no such file
+    long long mtime_sec = 0;  // its modification time
+    long mtime_nsec = 0;
+    uint64_t digest = 0;      // of its bytes (file/digest.h)
+};
 
 // A named piece of text, possibly tied to a file.
 struct Buffer {
@@ -101,6 +109,7 @@ struct Buffer {
     std::string name;            // the buffer name, at most BUFFER_NAME_MAX characters
     std::unique_ptr<History, HistoryFree> history;  // the changes undo and redo replay; null until the first
     TextPlace numbered;          // where the last change ended, its line numbered; null line: none known
+    FileStamp disk;              // its file as read or last written
 };
 
 // A place in a line whose display column is known, so that the column of
@@ -139,6 +148,7 @@ constexpr int BUF_CHANGED = 0x02;  // changed since last read or written
 constexpr int BUF_PARTIAL = 0x04;  // its file was not read whole: saving over it asks first
 constexpr int BUF_RUNNING = 0x08;  // its lines are being executed: it cannot be deleted
 constexpr int BUF_HELP = 0x10;     // the help file's text: save-file does not write it there
+constexpr int BUF_FAILED = 0x20;   // a script file's lines, kept where one failed; the next failure replaces it
 
 // Window flags, consumed by the redisplay.
 constexpr int WIN_FORCE = 0x01;  // reframe using force_row even if dot is visible
@@ -172,8 +182,8 @@ extern int gmode;       // modes that a new buffer starts with
 // Line primitives. All work on curbp at the dot of curwp.
 // The longest text area a line can have, and so the longest line a file
 // may bring. Rounding a length up to the allocation steps never passes it.
-constexpr long LINE_MAX_BYTES = 0x7FFFFF00;
-static_assert(LINE_MAX_BYTES % 16 == 0);
+constexpr long LINE_MAX_BYTES = 0x3FFFFF00;
+static_assert(LINE_MAX_BYTES % 16 == 0 && LINE_MAX_BYTES < (1L << 30));  // a length fits `used`
 // New lines of `used` bytes, not yet linked; null, with a message, when
 // there is no memory. lalloc gives room to grow; lallocfit gives none, for
 // text read from files, which is seldom edited.
@@ -181,7 +191,7 @@ Line* lalloc(long used);
 Line* lallocfit(long used);
 // Gives a line without room that is not yet linked (a line being read) a
 // text area of exactly `used` bytes, keeping its text as far as it goes;
-// the line may move. Null, with a message and the line as it was, when
+// the line may move. Null, with a message and the line released, when
 // there is no memory.
 Line* lresizefit(Line* lp, long used);
 void lrelease(Line* lp);

@@ -1,5 +1,6 @@
 #include "text/notice.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "text/line.h"
@@ -17,10 +18,10 @@ constexpr long UP_FIRST = 32;  // lines looked at above a line before walking bo
 // last one, so the lines just above are looked at first; then the walk goes
 // both ways at once, so it is as long as the distance to the nearest of the
 // three.
-[[gnu::noinline]] LineNumber numberline(Line* lp) {
-    const TextPlace& k = curbp->numbered;
+[[gnu::noinline]] LineNumber numberline(const Buffer* bp, Line* lp) {
+    const TextPlace& k = bp->numbered;
     Line* const known = k.line;
-    Line* const head = curbp->header;
+    Line* const head = bp->header;
     auto fromknown = [&k](long d) { return LineNumber{k.number.ref, k.number.number + (k.number.ref == LINE_FROM_TOP ? d : -d)}; };
     if (lp == head)
         return {LINE_FROM_BOTTOM, 0};
@@ -87,9 +88,11 @@ void textpublish(const TextChange& change) {
     }
 }
 
-TextPlace textplace(Line* lp, int offset) {
-    const TextPlace& k = curbp->numbered;
-    return {lp, offset, lp == k.line ? k.number : numberline(lp)};
+TextPlace textplace(Line* lp, int offset) { return {lp, offset, numberof(curbp, lp)}; }
+
+LineNumber numberof(const Buffer* bp, Line* lp) {
+    const TextPlace& k = bp->numbered;
+    return lp == k.line ? k.number : numberline(bp, lp);
 }
 
 TextPlace changeend(const TextChange& c) {
@@ -122,6 +125,22 @@ Line* numberedline(const LineNumber& n) {
     for (; steps < 0 && lp->prev != head; ++steps)
         lp = lp->prev;
     return steps == 0 ? lp : nullptr;
+}
+
+Line* lineat(long index) {
+    Line* lp = numberedline({LINE_FROM_TOP, std::max(index, 0L)});
+    return lp != nullptr ? lp : curbp->header;
+}
+
+// A number from the bottom counts the lines up to the top as well.
+long lineindex(const Buffer* bp, Line* lp) {
+    LineNumber n = numberof(bp, lp);
+    if (n.ref == LINE_FROM_TOP)
+        return n.number;
+    long above = 0;
+    for (const Line* l = lp->prev; l != bp->header; l = l->prev)
+        ++above;
+    return above;
 }
 
 void textnumbered(Line* lp, const LineNumber& n) { curbp->numbered = {lp, 0, n}; }

@@ -46,6 +46,7 @@ enum class TextShape {
     JOIN,      // the place's line, at its end, and the line `joined` after it made one: `after`
     DROPLAST,  // the empty last line (the place's) removed; `after` is the header
     LINES,     // `lines` whole lines, from `after` on, inserted before the place's line (at offset 0)
+    MOVED,     // no text changed: the place's line (at offset 0) now lives in the block `after`
     CHANGING,  // the buffer, marked unchanged, is about to change: no text moved yet
     RESET,     // the buffer's whole text was emptied, not through the primitives; `after` is its header
     FREED,     // the buffer is about to be released
@@ -76,11 +77,18 @@ void textpublish(const TextChange& change);
 // only from the line where the last change ended, or from an end,
 // whichever is nearest.
 TextPlace textplace(Line* lp, int offset);
+// The number of a line of a buffer, found the same way.
+LineNumber numberof(const Buffer* bp, Line* lp);
 // Where the change leaves its place: after the bytes it inserted (NEWLAST:
 // at the new line's end, before its line break), numbered.
 TextPlace changeend(const TextChange& change);
 // The line of the current buffer with that number; null when there is none.
 Line* numberedline(const LineNumber& n);
+// Line `index` (from 0) of the current buffer; its header past the end.
+Line* lineat(long index);
+// The index from the top (0 for the first line) of a line of a buffer,
+// the header's being the count of lines.
+long lineindex(const Buffer* bp, Line* lp);
 // Line `lp` of the current buffer has number `n`, as a walk that found it
 // knows: the next numbers are counted from it.
 void textnumbered(Line* lp, const LineNumber& n);

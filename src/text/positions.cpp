@@ -25,6 +25,7 @@ void follow(const TextChange& c, Line*& lp, int& off) {
         return;
     switch (c.shape) {
     case TextShape::BYTES:
+    case TextShape::MOVED:
         if (lp == c.at.line)
             followbytes(c, lp, off);
         break;

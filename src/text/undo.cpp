@@ -570,6 +570,12 @@ void undonotice(const TextChange& c) {
         undoforget(c.buffer);
         return;
     }
+    if (c.shape == TextShape::MOVED) {  // an edit there may still continue the growing change
+        History* h = c.buffer->history.get();
+        if (h != nullptr && h->known.line == c.at.line)
+            h->known.line = c.after;
+        return;
+    }
     if (!recording() || c.shape == TextShape::FREED)
         return;
     if (c.shape == TextShape::CHANGING) {

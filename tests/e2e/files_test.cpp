@@ -234,6 +234,45 @@ TEST_P(WriteOver, AsksBeforeReplacingAnotherFile) {
 INSTANTIATE_TEST_SUITE_P(Locales, WriteOver, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Utf8" : "C"); });
 
+// The same file under other names, on the command line and through
+// find-file and view-file, finds its one buffer, with no question.
+class SameFile : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SameFile, UnderAnotherNameFindsItsBuffer) {
+    std::string dir = tempdir();
+    SessionOptions o = withfiles(dir, {{"sh.txt", "shared\n"}});
+    ASSERT_EQ(symlink((dir + "/sh.txt").c_str(), (dir + "/ln.txt").c_str()), 0);
+    o.args = {"sh.txt", "./sh.txt", dir + "/sh.txt"};
+    o.utf8 = GetParam();
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(0, "shared")) << s.screen();
+    s.send("x");
+    ASSERT_TRUE(s.wait_row(0, "xshared")) << s.screen();
+    s.send("\x18\x02");  // list-buffers
+    auto listed = [&s] {
+        int rows = 0;
+        for (int r = 0; r < 23; ++r)
+            rows += s.row(r).find(" sh.txt ") != std::string::npos ? 1 : 0;
+        return rows;
+    };
+    ASSERT_TRUE(s.wait_for([&] { return listed() > 0; })) << s.screen();
+    EXPECT_EQ(listed(), 1) << "one buffer: " << s.screen();
+    s.send("\x18" "1");
+    for (const std::string& other : {dir + "/sh.txt", std::string("./sh.txt"), std::string("ln.txt")}) {
+        s.send("\x18\x06" + other + "\r");
+        ASSERT_TRUE(s.wait_row(23, "[Old buffer]")) << other << "\n" << s.screen();
+        EXPECT_EQ(s.row(0), "xshared") << other;
+        s.send("\x07");
+        ASSERT_TRUE(s.wait_row(23, "[Aborted]")) << s.screen();
+    }
+    s.send("\x18\x16ln.txt\r");
+    ASSERT_TRUE(s.wait_contains(22, "(VIEW)")) << s.screen();
+    EXPECT_EQ(s.row(0), "xshared");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SameFile, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Utf8" : "C"); });
+
 // In restricted mode, the help text taken out of VIEW mode and changed is
 // not saved over the help file; the files named on the command line are.
 TEST(Files, RestrictedModeSavesOnlyTheFilesNamed) {
@@ -278,6 +317,8 @@ TEST(Files, TerminationSignalSavesChangedTextBesideItsFile) {
     std::string dir = tempdir();
     writefile(dir + "/f", "text\n");
     writefile(dir + "/f.save", "older\n");
+    struct timespec older[2] = {{0, UTIME_OMIT}, {1000000000, 0}};  // a save older than the file: nothing to tell
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/f.save").c_str(), older, 0), 0);
     Session ed(stoppable(dir, "f"));
     ASSERT_TRUE(ed.wait_row(23, "[Read 1 line]")) << ed.screen();
     ed.send("new \x18" "3");

@@ -1,11 +1,13 @@
 // The Debian package that cpack makes in the build tree: it installs the
 // editor as installing it does, the help file where that editor's help
-// search looks, the manual page and the example start-up file.
+// search looks, the syntax definitions beside it, the manual page and the
+// example start-up file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 
@@ -48,6 +50,13 @@ TEST(Package, DebianPackageHoldsWhatInstallingPutsInPlace) {
     EXPECT_EQ(readfile(root + VEDRA_HELP_DIR "/vedra.hlp"), readfile(VEDRA_SOURCE_DIR "/doc/vedra.hlp"));
     EXPECT_EQ(readfile(root + "/usr/share/man/man1/vedra.1"), readfile(VEDRA_SOURCE_DIR "/doc/vedra.1"));
     EXPECT_EQ(readfile(root + "/usr/share/doc/vedra/vedra.rc.example"), readfile(VEDRA_SOURCE_DIR "/doc/vedra.rc"));
+    // The syntax definitions, where the program looks from its own place.
+    std::vector<std::string> syntaxes = entries(VEDRA_SOURCE_DIR "/syntax");
+    EXPECT_EQ(entries(root + "/usr/share/vedra/syntax"), syntaxes);
+    for (const std::string& name : syntaxes)
+        EXPECT_EQ(readfile(root + "/usr/share/vedra/syntax/" + name), readfile(VEDRA_SOURCE_DIR "/syntax/" + name))
+            << name;
+    EXPECT_NE(program.find("../share/vedra/syntax"), std::string::npos);
 }
 
 }  // namespace

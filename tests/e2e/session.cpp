@@ -67,6 +67,7 @@ static void redirect(int fd, const char* path, int flags) {
 Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols), utf8_(opts.utf8) {
     cwd_ = opts.cwd.empty() ? tempdir() : opts.cwd;
     home_ = opts.home.empty() ? tempdir() : opts.home;
+    state_ = opts.state.empty() ? tempdir() : opts.state;
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, utf8_ ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
@@ -91,6 +92,8 @@ Session::Session(SessionOptions opts) : rows_(opts.rows), cols_(opts.cols), utf8
         if (!opts.stderr_file.empty())
             redirect(2, opts.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         setenv("HOME", home_.c_str(), 1);
+        setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (state_ + "/config").c_str(), 1);
         setenv("PATH", "/usr/bin:/bin", 1);
         if (opts.utf8)
             setenv("LANG", "C.UTF-8", 1);

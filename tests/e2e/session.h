@@ -24,6 +24,7 @@ struct SessionOptions {
     std::map<std::string, std::string> env;    // extra environment
     std::string cwd;                           // working directory; empty for a fresh one
     std::string home;                          // HOME; empty for a fresh empty directory
+    std::string state;                         // XDG_STATE_HOME; empty for a fresh empty directory
     bool unset_term = false;                   // start without TERM
     bool stdin_null = false;                   // standard input from /dev/null
     bool zero_winsize = false;                 // the pty reports no size
@@ -83,6 +84,7 @@ public:
     bool cooked() const;
     const std::string& cwd() const { return cwd_; }
     const std::string& home() const { return home_; }
+    const std::string& state() const { return state_; }
     int rows() const { return rows_; }
 
 private:
@@ -95,7 +97,7 @@ private:
     std::string output_;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
-    std::string cwd_, home_;
+    std::string cwd_, home_, state_;
 };
 
 // Options for a session of the editor on the file "f", holding `text`, in

@@ -85,6 +85,83 @@ TEST(Paste, NotTurnedOnWhereTheTerminalLacksIt) {
     EXPECT_FALSE(has(s.output(), PASTE_ON));
 }
 
+// Focus reporting is asked for of the terminals that report focus, and
+// turned off whenever the editor leaves its screen: at exit, for a shell
+// command, on suspend and on a crash.
+constexpr const char* FOCUS_ON = "\x1b[?1004h";
+constexpr const char* FOCUS_OFF = "\x1b[?1004l";
+
+class Focus : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Focus, OnWithTheScreenOffWithoutIt) {
+    SessionOptions o;
+    o.term = GetParam();
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    bool reports = std::string(GetParam()).rfind("xterm", 0) == 0;
+    EXPECT_EQ(has(s.output(), FOCUS_ON), reports);
+    long mark = s.bytes();
+    s.send("\x18!true\r");
+    ASSERT_TRUE(s.wait_for([&] { return s.screen().find("[End]") != std::string::npos; })) << s.screen();
+    std::string shell = s.output(mark);
+    EXPECT_EQ(has(shell, FOCUS_OFF), reports);
+    mark = s.bytes();
+    s.send(" ");
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    EXPECT_EQ(has(s.output(mark), FOCUS_ON), reports) << "on again after the command";
+    mark = s.bytes();
+    s.signal(SIGTSTP);  // with no shell to stop for, the editor takes its screen again at once
+    ASSERT_TRUE(s.wait_for([&] { return has(s.output(mark), "VedraWrite"); })) << s.screen();
+    EXPECT_EQ(has(s.output(mark), FOCUS_OFF), reports) << "off for the stop";
+    mark = s.bytes();
+    s.signal(SIGSEGV);
+    s.wait_exit();
+    EXPECT_EQ(has(s.output(mark), FOCUS_OFF), reports) << "off on a crash";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminfo, Focus, ::testing::Values("xterm", "xterm-256color", "vt100", "linux"),
+                         [](const auto& info) { return termtestname(info.param); });
+
+// A terminal whose description says how reports focus gets them so.
+TEST(Focus, TheDescriptionsOwnSequences) {
+    SessionOptions o;
+    o.terminfo = compile_terminfo("reporter|a terminal that reports focus,\n"
+                                  "\tfe=\\E[?1004h, fd=\\E[?1004l, use=vt100,\n");
+    ASSERT_FALSE(o.terminfo.empty());
+    o.term = "reporter";
+    Session s(o);
+    ASSERT_TRUE(s.wait_contains(22, "VedraWrite")) << s.screen();
+    EXPECT_TRUE(has(s.output(), FOCUS_ON));
+    long mark = s.bytes();
+    s.send("\x18\x03");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_TRUE(has(s.output(mark), FOCUS_OFF));
+}
+
+// Getting the focus back checks the files at once: an unchanged buffer
+// whose file changed is read again. A report is no key: it neither runs a
+// command nor goes into a keyboard macro.
+TEST(Focus, GettingItBackChecksTheFiles) {
+    std::string dir = tempdir();
+    writefile(dir + "/f.txt", "old\n");
+    SessionOptions o;
+    o.cwd = dir;
+    o.args = {"f.txt"};
+    Session s(o);
+    ASSERT_TRUE(s.wait_row(23, "[Read 1 line]")) << s.screen();
+    s.send("\x18(ab\x1b[O\x1b[Icd\x18)\x18" "e");
+    ASSERT_TRUE(s.wait_row(0, "abcdabcdold")) << s.screen();
+    EXPECT_EQ(s.row(23), "");
+    s.send("\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f");  // undo back to the file's text
+    ASSERT_TRUE(s.wait_row(0, "old")) << s.screen();
+    ASSERT_TRUE(s.wait_for([&] { return s.row(22).substr(0, 2) == "=="; })) << s.screen();
+    s.wait_for([] { return false; }, 1200);  // past the check that a pause brings
+    writefile(dir + "/f.txt", "new text\n");
+    s.send("\x1b[I");
+    ASSERT_TRUE(s.wait_row(23, "[Reread f.txt: changed on disk]", 900)) << s.screen();
+    EXPECT_TRUE(s.wait_row(0, "new text")) << s.screen();
+}
+
 // On a terminal with an alternate screen, the shell's screen is there
 // again after the editor, and under a shell command's output.
 TEST(AlternateScreen, TheShellsScreenComesBack) {

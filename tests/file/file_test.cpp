@@ -108,13 +108,50 @@ TEST_F(FileTest, FindFileMakesABufferThenFindsItAgainWithoutReading) {
     curwp->dot_line = curbp->header->next;
     for (int i = 1; i < 40; ++i)
         curwp->dot_line = curwp->dot_line->next;
-    writefile(path("notes.txt"), "changed on disk\n");
     command(FIND, path("other"));
     command(FIND, path("notes.txt"));
     EXPECT_EQ(message(), "[Old buffer]");
     EXPECT_EQ(dotline(), 40);
     EXPECT_EQ(row(0), "29");
     EXPECT_EQ(text().substr(0, 4), "1\n2\n");
+    // Changed on disk meanwhile, the unchanged buffer is read again as it
+    // comes back on the screen, dot on its line.
+    command(FIND, path("other"));
+    writefile(path("notes.txt"), "changed\n" + hundred);
+    command(FIND, path("notes.txt"));
+    EXPECT_EQ(message(), "[Reread " + path("notes.txt") + ": changed on disk]");
+    EXPECT_EQ(dotline(), 40);
+    EXPECT_EQ(text().substr(0, 10), "changed\n1\n");
+}
+
+// One file reached by other names (relative, through "." and "..", a
+// symbolic link, a hard link) finds its one buffer, with no question; a
+// file not there yet, by the same absolute path.
+TEST_F(FileTest, TheSameFileUnderOtherNamesFindsItsBuffer) {
+    mkdir(path("sub").c_str(), 0755);
+    writefile(path("sh.txt"), "shared\n");
+    ASSERT_EQ(symlink(path("sh.txt").c_str(), path("link.txt").c_str()), 0);
+    ASSERT_EQ(link(path("sh.txt").c_str(), path("hard.txt").c_str()), 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    command(FIND, "sh.txt");
+    Buffer* first = curbp;
+    keys("mine ");
+    for (const std::string& other : {path("sh.txt"), std::string("./sh.txt"), std::string("sub/../sh.txt"),
+                                     path("link.txt"), std::string("hard.txt")}) {
+        command(FIND, "other");
+        command(FIND, other);
+        EXPECT_EQ(curbp, first) << other;
+        EXPECT_EQ(message(), "[Old buffer]") << other;
+        EXPECT_EQ(text(), "mine shared") << other;
+    }
+    command(VIEW, path("sh.txt"));
+    EXPECT_EQ(curbp, first);
+    command(FIND, "new.txt");
+    Buffer* fresh = curbp;
+    command(FIND, "other");
+    command(FIND, path("sub/../new.txt"));
+    EXPECT_EQ(curbp, fresh);
+    EXPECT_FALSE(scripted.ran_dry) << "no buffer name was asked for";
 }
 
 TEST_F(FileTest, FindFileWhoseBufferNameIsTakenAsksForAnother) {

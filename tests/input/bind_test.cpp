@@ -16,6 +16,7 @@
 #include "macro/exec.h"
 #include "screen/display.h"
 #include "support/files.h"
+#include "syntax/highlight.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/undo.h"
@@ -119,24 +120,24 @@ TEST_F(BindTest, BindUnknownCommand) {
 }
 
 TEST_F(BindTest, UnbindMovesLastBindingIntoSlot) {
-    ASSERT_EQ(bindings(), 134);
+    ASSERT_EQ(bindings(), 136);
     ASSERT_EQ(keytab[29].code, 0x546);
     ASSERT_EQ(keytab[103].code, KEY_WRAP_HOOK);
     keys("\x1b\x0b\x18\x06");  // unbind-key control-X control-F, slot 30
     EXPECT_EQ(message(), ": unbind-key ^X^F");
-    EXPECT_EQ(keytab[29].code, KEY_META | 'S');  // suspend-editor, bound last
-    EXPECT_EQ(keytab[29].function, suspendeditor);
-    EXPECT_EQ(keytab[133].code, 0);
-    EXPECT_EQ(keytab[133].function, nullptr);
-    EXPECT_EQ(bindings(), 133);
+    EXPECT_EQ(keytab[29].code, KEY_CTLX | KEY_CTRL | 'Y');  // describe-syntax, bound last
+    EXPECT_EQ(keytab[29].function, describesyntax);
+    EXPECT_EQ(keytab[135].code, 0);
+    EXPECT_EQ(keytab[135].function, nullptr);
+    EXPECT_EQ(bindings(), 135);
     EXPECT_EQ(getbind(0x546), nullptr);
     EXPECT_EQ(unbindchar(0x546), STATUS_FALSE);
     keys("\x1b\x0b\x18" "3");
     EXPECT_EQ(message(), "[Key not bound]");
-    EXPECT_EQ(bindings(), 133);
+    EXPECT_EQ(bindings(), 135);
     // The last binding itself leaves no hole.
-    EXPECT_EQ(unbindchar(keytab[132].code), STATUS_TRUE);
-    EXPECT_EQ(bindings(), 132);
+    EXPECT_EQ(unbindchar(keytab[134].code), STATUS_TRUE);
+    EXPECT_EQ(bindings(), 134);
 }
 
 TEST_F(BindTest, RebindingMetaPrefixMovesIt) {
@@ -222,9 +223,9 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
     EXPECT_NE(wheadp->next, nullptr);
     EXPECT_EQ(message(), "");
     std::vector<std::string> lines = bufferlines(text());
-    // 157 names, seven of them with a second key, the 13 special keys, the
+    // 159 names, seven of them with a second key, the 13 special keys, the
     // 9 special keys with control, and the empty last line.
-    EXPECT_EQ(lines.size(), 187u);
+    EXPECT_EQ(lines.size(), 189u);
     EXPECT_EQ(lines.front(), "abort-command" + std::string(12, ' ') + "^G");
     EXPECT_EQ(lines[lines.size() - 3], "yank" + std::string(21, ' ') + "^Y");
     EXPECT_EQ(lines[lines.size() - 2], "yank-pop" + std::string(17, ' ') + "M-Y");
@@ -251,7 +252,7 @@ TEST_F(BindTest, DescribeBindingsLaysOutEveryCommand) {
 
     // Run again, the list is rebuilt rather than added to.
     keys("\x18" "1\x1bxdescribe-bindings\r");
-    EXPECT_EQ(bufferlines(text()).size(), 187u);
+    EXPECT_EQ(bufferlines(text()).size(), 189u);
 }
 
 TEST_F(BindTest, DescribeBindingsFollowsSlotOrder) {

@@ -1,10 +1,12 @@
 #include "support/editor.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "edit/random.h"
 #include "edit/word.h"
+#include "input/keyread.h"
 #include "input/main.h"
 #include "input/names.h"
 #include "screen/display.h"
@@ -337,6 +339,43 @@ TEST_F(LoopTest, DashDashNamesFiles) {
     EXPECT_EQ(files, 4);
     EXPECT_NE(bfind("@rc", false, 0), nullptr);
     EXPECT_NE(bfind("--", false, 0), nullptr);
+}
+
+// A file named again under another name (relative, absolute, a link) on
+// the command line is the one buffer.
+TEST_F(LoopTest, OneFileUnderSeveralNamesIsOneBuffer) {
+    std::string dir = tempdir();
+    writefile(dir + "/sh.txt", "shared\n");
+    writefile(dir + "/other.txt", "other\n");
+    ASSERT_EQ(symlink((dir + "/sh.txt").c_str(), (dir + "/ln.txt").c_str()), 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::string full = dir + "/sh.txt";
+    const char* argv[] = {"vedra", "sh.txt", "other.txt", full.c_str(), "./sh.txt", "ln.txt", "./other.txt"};
+    startargs(7, const_cast<char**>(argv));
+    int files = 0;
+    for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+        files += bp->file_name.empty() ? 0 : 1;
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(curbp->file_name, "sh.txt");
+}
+
+// Focus reports are no keys: the hook hears them, nothing else does, a
+// keyboard macro being recorded included.
+bool gainedfocus = false;
+int focusreports = 0;
+
+TEST_F(LoopTest, FocusReportsAreNoKeys) {
+    setfocushook([](bool gained) {
+        gainedfocus = gained;
+        ++focusreports;
+    });
+    keys("\x18(a\x1b[Ob\x1b[I\x18)\x18" "e");
+    EXPECT_EQ(text(), "abab");
+    EXPECT_EQ(focusreports, 2) << "heard once each, not played back";
+    EXPECT_TRUE(gainedfocus);
+    EXPECT_EQ(scripted.beeps, 0);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(kbdend, 4) << "the macro holds the two letters and the prefix keys of its end";
 }
 
 TEST_F(LoopTest, RestrictedOption) {

@@ -50,10 +50,10 @@ TEST_F(MouseTest, ReportsAreReadWhole) {
 TEST_F(MouseTest, VariableTurnsReportingOnAndOffAtOnce) {
     EXPECT_EQ(gtenv("mouse"), "TRUE");
     EXPECT_EQ(docmd("set $mouse FALSE"), STATUS_TRUE);
-    EXPECT_EQ(scripted.reports, REPORT_PASTE);
+    EXPECT_EQ(scripted.reports, REPORT_PASTE | REPORT_FOCUS);
     EXPECT_EQ(gtenv("mouse"), "FALSE");
     EXPECT_EQ(docmd("set $mouse TRUE"), STATUS_TRUE);
-    EXPECT_EQ(scripted.reports, REPORT_PASTE | REPORT_MOUSE);
+    EXPECT_EQ(scripted.reports, REPORT_PASTE | REPORT_FOCUS | REPORT_MOUSE);
 }
 
 // The dot line scrolled sideways shows its columns from lbound on: a click

@@ -29,6 +29,7 @@
 #include "screen/display.h"
 #include "screen/screensize.h"
 #include "screen/tcap.h"
+#include "syntax/highlight.h"
 #include "search/isearch.h"
 #include "search/search.h"
 #include "shell/spawn.h"
@@ -91,6 +92,7 @@ std::vector<Named> expectednames() {
         {"delete-window", delwind},
         {"describe-bindings", desbind},
         {"describe-key", deskey},
+        {"describe-syntax", describesyntax},
         {"end-macro", ctlxrp},
         {"end-of-file", gotoeob},
         {"end-of-line", gotoeol},
@@ -161,6 +163,7 @@ std::vector<Named> expectednames() {
         {"set-face", setface},
         {"set-fill-column", setfillcol},
         {"set-mark", setmark},
+        {"set-syntax", setsyntax},
         {"shell-command", spawn},
         {"shrink-window", shrinkwind},
         {"split-current-window", splitwind},
@@ -185,7 +188,7 @@ std::vector<Named> expectednames() {
 
 TEST_F(NamesTest, NameTableInStoredOrder) {
     std::vector<Named> expected = expectednames();
-    ASSERT_EQ(expected.size(), 157u);
+    ASSERT_EQ(expected.size(), 159u);
     size_t n = 0;
     while (names[n].name != nullptr)
         ++n;
@@ -303,8 +306,9 @@ const Slot controlkeys[] = {
     {"C-FN3", KEY_CONTROL | 0x0833, delfword},
 };
 
-// Then suspend-editor.
+// Then suspend-editor, and the syntax commands.
 const Slot suspendkeys[] = {{"M-S", 0x0253, suspendeditor}};
+const Slot syntaxkeys[] = {{"^XY", 0x0459, setsyntax}, {"^X^Y", 0x0559, describesyntax}};
 
 TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     ASSERT_EQ(std::size(defaultkeys), 104u);
@@ -314,6 +318,7 @@ TEST_F(NamesTest, DefaultBindingsInSlotOrder) {
     slots.insert(slots.end(), std::begin(laterkeys), std::end(laterkeys));
     slots.insert(slots.end(), std::begin(controlkeys), std::end(controlkeys));
     slots.insert(slots.end(), std::begin(suspendkeys), std::end(suspendkeys));
+    slots.insert(slots.end(), std::begin(syntaxkeys), std::end(syntaxkeys));
     size_t count = slots.size();
     for (size_t i = 0; i < count; ++i) {
         const Slot& s = slots[i];

@@ -260,10 +260,51 @@ TEST_F(ExecTest, ExecuteFileNeverTouchesTheUsersBuffers) {
         EXPECT_EQ(mine->modes & MODE_VIEW, 0) << c.file;
         std::vector<std::string> now;
         for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
-            now.push_back(bp->name);
+            if (bp->name != "[bad.cmd]")  // where the failing file stays to be looked at
+                now.push_back(bp->name);
         EXPECT_EQ(now, names) << c.file;
     }
     EXPECT_FALSE(scripted.ran_dry) << "nothing was asked";
+}
+
+// A file that fails stays in a buffer of its own, listed, with dot on the
+// failing line; the next failure replaces it, never a buffer of the user's.
+TEST_F(ExecTest, AFailingFileStaysWithDotOnTheFailingLine) {
+    std::string dir = tempdir();
+    writefile(dir + "/inner.cmd", "insert-string in\nno-such-command\n");
+    writefile(dir + "/outer.cmd", "insert-string out\nexecute-file " + dir + "/inner.cmd\ninsert-string never\n");
+    writefile(dir + "/empty.cmd", "");
+    Buffer* mine = bfind("[outer.cmd]", true, 0);
+    filltext(mine, "mine");
+    auto kept = [](const char* name) {
+        int count = 0;
+        for (Buffer* bp = bheadp; bp != nullptr; bp = bp->next)
+            count += bp->name.rfind(name, 0) == 0 && (bp->flags & BUF_FAILED) ? 1 : 0;
+        return count;
+    };
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(docmd("execute-file " + dir + "/outer.cmd"), STATUS_FALSE);
+        EXPECT_EQ(kept("[inner.cmd]"), 1) << "run " << run;
+        EXPECT_EQ(kept("[outer.cmd]"), 0) << "the failure is the inner file's";
+    }
+    Buffer* bp = bfind("[inner.cmd]", false, 0);
+    ASSERT_NE(bp, nullptr);
+    EXPECT_EQ(std::string(ltext(bp->dot_line)), "no-such-command");
+    EXPECT_NE(bp->modes & MODE_VIEW, 0);
+    EXPECT_EQ(text(), "outinoutin");
+    writefile(dir + "/outer.cmd", "insert-string a\nno-such-command\n");
+    EXPECT_EQ(docmd("execute-file " + dir + "/outer.cmd"), STATUS_FALSE);
+    EXPECT_EQ(std::string(ltext(mine->header->next)), "mine");
+    ASSERT_NE(bfind("[outer.cmd]<2>", false, 0), nullptr);
+    EXPECT_NE(bfind("[outer.cmd]<2>", false, 0)->flags & BUF_FAILED, 0);
+    EXPECT_EQ(docmd("execute-file " + dir + "/empty.cmd"), STATUS_TRUE);
+    EXPECT_EQ(docmd("execute-file " + dir + "/missing.cmd"), STATUS_FALSE);
+    EXPECT_EQ(kept("[empty.cmd]") + kept("[missing.cmd]"), 0) << "nothing failed in them";
+    keys("\x18\x02");
+    bool listed = false;
+    for (int r = 0; r < 23; ++r)
+        listed |= row(r).find("[inner.cmd]") != std::string::npos;
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(ExecTest, RestrictedModeRefusesExecuteFileButRunsTheStartUpFile) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 
 #include "input/bind.h"
+#include "support/files.h"
 #include "input/idle.h"
 #include "input/keyread.h"
 #include "input/main.h"
@@ -33,10 +35,21 @@ void unbindall(CommandFn fn) {
             ++kp;
 }
 
+// The files the editor keeps for the user go to directories of the test's
+// own, never to the real home, so that tests running side by side share
+// none.
+static void privatehome() {
+    std::string home = tempdir();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+}
+
 void EditorTest::start(int lines, int cols, bool has_ce, bool has_so) {
     static bool started = false;
     ASSERT_FALSE(started) << "the editor starts once per process; run the tests through ctest";
     started = true;
+    privatehome();
     charinit();
     install_scripted(lines, cols, has_ce, has_so);
     vtinit();

@@ -130,14 +130,16 @@ static void sbeep() { ++scripted.beeps; }
 
 // Keys wait when the queue holds one before its next snapshot: a test that
 // takes a snapshot gets the screen brought up to date before it. A wait
-// for a key that is not there passes its time on the editor's clock; one
-// without end ends at once, and the key is read.
+// for a key that is not there passes its time on the editor's clock.
 static bool sready(int ms) {
     bool key = !scripted.keys.empty() && scripted.keys.front() != SNAPSHOT;
     if (!key && ms > 0)
         scripted.now += ms;
-    return key || ms < 0;
+    return key;
 }
+
+// A wait without end ends at once, and the key is read.
+static bool swait(int ms) { return sready(ms) || ms < 0; }
 
 static long sclock() { return scripted.now; }
 
@@ -212,6 +214,7 @@ void install_scripted(int lines, int cols, bool has_ce, bool has_so) {
     term.rev = srev;
     term.face = sface;
     term.ready = sready;
+    term.wait = swait;
     term.screen = sscreen;
     term.size = ssize;
     term.reports = sreports;

@@ -123,15 +123,16 @@ TEST_F(LineTest, ReadLineThatLosesTextKeepsItsRoom) {
         llinkbefore(lp, curbp->header);
         setdot(1, 50);
         ASSERT_EQ(ldelete(lost, false), STATUS_TRUE);
-        EXPECT_EQ(line(1), lp) << lost;
-        EXPECT_EQ(lsize(lp), 400) << lost;
-        EXPECT_EQ(lp->used, 400 - lost);
+        Line* kept = line(1);  // a copy with a size of its own, once
+        EXPECT_TRUE(kept->roomy) << lost;
+        EXPECT_EQ(lsize(kept), 400) << lost;
+        EXPECT_EQ(kept->used, 400 - lost);
         ASSERT_EQ(linsertblock(t.substr(50, lost)), STATUS_TRUE);
-        EXPECT_EQ(line(1), lp) << lost << ": put back where it stands";
+        EXPECT_EQ(line(1), kept) << lost << ": put back where it stands";
         EXPECT_EQ(text(), t) << lost;
-        EXPECT_EQ(lsize(lp), 400) << lost;
+        EXPECT_EQ(lsize(kept), 400) << lost;
         ASSERT_EQ(linsert(1, 'x'), STATUS_TRUE);
-        EXPECT_NE(line(1), lp) << lost << ": one byte more than the record holds";
+        EXPECT_NE(line(1), kept) << lost << ": one byte more than the record holds";
         EXPECT_GE(lsize(line(1)), 401);
     }
 }

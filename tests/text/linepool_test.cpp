@@ -45,33 +45,54 @@ TEST(LinePool, AReleasedRecordServesTheNextOfItsSize) {
         lrelease(lp);
 }
 
-// Each link reads back what was put in it, whatever the bytes beside it,
-// and keeps the tag of the line that holds it.
-TEST(LinePool, LinksKeepTheTagOfTheLineThatHoldsThem) {
-    Line* const highest = reinterpret_cast<Line*>(0x7fffffffffff);
-    Line* targets[] = {nullptr, reinterpret_cast<Line*>(0x1), highest, reinterpret_cast<Line*>(0x6000deadbeef)};
-    Line* fit = lallocfit(0);
-    Line* roomy = lalloc(0);
+// Each link reads back any address a 64-bit Linux process gets, at the
+// edges of the range too (bit 47 set, as on 64-bit ARM), whatever the
+// bytes beside it; the length and the room of the line that holds it stay.
+TEST(LinePool, LinksHoldEveryAddressBelowTwoToTheFortyEight) {
+    Line* const targets[] = {
+        nullptr,
+        reinterpret_cast<Line*>(0x1),
+        reinterpret_cast<Line*>(0x7fffffffffff),  // the last address below 2^47
+        reinterpret_cast<Line*>(0x800000000000),  // bit 47 alone
+        reinterpret_cast<Line*>(0xaaaaaaab0000),  // where a position-independent program loads
+        reinterpret_cast<Line*>(0xfffff7ff1234),  // where mappings begin, just below the top
+        reinterpret_cast<Line*>(0xffffffffffff),  // the last address a link holds
+    };
+    Line* fit = lallocfit(3);
+    Line* roomy = lalloc(3);
     for (Line* holder : {fit, roomy}) {
-        bool tag = holder == roomy;
+        bool room = holder == roomy;
         for (Line* to : targets) {
-            holder->next = to;
-            holder->prev = highest;
-            EXPECT_EQ(static_cast<Line*>(holder->next), to);
-            holder->prev = to;
-            holder->next = highest;
-            EXPECT_EQ(static_cast<Line*>(holder->prev), to);
-            EXPECT_EQ(holder->prev.tagged(), tag) << to;
-            EXPECT_EQ(lsize(holder), tag ? 16 : 0) << to;
+            for (Line* beside : {targets[0], targets[6]}) {
+                holder->next = to;
+                holder->prev = beside;
+                EXPECT_EQ(static_cast<Line*>(holder->next), to);
+                EXPECT_EQ(static_cast<Line*>(holder->prev), beside);
+                holder->prev = to;
+                holder->next = beside;
+                EXPECT_EQ(static_cast<Line*>(holder->prev), to);
+                EXPECT_EQ(static_cast<Line*>(holder->next), beside);
+                EXPECT_EQ(holder->used, 3);
+                EXPECT_EQ(holder->roomy, room);
+                EXPECT_EQ(lsize(holder), room ? 16 : 3);
+            }
         }
     }
     fit->prev = roomy->prev;
-    EXPECT_FALSE(fit->prev.tagged()) << "a link assigned from a link takes its address only";
-    roomy->prev = fit->prev;
-    EXPECT_TRUE(roomy->prev.tagged());
-    EXPECT_EQ(static_cast<Line*>(roomy->prev), static_cast<Line*>(fit->prev));
+    EXPECT_FALSE(fit->roomy) << "a link assigned from a link takes its address only";
+    EXPECT_EQ(static_cast<Line*>(fit->prev), static_cast<Line*>(roomy->prev));
     lrelease(fit);
     lrelease(roomy);
+}
+
+// The longest line's length and the room bit share the record's 4 bytes.
+TEST(LinePool, LengthAndRoomShareTheirWord) {
+    Line* lp = lalloc(0);
+    lp->used = static_cast<int>(LINE_MAX_BYTES);
+    EXPECT_EQ(static_cast<long>(lp->used), LINE_MAX_BYTES);
+    EXPECT_TRUE(lp->roomy);
+    lp->used = 0;
+    lrelease(lp);
 }
 
 TEST(LinePool, LongLinesAndManyLinesKeepTheirText) {

@@ -41,7 +41,7 @@ void mirrornotice(const TextChange& c) {
 
 void Mirror::apply(const TextChange& c) {
     shapes.push_back(c.shape);
-    if (c.shape == TextShape::CHANGING || c.shape == TextShape::FREED)
+    if (c.shape == TextShape::CHANGING || c.shape == TextShape::FREED || c.shape == TextShape::MOVED)
         return;
     if (c.shape == TextShape::RESET) {
         lines.clear();
