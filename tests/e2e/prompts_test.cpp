@@ -38,6 +38,12 @@ protected:
         writefile(o.home + "/homefile.txt", "at home\n");
         return o;
     }
+    // The options of a session on "beta file.txt".
+    SessionOptions onbeta() {
+        SessionOptions o = options();
+        o.args = {"beta file.txt"};
+        return o;
+    }
 };
 
 // The bell rang in what the editor wrote from `mark` on.
@@ -83,9 +89,7 @@ TEST_P(Prompts, TabCompletesFileNames) {
 // A second tab with several names lists them in another window, the
 // prompt staying open; the list goes when the prompt ends.
 TEST_P(Prompts, SecondTabListsTheNames) {
-    SessionOptions o = options();
-    o.args = {"beta file.txt"};
-    Session s(o);
+    Session s(onbeta());
     ASSERT_TRUE(s.wait_row(0, "text of beta file.txt")) << s.screen();
     long mark = s.bytes();
     s.send("\x18\x06" "al\t");
@@ -153,9 +157,7 @@ TEST_P(Prompts, FurtherTabsPageThroughALongList) {
 // one, and names listed again: the list takes new lines, and the windows
 // that showed the old ones keep places in the new.
 TEST_P(Prompts, ListWhereItsBufferIsShown) {
-    SessionOptions o = options();
-    o.args = {"beta file.txt"};
-    Session s(o);
+    Session s(onbeta());
     ASSERT_TRUE(s.wait_row(0, "text of beta file.txt")) << s.screen();
     for (const char* windows : {"", "\x18" "2", "\x18o"}) {
         SCOPED_TRACE(std::string("before: ") + windows);
@@ -175,9 +177,7 @@ TEST_P(Prompts, ListWhereItsBufferIsShown) {
 // A buffer of the user's named as the list's is never emptied for a list:
 // the second tab then only rings the bell.
 TEST_P(Prompts, ListLeavesAUsersBufferOfItsName) {
-    SessionOptions o = options();
-    o.args = {"beta file.txt"};
-    Session s(o);
+    Session s(onbeta());
     ASSERT_TRUE(s.wait_row(0, "text of beta file.txt")) << s.screen();
     s.send("\x1b\x0e" "Completions\r");  // name-buffer
     ASSERT_TRUE(s.wait_contains(22, "== Completions ==")) << s.screen();
@@ -202,9 +202,7 @@ TEST_P(Prompts, ListSurvivesAResize) {
     } sizes[] = {{12, "smaller than the list's window needs"}, {30, "larger"}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.how);
-        SessionOptions o = options();
-        o.args = {"beta file.txt"};
-        Session s(o);
+        Session s(onbeta());
         ASSERT_TRUE(s.wait_row(0, "text of beta file.txt")) << s.screen();
         s.send("\x18\x06" "al\t\t");
         ASSERT_TRUE(s.wait_for([&] { return s.screen().find("alpine/") != std::string::npos; })) << s.screen();
