@@ -38,6 +38,13 @@ TEST_P(Clipboard, KillAndCopyReachTheTerminal) {
     ASSERT_TRUE(s.wait_for([&] { return count52(s.output(mark)) == 1; })) << s.output(mark);
     EXPECT_NE(s.output(mark).find(osc52("c2Vjb25kIA==")), std::string::npos) << s.output(mark);
     mark = s.bytes();
+    s.send("\x19\x1by");  // a yank turned into the kill before: the kills stay as they were
+    ASSERT_TRUE(s.wait_contains(1, "llo worldline")) << s.screen();
+    s.send("\x1f");
+    ASSERT_TRUE(s.wait_row(1, "second line")) << s.screen();
+    ASSERT_TRUE(s.wait_drawn()) << s.screen();
+    EXPECT_EQ(count52(s.output(mark)), 0) << s.output(mark);
+    mark = s.bytes();
     s.send("\x18" "a$clipboard\rFALSE\r\x0b");
     ASSERT_TRUE(s.wait_row(1, "second")) << s.screen();
     ASSERT_TRUE(s.wait_drawn()) << s.screen();
