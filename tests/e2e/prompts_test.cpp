@@ -83,7 +83,17 @@ TEST_P(Prompts, TabCompletesFileNames) {
         EXPECT_TRUE(s.wait_row(23, "Find file: caf\xc3\xa9.txt")) << s.screen();
         s.send("\r");
         EXPECT_TRUE(s.wait_row(0, "text of caf\xc3\xa9.txt")) << s.screen();
+        s.send("\x18\x06" + std::string(UP));
+        EXPECT_TRUE(s.wait_row(23, "Find file: caf\xc3\xa9.txt")) << s.screen();
+        s.send("\x07");
     }
+    // The names completed are the replies the history keeps, a leading
+    // "~/" as it was typed.
+    s.send("\x18\x06" + std::string(GetParam().utf8 ? UP : "") + UP);
+    EXPECT_TRUE(s.wait_row(23, "Find file: alpine/x")) << s.screen();
+    s.send(UP);
+    EXPECT_TRUE(s.wait_row(23, "Find file: ~/homefile.txt")) << s.screen();
+    s.send("\x07");
 }
 
 // A second tab with several names lists them in another window, the
