@@ -113,6 +113,13 @@ void eachshown(F visit) {
 
 }  // namespace
 
+void diskchecknotice(const TextChange& change) {
+    if (change.shape != TextShape::FREED)
+        return;
+    std::erase(shownbefore, change.buffer);
+    std::erase_if(told, [&change](const Told& t) { return t.bp == change.buffer; });
+}
+
 void diskcheckdue() { idledue(checker, 0); }
 
 bool diskcheck() {

@@ -8,6 +8,8 @@
 // it is, with a message, and its save asks first.
 #pragma once
 
+struct TextChange;
+
 constexpr long DISK_PAUSE_MS = 1000;  // input paused this long makes the files worth a look
 
 // The check falls due as soon as the command loop waits for a command.
@@ -18,3 +20,6 @@ bool diskcheck();
 // After a command: a buffer that came on the screen is checked, and the
 // check falls due after a pause.
 void diskcheckafter();
+// Forgets a buffer that is released, so that a later one in its place is
+// not taken for it.
+void diskchecknotice(const TextChange& change);

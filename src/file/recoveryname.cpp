@@ -45,23 +45,32 @@ std::string readsmall(const std::string& path) {
     return s;
 }
 
+// Field n (from 3, the state, on) of a process's stat, with the rest of
+// the line after it; empty when the system does not tell.
+std::string statfield(long pid, int n) {
+    std::string stat = readsmall("/proc/" + std::to_string(pid) + "/stat");
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos)
+        return "";
+    for (int field = 3; field <= n; ++field) {
+        at = stat.find_first_not_of(' ', at + 1);
+        if (at == std::string::npos)
+            return "";
+        if (field < n)
+            at = stat.find(' ', at);
+        if (at == std::string::npos)
+            return "";
+    }
+    return stat.substr(at);
+}
+
 // The start time of a process (clock ticks since boot), field 22 of its
 // stat; false when the system does not tell.
 bool processstart(long pid, long long& started) {
-    std::string stat = readsmall("/proc/" + std::to_string(pid) + "/stat");
-    size_t paren = stat.rfind(')');
-    if (paren == std::string::npos)
-        return false;
-    const char* p = stat.c_str() + paren + 1;
-    for (int field = 3; field < 22; ++field) {  // fields from the state on
-        while (*p == ' ')
-            ++p;
-        while (*p != ' ' && *p != '\0')
-            ++p;
-    }
+    std::string field = statfield(pid, 22);
     char* end;
-    started = std::strtoll(p, &end, 10);
-    return end != p;
+    started = std::strtoll(field.c_str(), &end, 10);
+    return end != field.c_str();
 }
 
 const RecoveryOwner& self() {
@@ -80,7 +89,14 @@ const RecoveryOwner& self() {
 
 std::string commandof(long pid) { return readsmall("/proc/" + std::to_string(pid) + "/comm"); }
 
-bool processalive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+// Whether a process runs: it exists, and has not ended as a zombie that
+// its parent has yet to collect.
+bool processalive(long pid) {
+    if (pid <= 0 || (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
+        return false;
+    std::string state = statfield(pid, 3);
+    return state.empty() || (state[0] != 'Z' && state[0] != 'X');
+}
 
 }  // namespace
 

@@ -421,6 +421,7 @@ static void registerobservers() {
     textobserve(positionsfollow);
     textobserve(undonotice);
     textobserve(recoverynotice);
+    textobserve(diskchecknotice);
 }
 
 void edinit(const char* bname) {

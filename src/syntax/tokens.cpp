@@ -67,7 +67,7 @@ bool Tokens::build(const std::vector<SyntaxRule>& tokens, std::string_view opene
                 if (plain)
                     words.emplace_back(caseless ? lowered(w) : w, static_cast<int>(i));
                 else
-                    others += (others.empty() ? "" : "|") + regexquote(w);
+                    others.append(others.empty() ? "" : "|").append(regexquote(w));
             }
             if (!others.empty())
                 pattern = "(?<!" + edge + ")(?" + std::string(caseless ? "i" : "") + ":" + others + ")(?!" + edge + ")";

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -265,6 +266,35 @@ TEST_F(RecoveryTest, AFailingWriteIsToldOnce) {
         EXPECT_EQ(data(), "");
     }
     EXPECT_EQ(text().substr(0, 6), "abbbff");
+}
+
+}  // namespace
+
+namespace {
+
+// An editor that has ended but that its parent has not yet collected (a
+// zombie) no longer edits the file; one that runs does.
+TEST(RecoveryOwnerTest, AZombieIsNoLongerTheEditor) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    RecoveryOwner owner = ownerfor("/some/file");
+    owner.pid = child;
+    std::string stat = readfile("/proc/" + std::to_string(child) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int n = 3; n <= 22; ++n)
+        fields >> field;
+    owner.started = std::stoll(field);
+    EXPECT_TRUE(owneralive(owner)) << "a running editor";
+    kill(child, SIGKILL);
+    siginfo_t info;
+    ASSERT_EQ(waitid(P_PID, child, &info, WEXITED | WNOWAIT), 0);  // ended, not yet collected
+    EXPECT_FALSE(owneralive(owner)) << "a zombie";
+    waitpid(child, nullptr, 0);
 }
 
 }  // namespace
