@@ -215,9 +215,10 @@ int pipecmd(int, int) {
 }
 
 // A command that fails leaves the text as it was. The buffer keeps its file
-// name, and the mark of a file not read whole. Nothing is discarded, so
-// nothing is asked: the output replaces the text as one step of its
-// history, and the buffer is changed unless that gave the same text.
+// name, what it knows of that file on disk (the output read is no file of
+// the buffer's) and the mark of a file not read whole. Nothing is
+// discarded, so nothing is asked: the output replaces the text as one step
+// of its history, and the buffer is changed unless that gave the same text.
 int filter(int, int) {
     std::string line;
     int s = readcommand("#", true, line);
@@ -225,6 +226,7 @@ int filter(int, int) {
         return s;
     TempFile in, out;
     std::string oldname = curbp->file_name;
+    FileStamp disk = curbp->disk;
     int partial = curbp->flags & BUF_PARTIAL;
     if (!in.ok() || !out.ok() || writeout(in.path()) != STATUS_TRUE) {
         mlwrite("[Cannot write filter file]");
@@ -244,6 +246,7 @@ int filter(int, int) {
     if (read != STATUS_TRUE)
         mlwrite("[Execution failed]");
     curbp->file_name = oldname;
+    curbp->disk = disk;
     curbp->flags |= partial;
     upmode();
     return STATUS_TRUE;

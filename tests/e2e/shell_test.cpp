@@ -130,7 +130,9 @@ TEST(Shell, TerminalOfOneRowAfterACommand) {
 }
 
 // Filtering a changed buffer asks nothing, in C and in C.UTF-8; one undo
-// takes the filter back to the edited text.
+// takes the filter back to the edited text. The file on disk is still the
+// one the buffer was read from: nothing says it changed, and a save after
+// the filter writes without a question.
 class FilterChanged : public ::testing::TestWithParam<bool> {};
 
 TEST_P(FilterChanged, AsksNothingAndIsOneUndoStep) {
@@ -151,6 +153,13 @@ TEST_P(FilterChanged, AsksNothingAndIsOneUndoStep) {
     EXPECT_TRUE(s.wait_row(1, "apple")) << s.screen();
     EXPECT_TRUE(s.wait_row(2, "fig")) << s.screen();
     EXPECT_TRUE(s.wait_contains(22, "=* VedraWrite")) << s.screen();
+    s.send("\x18#sort\r");  // row 2 tells the sorted text from the rows the command's line scrolled
+    ASSERT_TRUE(s.wait_row(2, "pear")) << s.screen();
+    ASSERT_TRUE(s.wait_drawn()) << s.screen();
+    EXPECT_EQ(s.row(23).find("changed on disk"), std::string::npos) << s.screen();
+    s.send("\x18\x13");
+    ASSERT_TRUE(s.wait_row(23, "[Wrote 3 lines]")) << s.screen();
+    EXPECT_EQ(readfile(o.cwd + "/f"), "apple\nfig\npear\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FilterChanged, ::testing::Bool(),
