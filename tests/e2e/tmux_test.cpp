@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "support/files.h"
@@ -20,7 +21,21 @@ namespace {
 class Tmux {
 public:
     Tmux() : dir_(tempdir()), socket_(dir_ + "/sock") {}
-    ~Tmux() { run("kill-server"); }
+    // The editor is left as a user leaves it before the server goes, so
+    // that it never ends by the hangup in the middle of its exit.
+    ~Tmux() {
+        run("send-keys -t 0 C-x C-c");
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (access((dir_ + "/exited").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        run("kill-server");
+    }
+
+    // Starts a session whose pane runs the command in the test's directory;
+    // the pane stays after it, and its end is told by the file "exited".
+    void start(const std::string& command) const {
+        run("new-session -d -x 80 -y 24 -c " + dir_ + " '" + command + "; touch " + dir_ + "/exited; sleep 30'");
+    }
 
     // Runs a tmux command; its standard output.
     std::string run(const std::string& args) const {
@@ -93,8 +108,7 @@ TEST(InTmux, RowsWithDisputedWidthsLeaveNoStaleText) {
     writefile(t.dir() + "/emoji.txt", second);
     std::string env = "env -i HOME=" + t.dir() + " XDG_CONFIG_HOME=" + t.dir() + "/config XDG_STATE_HOME=" + t.dir() +
                       "/state LANG=C.UTF-8 TERM=tmux-256color PATH=/usr/bin:/bin";
-    t.run("new-session -d -x 80 -y 24 -c " + t.dir() + " '" + env + " " + VEDRA_BINARY +
-          " words.txt emoji.txt; sleep 30'");
+    t.start(env + " " + VEDRA_BINARY + " words.txt emoji.txt");
     ASSERT_TRUE(t.wait([&](const auto& rows) { return !rows.empty() && rows[0] == words; }));
     t.run("send-keys -t 0 C-x x");  // next-buffer: the emoji rows over the words
     ASSERT_TRUE(t.wait([&](const auto& rows) { return rows.size() > emoji.size() && rows[0] != words; }));
