@@ -152,6 +152,6 @@ void BM_RecoveryCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecoveryKeystroke)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryKeystroke)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoveryOneChange)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoveryCopy)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);

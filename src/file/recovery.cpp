@@ -115,7 +115,11 @@ void touched(Journal& j) {
     if (j.first < 0)
         j.first = now;
     j.last = now;
-    idledue(writer, std::min(j.first + LATEST_MS, now + PAUSE_MS) - now);
+    // While typing goes on the writer is due already, no later than needed:
+    // it looks at the pause itself when it comes.
+    long due = std::min(j.first + LATEST_MS, now + PAUSE_MS);
+    if (writer.due == IDLE_OFF || due < writer.due)
+        idledue(writer, due - now);
 }
 
 // A write failed: the copy being made goes, the next try waits, and the
