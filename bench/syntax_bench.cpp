@@ -309,7 +309,7 @@ void BM_SyntaxLongLineKeystroke(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SyntaxOpen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_SyntaxOpenLongLine)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_SyntaxOpenLongLine)->UseManualTime()->Iterations(11);
 BENCHMARK(BM_SyntaxGotoEnd)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_SyntaxKeystroke)->Arg(0)->Arg(1)->UseManualTime()->Iterations(30);
 BENCHMARK(BM_SyntaxOpenComment)->UseManualTime()->Iterations(60);
