@@ -14,13 +14,13 @@
 #include <unistd.h>
 #include <vterm.h>
 
-SessionOptions filesession(const std::string& term, const std::string& text, bool utf8) {
+SessionOptions filesession(const std::string& term, const std::string& text, bool utf8, const std::string& name) {
     SessionOptions o;
     o.term = term;
     o.utf8 = utf8;
     o.cwd = tempdir();
-    writefile(o.cwd + "/f", text);
-    o.args = {"f"};
+    writefile(o.cwd + "/" + name, text);
+    o.args = {name};
     return o;
 }
 

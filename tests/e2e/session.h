@@ -100,9 +100,11 @@ private:
     std::string cwd_, home_, state_;
 };
 
-// Options for a session of the editor on the file "f", holding `text`, in
-// a fresh directory, on a terminal of type `term`, in C.UTF-8 with `utf8`.
-SessionOptions filesession(const std::string& term, const std::string& text, bool utf8 = false);
+// Options for a session of the editor on the file `name` ("f" unless
+// given), holding `text`, in a fresh directory, on a terminal of type
+// `term`, in C.UTF-8 with `utf8`.
+SessionOptions filesession(const std::string& term, const std::string& text, bool utf8 = false,
+                           const std::string& name = "f");
 // The same session's editor run by a job-control shell, which waits for a
 // line once the editor stops and then brings it back (fg).
 SessionOptions underjobcontrol(SessionOptions o);

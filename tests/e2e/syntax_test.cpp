@@ -20,15 +20,7 @@ const char SAMPLE[] =
     "}\n";
 
 // The editor on the sample, named ring.c, on a terminal type.
-SessionOptions onsample(const std::string& term, bool utf8 = false) {
-    SessionOptions o;
-    o.term = term;
-    o.utf8 = utf8;
-    o.cwd = tempdir();
-    writefile(o.cwd + "/ring.c", SAMPLE);
-    o.args = {"ring.c"};
-    return o;
-}
+SessionOptions onsample(const std::string& term, bool utf8 = false) { return filesession(term, SAMPLE, utf8, "ring.c"); }
 
 using Look = Session::Look;
 const Look PLAIN{false, false, false, -1, -1};  // the terminal's own
