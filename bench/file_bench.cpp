@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "support.h"
 
@@ -53,34 +54,40 @@ long filesize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-void BM_WcLines(benchmark::State& state) {
-    const std::string& file = bigfile(state.range(0));
-    if (!havefile(state, file))
-        return;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        runcommand({"wc", "-l", file.c_str()});
-        state.SetIterationTime(seconds(start));
-    }
+// Seconds of wc -l on a file.
+double wclines(const std::string& file) {
+    auto start = Clock::now();
+    runcommand({"wc", "-l", file.c_str()});
+    return seconds(start);
 }
 
 // Times the editor from its start to its first screen on a file, and fails
-// the run when its peak memory passes `limit` times the file's size.
-void openfile(benchmark::State& state, const std::string& file, double limit) {
+// the run when its peak memory passes `limit` times the file's size. Named
+// `what`, each opening is paired with wc -l of the file just before it, and
+// the median of their ratios may be at most `wcfactor`.
+void openfile(benchmark::State& state, const std::string& file, double limit, const std::string& what = "",
+              double wcfactor = 0) {
     if (!havefile(state, file))
         return;
     long peak = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        double floor = what.empty() ? 0 : wclines(file);
         auto start = Clock::now();
         Editor ed(file);
         if (!ed.waitfor("File: " + file)) {
             state.SkipWithError("the first screen never came");
             break;
         }
-        state.SetIterationTime(seconds(start));
+        double took = seconds(start);
+        state.SetIterationTime(took);
+        if (!what.empty())
+            ratios.push_back(took / floor);
         peak = std::max(peak, ed.peak());
         ed.quit();
     }
+    if (!what.empty())
+        pairedreport(state, what, ratios, wcfactor, "wc_ratio");
     double ratio = static_cast<double>(peak) / static_cast<double>(filesize(file));
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["file_MB"] = static_cast<double>(filesize(file)) / 1e6;
@@ -94,7 +101,9 @@ void openfile(benchmark::State& state, const std::string& file, double limit) {
 }
 
 void BM_OpenFirstScreen(benchmark::State& state) {
-    openfile(state, bigfile(state.range(0)), state.range(0) < MANY_LINES ? SMALL_PEAK_LIMIT : PEAK_LIMIT);
+    long lines = state.range(0);
+    openfile(state, bigfile(lines), lines < MANY_LINES ? SMALL_PEAK_LIMIT : PEAK_LIMIT,
+             "opening the " + std::to_string(lines) + "-line file / wc -l of it", 8.0);
 }
 void BM_OpenLongLine(benchmark::State& state) { openfile(state, longlinefile(), LONG_PEAK_LIMIT); }
 
@@ -151,13 +160,10 @@ void BM_SaveAfterEdit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WcLines)->Arg(LINES)->Arg(MANY_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->Arg(MANY_LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenFirstScreen)->Arg(LINES)->Arg(MANY_LINES)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_OpenLongLine)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Utf8OpenFirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_Cp)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveAfterEdit)->Arg(LINES)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
-static int open_ratio = registerratio({"BM_WcLines/1000000", "BM_OpenFirstScreen/1000000", 8.0});
-static int open_many_ratio = registerratio({"BM_WcLines/10000000", "BM_OpenFirstScreen/10000000", 8.0});
 static int save_ratio = registerratio({"BM_Cp/1000000", "BM_SaveAfterEdit/1000000", 8.0});

@@ -565,7 +565,30 @@ static void undounchanged() {
     h.saved = h.serial == stepserial ? -1 : state(h);
 }
 
+// Bytes typed on where the growing change of the command's step ended,
+// well within the bound: the common case of every keystroke, taken in
+// short. Whether it was taken.
+static bool typedon(const TextChange& c) {
+    if (c.shape != TextShape::BYTES || c.inplace || !c.removed.empty() || (c.steps != nullptr && !c.steps->empty()) ||
+        !recording())
+        return false;
+    History* h = curbp->history.get();
+    if (h == nullptr || h->serial != stepserial || h->skipping || !continues(*h, {h, c.at.line, c.at.offset}, false) ||
+        h->change.cursor != h->change.inserted.size() ||
+        heldbytes(*h) + c.inserted.size() + 1 > static_cast<size_t>(undosize))
+        return false;
+    if (!h->change.inserted.append(c.inserted)) {
+        lose(*h);
+        return true;
+    }
+    h->change.cursor += c.inserted.size();
+    h->known = {c.after, c.at.offset + static_cast<int>(c.inserted.size()), c.at.number.ref, c.at.number.number};
+    return true;
+}
+
 void undonotice(const TextChange& c) {
+    if (typedon(c))
+        return;
     if (c.shape == TextShape::RESET) {
         undoforget(c.buffer);
         return;
